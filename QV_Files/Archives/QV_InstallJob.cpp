@@ -22,6 +22,9 @@ namespace QV_FileArchive {
 namespace {
 
 constexpr unsigned kBackupsFolderKind = 20;
+// The backups are written by whoever runs the install, in the user's own domain: the machine-wide product folder
+// holds the installed resources, which an ordinary user may only read.
+constexpr int kBackupsDomain = 0;
 
 std::vector<std::string> subProductsOf(const Reader& reader) {
     // Archives reach the job after the receiver's compatibility check; one without sub products plans nothing.
@@ -94,7 +97,7 @@ bool installArchives(std::vector<std::unique_ptr<Reader>>& readers, Verbose verb
     }
 
     const std::optional<fs::path> backupRoot = QV_FilesystemSupport::findDirectory(
-        kBackupsFolderKind, 1, context.manufacturer, context.mainProduct, context.subProduct, 0);
+        kBackupsFolderKind, kBackupsDomain, context.manufacturer, context.mainProduct, context.subProduct, 0);
     progress.setTotal(int32_t(readers.size()));
     for (size_t i = 0; i < readers.size(); ++i) {
         Reader& reader = *readers[i];

@@ -14,6 +14,14 @@ namespace QV_FileArchive {
 
 using nlohmann::json;
 
+namespace {
+
+constexpr unsigned kReceiptsFolderKind = 21;
+// A receipt is written by whoever runs the install, so it lives in the user's own domain: the machine-wide product
+// folder holds the installed resources, which an ordinary user may only read.
+constexpr int kReceiptsDomain = 0;
+
+}  // namespace
 
 std::string titleAsFileName(const std::string& title) {
     std::string name = QV_STD::makeValidFileName(title);
@@ -23,7 +31,8 @@ std::string titleAsFileName(const std::string& title) {
 
 std::optional<fs::path> getReceiptPath(const std::string& manufacturer, const std::string& product,
                                        const std::string& title) {
-    std::optional<fs::path> folder = QV_FilesystemSupport::findDirectory(21, 1, manufacturer, product, "", 0);
+    std::optional<fs::path> folder =
+        QV_FilesystemSupport::findDirectory(kReceiptsFolderKind, kReceiptsDomain, manufacturer, product, "", 0);
     if (!folder) return std::nullopt;
     return *folder / (titleAsFileName(title) + ".json");
 }

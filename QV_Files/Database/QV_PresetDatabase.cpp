@@ -9,10 +9,18 @@ Database::~Database() = default;
 
 std::string Database::getDatabaseFilePath() const { return impl->getDatabaseFilePath(); }
 bool Database::initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath, bool profile,
-                          bool scanOnStartup, bool slowScan) {
-    return impl->initialize(tagDefinitionPath, nksMappingPath, profile, scanOnStartup, slowScan);
+                          bool scanOnStartup, bool slowScan, const std::string& tagsDatabasePath) {
+    try {
+        return impl->initialize(tagDefinitionPath, nksMappingPath, profile, scanOnStartup, slowScan,
+                                tagsDatabasePath.empty() ? tagDefinitionPath + "db" : tagsDatabasePath);
+    } catch (const std::exception& e) {
+        // The library stays short of readable for good: the browser shows this instead of waiting for it.
+        impl->failure = e.what();
+        throw;
+    }
 }
 int Database::getState() const { return impl->state; }
+std::string Database::getFailure() const { return impl->failure; }
 bool Database::ensureLock() { return impl->ensureLock(); }
 bool Database::hasUpdateFailed() const { return impl->updateFailed; }
 void Database::clearUpdateFailed() { impl->updateFailed = false; }

@@ -57,10 +57,14 @@ public:
     // The file name SQLite holds for the main schema ("" in memory).
     std::string getDatabaseFilePath() const;
     // Prepares the schema, attaches the tags database and takes the lock when it can. True when this instance owns
-    // the library; a repeated call only reloads the search lists and returns false.
+    // the library; a repeated call only reloads the search lists and returns false. The tags database is built
+    // from the definition text at tagsDatabasePath, or beside the definition text (its name with "db" appended)
+    // when that is empty. A failure is thrown, and kept as the reason the library cannot be used.
     bool initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath, bool profile,
-                    bool scanOnStartup, bool slowScan);
+                    bool scanOnStartup, bool slowScan, const std::string& tagsDatabasePath = {});
     int getState() const;
+    // Why the library could not be set up; empty while nothing failed. Such a library never becomes readable.
+    std::string getFailure() const;
     // True when the lock is held or could be taken now.
     bool ensureLock();
     bool hasUpdateFailed() const;

@@ -73,7 +73,8 @@ std::string Database::Impl::getDatabaseFilePath() const {
 }
 
 bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath,
-                                bool profile, bool scanOnStartup, bool slowScan) {
+                                bool profile, bool scanOnStartup, bool slowScan,
+                                const std::string& tagsDatabasePath) {
     setScanStartTime();
     if (state != Uninitialized) {
         reloadSearchLists();
@@ -92,7 +93,6 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
     }
     const bool isNew = schema != 2;
 
-    const std::string tagsDatabasePath = tagDefinitionPath + "db";
     QV_Tags::createTagsDatabase(tagsDatabasePath, tagDefinitionPath, nksMappingPath);
     attachDatabase(connection, tagsDatabasePath, "tagsDB");
     tagDescription = QV_Tags::Description();

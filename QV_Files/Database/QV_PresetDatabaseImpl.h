@@ -46,7 +46,7 @@ public:
     // Object, state and notifications.
     std::string getDatabaseFilePath() const;
     bool initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath, bool profile,
-                    bool scanOnStartup, bool slowScan);
+                    bool scanOnStartup, bool slowScan, const std::string& tagsDatabasePath);
     void broadcastState();
     void addDelegate(DatabaseUpdatesDelegate* delegate);
     void removeDelegate(DatabaseUpdatesDelegate* delegate);
@@ -246,6 +246,8 @@ public:
     int notifiedState = Rebuilding;
     // Set by a full scan that failed (the library kept its rows); the browser tells the user.
     std::atomic<bool> updateFailed{false};
+    // What made initialize fail (main thread only).
+    std::string failure;
     bool notifying = false;
     bool batchOpen = false;
     bool batchChangedRows = false;

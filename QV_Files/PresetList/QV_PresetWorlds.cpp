@@ -3,7 +3,10 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <chrono>
+#include <mutex>
+#include <set>
 
+#include "Platform/Foundation/StandardFolders.h"
 #include "QV_Files/Folders/QV_FactoryFolder.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
@@ -101,6 +104,9 @@ void QV_PresetManagerImpl::buildPatchWorld(ModulePresetList& list, int listKind,
     const fs::path nksMapPath = scriptsFolder / (product + ".nksmap");
     const fs::path databasePath = *databaseFolder / (product + "_" + moduleTypeName + ".presetsdb");
     const fs::path tagsPath = scriptsFolder / (product + "_" + moduleTypeName + ".tags");
+    // The tags database is built from the definition text on the user's first start and again whenever the text
+    // is newer: it is written, so it lives beside the preset database, never in the installed (read-only) scripts.
+    const fs::path tagsDatabasePath = *databaseFolder / (product + "_" + moduleTypeName + ".tagsdb");
     if (!anythingAtPath(databasePath)) {
         const fs::path oldPath = *databaseFolder / (product + "_" + moduleTypeName + ".db");
         boost::system::error_code error;
@@ -124,7 +130,7 @@ void QV_PresetManagerImpl::buildPatchWorld(ModulePresetList& list, int listKind,
 
     try {
         database->initialize(tagsPath.string(), nksMapPath.string(), list.isProfilingPresetScan(),
-                             list.isScanOnStartup(), list.isSlowPresetScan());
+                             list.isScanOnStartup(), list.isSlowPresetScan(), tagsDatabasePath.string());
     } catch (const std::exception& e) {
         // The library reports what it can; a failure it lets through still leaves the world usable.
         QV_STD::printMessage("preset database initialisation failed: %s\n", e.what());
@@ -197,11 +203,26 @@ void QV_PresetManagerImpl::migrateUserModuleFolder(ModulePresetList& list, const
 std::unique_ptr<PresetDBFolder> scanPresetWorldFolder(int kind, int domain, const char* domainName,
                                                       const std::string& maker, const std::string& product,
                                                       const std::string& subProduct, const std::string& moduleTypeName) {
+    // A domain folder that could not be made (the machine-wide one, for a user who may not write there) is not
+    // tried again by this process: every editor that opens would repeat the same failure and the same log lines.
+    static std::mutex unmadeMutex;
+    static std::set<std::string> unmade;
+    // Keyed by the domain's base folder too: the folders follow the environment (VOXARUM_ROOT).
+    const std::optional<boost::filesystem::path> base =
+        QV_FilesystemSupport::searchPathDirectory(domain, Platform::Foundation::LibraryDirectory);
+    const std::string key = (base ? base->string() : std::string()) + "|" + std::to_string(kind) + "|" + maker +
+                            "|" + product + "|" + subProduct + "|" + moduleTypeName;
+    {
+        std::lock_guard<std::mutex> lock(unmadeMutex);
+        if (unmade.count(key) != 0) return nullptr;
+    }
     const std::optional<boost::filesystem::path> folder =
         kind == 2 ? QV_FilesystemSupport::findModuleDirectory(domain, maker, product, subProduct, moduleTypeName, 0)
                   : QV_FilesystemSupport::findDirectory(unsigned(kind), domain, maker, product, subProduct, 0);
     if (!folder) {
         QV_STD::printMessage("QV_View_Interface::scanPresetFolders createDomainFolder failed");
+        std::lock_guard<std::mutex> lock(unmadeMutex);
+        unmade.insert(key);
         return nullptr;
     }
     std::string path = folder->string();

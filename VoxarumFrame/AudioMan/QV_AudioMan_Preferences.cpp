@@ -27,7 +27,10 @@ namespace {
 
 constexpr uint32_t kNoPluginId = QV_fourCC("0000");  // instances without their own assignments or table
 constexpr const char* kNoProduct = "QV_Plugin";
-constexpr int kMidiBankCacheKind = 25;
+// The cache is rewritten by every instance that learns a controller, so it lives in the user's own product folder:
+// the machine-wide folder of the MIDI programs is one an ordinary user may only read.
+constexpr int kMidiBankCacheKind = 0;
+constexpr int kMidiBankCacheDomain = 0;
 constexpr int kDefaultPatchKind = 1;
 constexpr int kLocalDomain = 1;
 
@@ -167,7 +170,7 @@ void QV_AudioMan::writeMidiBankCache() {
     }
 
     std::optional<fs::path> folder;
-    QV_getProductDirectory(folder, kMidiBankCacheKind, kLocalDomain, &info, 0);
+    QV_getProductDirectory(folder, kMidiBankCacheKind, kMidiBankCacheDomain, &info, 0);
     if (!folder || folder->empty()) return;
     // Built in memory and replaced whole, so a crash never leaves a cache that lists half the banks; what a killed
     // write left goes with this one.

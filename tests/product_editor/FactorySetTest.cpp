@@ -18,108 +18,19 @@
 #include <thread>
 #include <vector>
 
-#include "QV_Files/Archives/QV_ArchiveJobs.h"
-#include "QV_Files/Archives/QV_InstallThreadContext.h"
-#include "QV_Files/Archives/QV_VerifyThreadContext.h"
 #include "QV_Files/Database/QV_PresetDatabase.h"
-#include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
-#include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "product_editor/FactorySoundset.h"
 #include "product_editor/ProductEditorRig.h"
-#include "support/TempFolder.h"
-#include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 
 namespace {
 
 using namespace ProductEditor;
+using namespace FactorySoundset;
 namespace bfs = boost::filesystem;
-
-// The jobs report to nobody here: what they did is read from their contexts and from the library.
-class QuietProgress : public QV_DisplayInfo::Progress {
-public:
-    void setMessage(const std::string&) override {}
-    void setFraction(float) override {}
-    void setFinished() override { finished_ = true; }
-    void setCurrent(int32_t) override {}
-    void setTotal(int32_t) override {}
-    std::string getMessage() const override { return {}; }
-    float getFraction() const override { return 0.0f; }
-    bool isFinished() const override { return finished_; }
-    int32_t getCurrent() const override { return 0; }
-    int32_t getTotal() const override { return 0; }
-
-private:
-    std::atomic<bool> finished_{false};
-};
-
-const bfs::path kFactoryFolder = bfs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory";
-const char* const kFactory = "Pindra3 Factory";
-
-std::set<std::string> factoryPresetNames() {
-    std::set<std::string> names;
-    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets"))
-        if (entry.path().extension() == ".kfp") names.insert(entry.path().stem().string());
-    return names;
-}
-
-// The sound set packed from its folder, as the build does; empty with the verify's problems when it fails.
-struct PackedSoundset {
-    TempFolder folder;
-    bfs::path archive;
-    std::vector<std::string> problems;
-
-    PackedSoundset() {
-        auto progress = std::make_shared<QuietProgress>();
-        auto verify = std::make_shared<QV_FileArchive::VerifyThreadContext>();
-        verify->manufacturer = Pindra3_Statics::definition().makerName;
-        verify->mainProduct = verify->subProduct = Pindra3_Statics::definition().productName;
-        QV_FileArchive::__verifyArchive({kFactoryFolder}, QV_FileArchive::Verbose::Silent, progress, verify);
-        for (const QV_FileArchive::VerifyResult& result : verify->results)
-            problems.insert(problems.end(), result.problems.begin(), result.problems.end());
-        auto pack = std::make_shared<QV_FileArchive::PackThreadContext>();
-        pack->mode = 3;
-        if (QV_FileArchive::packFolders(QV_FileArchive::Type::Soundset, {kFactoryFolder}, bfs::path(folder.path()),
-                                        QV_FileArchive::Verbose::Silent, progress, pack))
-            archive = bfs::path(folder.path()) / "Pindra3 Factory.krl-soundset";
-    }
-};
-
-// The install the user runs before the first start: the product's install job for its own maker and name.
-struct FactoryInstall {
-    int errors = -1;
-    size_t newPresets = 0;
-
-    void operator()(const bfs::path& archive) {
-        auto progress = std::make_shared<QuietProgress>();
-        auto context = std::make_shared<QV_FileArchive::InstallThreadContext>();
-        context->manufacturer = Pindra3_Statics::definition().makerName;
-        context->mainProduct = context->subProduct = Pindra3_Statics::definition().productName;
-        QV_FileArchive::install({archive}, QV_FileArchive::Verbose::Silent, progress, context, {})->join();
-        errors = context->errorCount;
-        newPresets = context->newPresets.size();
-    }
-};
-
-QV_Presets::Database* libraryOf(ModulePresetList& list) {
-    QV_Presets::PresetListDatabase* database = list.getDatabase(1);
-    return database ? database->asDatabase() : nullptr;
-}
-
-// Plays the editor's timer until the library has scanned the installed presets and the browser's list shows
-// them. The scan runs on a thread of its own, so the loop also lets the wall clock pass, bounded far beyond what
-// a scan of a few dozen files takes.
-bool waitForListed(EditorHarness::Harness& harness, ModulePresetList& list, size_t count) {
-    for (int i = 0; i < 3000; ++i) {
-        harness.tick();
-        QV_Presets::Database* library = libraryOf(list);
-        if (library && library->isScanIdle() && list.getItems().size() >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 std::string clickOn(const QV_ViewControl& control) {
     const QV_Rect& r = control.getBounds();
@@ -174,11 +85,11 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
     const std::optional<int64_t> showcase = vocabulary->getShowcaseTagID();
     ASSERT_TRUE(showcase.has_value());
     std::set<std::string> usedGroups;
-    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
+    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(factoryFolder() / "Presets")) {
         if (entry.path().extension() != ".kfp") continue;
         SCOPED_TRACE(entry.path().stem().string());
         const bfs::path installed = bfs::path(harness.rootFolder()) / "user" / "Audio" / "Presets" / "vost" / "Pindra3" /
-                                   bfs::relative(entry.path(), kFactoryFolder / "Presets" / "Pindra3");
+                                   bfs::relative(entry.path(), factoryFolder() / "Presets" / "Pindra3");
         const auto [id, found] = library->findPresetIDByPath(installed.string());
         ASSERT_TRUE(found) << installed;
         const std::unique_ptr<QV_Presets::MetaData> meta = library->getMetaData(id);

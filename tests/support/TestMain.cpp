@@ -113,7 +113,11 @@ int main(int argc, char** argv) {
     // Tests that need an X server start their own (support/XvfbDisplay.h); none may reach the machine's screen.
     unsetenv("DISPLAY");
     unsetenv("VOXARUM_X11_DISPLAY");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A topic of which a test could not run here (no Xvfb, no second volume, ...) would otherwise be listed as
+    // passed: ctest lists it as skipped only for this exit code. A failure still wins.
+    if (result == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) return VOXARUM_TEST_SKIP_CODE;
+    return result;
 }
 
 // Leaks of system libraries that the leak checker of the sanitised build must not report as ours: fontconfig 2.14

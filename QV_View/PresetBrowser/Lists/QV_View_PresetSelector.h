@@ -118,6 +118,9 @@ private:
     void followScrollType();
     bool databaseReadable() const;
     bool databaseReady() const;
+    // What the list shows while its library cannot be read: that it is being brought up to date, or why it
+    // failed to set up (such a library never becomes readable).
+    std::string unreadableLibraryText();
     int itemCount() const;
     // Rows that fit the height with the horizontal layout's allowance for its bar; 0 when none fit.
     int horizontalRows(int count) const;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QV_Files/Database/QV_PresetDatabase.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
@@ -17,6 +19,14 @@ int presetListCeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 bool QV_View_PresetSelector::databaseReadable() const { return !list->hasDatabase() || list->getDatabase(0); }
 
 bool QV_View_PresetSelector::databaseReady() const { return !list->hasDatabase() || list->getDatabase(1); }
+
+std::string QV_View_PresetSelector::unreadableLibraryText() {
+    QV_Presets::PresetListDatabase* library = list->getLibrary();
+    QV_Presets::Database* database = library ? library->asDatabase() : nullptr;
+    const std::string failure = database ? database->getFailure() : std::string();
+    if (failure.empty()) return localize("updating database...");
+    return localize("Preset Database not accessible") + ": " + failure;
+}
 
 int QV_View_PresetSelector::itemCount() const { return list ? int(list->getItems().size()) : 0; }
 
@@ -41,12 +51,11 @@ void QV_View_PresetSelector::draw(QV_Context* context) {
     }
     if (QV_Colour* text = getColour(kText)) context->setColour(text);
     else context->setColour(0x000000FFu);
-    const char* state = nullptr;
-    if (list->hasDatabase() && !list->getDatabase(0)) state = "updating database...";
-    else if (list->getItems().empty()) state = "folder empty";
-    if (state) {
-        const std::string shown = localize(state);
-        context->drawText(shown.c_str(), &bounds_, 1, 1);
+    std::string state;
+    if (list->hasDatabase() && !list->getDatabase(0)) state = unreadableLibraryText();
+    else if (list->getItems().empty()) state = localize("folder empty");
+    if (!state.empty()) {
+        context->drawText(state.c_str(), &bounds_, 1, 1);
         return;
     }
     if (horizontalLayout) drawHorizontal(context, list->getItems());

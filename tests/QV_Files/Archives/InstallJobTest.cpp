@@ -34,7 +34,7 @@ struct InstallRun {
     explicit InstallRun(const std::string& maker_) : maker(maker_) {}
 
     fs::path presets() const { return *QV_FilesystemSupport::findDirectory(1, 0, maker, "Talvin3", "A", 2); }
-    fs::path backups() const { return *QV_FilesystemSupport::findDirectory(20, 1, maker, "Talvin3", "A", 2); }
+    fs::path backups() const { return *QV_FilesystemSupport::findDirectory(20, 0, maker, "Talvin3", "A", 2); }
     fs::path receipt(const std::string& title) const { return *getReceiptPath(maker, "Talvin3", title); }
     size_t backupCount() const {
         boost::system::error_code error;

@@ -205,7 +205,7 @@ TEST(SoundsetConfig, ReceiptsRoundTripAndGiveTheInstallWindow) {
     ASSERT_TRUE(writeReceipt("Maker", "Talvin3", "A", 66051, "Pads", 2, {100, 160}));
     const std::optional<fs::path> path = getReceiptPath("Maker", "Talvin3", "Pads");
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, *QV_FilesystemSupport::findDirectory(21, 1, "Maker", "Talvin3", "", 2) / "Pads.json");
+    EXPECT_EQ(*path, *QV_FilesystemSupport::findDirectory(21, 0, "Maker", "Talvin3", "", 2) / "Pads.json");
     EXPECT_EQ(FileFixtures::readFile(*path),
               "{\n    \"LastInstallDateFinished\": 160,\n    \"LastInstallDateStarted\": 100,\n"
               "    \"main_product\": \"Talvin3\",\n    \"manufacturer\": \"Maker\",\n"

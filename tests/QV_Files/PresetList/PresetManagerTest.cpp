@@ -194,6 +194,31 @@ TEST_F(WorldFixture, WithoutALocalFolderUserIsSelected) {
     EXPECT_EQ(childNames(list.getRootFolder()).front(), "User");
     ASSERT_NE(list.getSelectedFolder(), nullptr);
     EXPECT_EQ(list.getSelectedFolder()->getName(), "User");
+
+    // Every later editor of the process does without it too, and is not told again.
+    ModulePresetList& later = make(editor("UserOnlyMaker"), "Presets", "main", 0);
+    EXPECT_EQ(log.count("createDomainFolder failed"), 1u);
+    ASSERT_NE(later.getRootFolder(), nullptr);
+    EXPECT_EQ(childNames(later.getRootFolder()).front(), "User");
+}
+
+TEST_F(WorldFixture, TheTagsDatabaseIsBuiltBesideThePresetDatabaseNotInTheScripts) {
+    // The scripts are installed read-only for the whole machine: what is built from them is the user's.
+    ModulePresetList& list = make(editor("TagsMaker"), "Presets", "main", 0);
+    ASSERT_NE(library(list), nullptr);
+    EXPECT_TRUE(fs::is_regular_file(databasePath("TagsMaker", ".tagsdb")));
+    EXPECT_FALSE(fs::exists(fs::path(scripts.file("TagsMaker")) / "Pindra3_Presets.tagsdb"));
+    EXPECT_EQ(library(list)->getFailure(), "");
+
+    // One that cannot be opened leaves the library short of readable for good, with the reason kept for the
+    // browser.
+    fs::create_directories(databasePath("BrokenTagsMaker", ".tagsdb"));  // a folder where the file should be
+    LogCapture log;
+    ModulePresetList& broken = make(editor("BrokenTagsMaker"), "Presets", "main", 0);
+    ASSERT_NE(library(broken), nullptr);
+    EXPECT_EQ(library(broken)->getFailure(), "unable to open database file");
+    EXPECT_EQ(broken.getDatabase(0), nullptr);
+    EXPECT_TRUE(log.contains("preset database initialisation failed: unable to open database file"));
 }
 
 TEST_F(WorldFixture, AnUnopenableDatabaseIsReportedAndKeptInMemory) {

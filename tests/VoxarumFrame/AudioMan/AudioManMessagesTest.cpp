@@ -240,7 +240,7 @@ TEST_F(AudioManMessages, TheMidiBankCacheListsExistingBankFolders) {
     EXPECT_EQ(man.store()->writes, 1);
 
     std::optional<fs::path> folder;
-    QV_getProductDirectory(folder, 25, 1, man.getPluginInfo(), 0);
+    QV_getProductDirectory(folder, 0, 0, man.getPluginInfo(), 0);
     ASSERT_TRUE(folder);
     EXPECT_EQ(steps.checkDurable((*folder / "Midi.Bank.Cache.txt").string()), "");
     std::ifstream file((*folder / "Midi.Bank.Cache.txt").string(), std::ios::binary);

@@ -338,4 +338,23 @@ TEST(PresetSelector, OnlySidewaysListsListenToTheScrollDirection) {
     EXPECT_STREQ(heard[0]->defaultText, "standard");
 }
 
+TEST(PresetSelector, ALibraryThatCannotSetUpSaysWhyInsteadOfWaitingForIt) {
+    Rig rig(numberedNames(3), {0, 0, 400, 40});
+    // The tags database cannot be opened: a folder stands where the file should be.
+    preset_database_test::PresetWorld broken("Broken");
+    boost::filesystem::remove(broken.tagsDefinitionPath + "db");
+    boost::filesystem::create_directories(broken.tagsDefinitionPath + "db");
+    std::shared_ptr<QV_Presets::Database> library(broken.open());
+    EXPECT_THROW(broken.initialize(*library), std::exception);
+    rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+    ASSERT_EQ(rig.list->getDatabase(0), nullptr);
+    EXPECT_EQ(rig.drawnTexts(),
+              std::vector<std::string>{"Preset Database not accessible: unable to open database file"});
+
+    // A library still on its way up is waited for.
+    std::shared_ptr<QV_Presets::Database> opening(rig.world.open());
+    rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(opening));
+    EXPECT_EQ(rig.drawnTexts(), std::vector<std::string>{"updating database..."});
+}
+
 }  // namespace PresetSelectorTests
