@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 
