@@ -208,9 +208,10 @@ TEST_F(FactoryPresets, CarryNoDC) {
 
 TEST_F(FactoryPresets, PitchedPresetsPlayTheirNoteInTune) {
     for (const PresetSound& sound : sounds())
-        if (sound.pitched())
+        if (sound.pitched()) {
             EXPECT_LE(std::fabs(sound.pitch.cents), 5.0)
                 << sound.name << " plays " << sound.pitch.hz << " Hz for " << sound.pitch.nominalHz << " Hz";
+        }
 }
 
 TEST_F(FactoryPresets, FullChordsStayBelowFullScaleAndThePresetsMatchInLevel) {
@@ -231,15 +232,23 @@ TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
     for (const PresetSound& a : set)
         for (const PresetSound& b : set) {
             if (a.category != b.category || &a == &b) continue;
-            if (a.tagged("Bright") && !b.tagged("Bright"))
+            if (a.tagged("Bright") && !b.tagged("Bright")) {
                 EXPECT_GT(a.brightness, b.brightness) << a.name << " is tagged Bright, " << b.name << " is not";
-            if (a.tagged("Dark") && !b.tagged("Dark"))
+            }
+            if (a.tagged("Dark") && !b.tagged("Dark")) {
                 EXPECT_LT(a.brightness, b.brightness) << a.name << " is tagged Dark, " << b.name << " is not";
+            }
         }
     for (const PresetSound& sound : set) {
-        if (hasWord(sound.name, "Soft")) EXPECT_GE(sound.attackMs, 30.0) << sound.name;
-        if (sound.tagged("Hard")) EXPECT_LE(sound.attackMs, 20.0) << sound.name;
-        if (hasWord(sound.name, "Wind")) EXPECT_LE(sound.periodicPercent, 50.0) << sound.name;
+        if (hasWord(sound.name, "Soft")) {
+            EXPECT_GE(sound.attackMs, 30.0) << sound.name;
+        }
+        if (sound.tagged("Hard")) {
+            EXPECT_LE(sound.attackMs, 20.0) << sound.name;
+        }
+        if (hasWord(sound.name, "Wind")) {
+            EXPECT_LE(sound.periodicPercent, 50.0) << sound.name;
+        }
     }
 }
 
