@@ -80,6 +80,7 @@ struct PresetSound {
     double fullPeak = 0.0;      // eight notes at velocity 127
     sm::Pitch pitch;            // one note, middle C
     double periodicPercent = 0.0;  // the note's periodicity
+    double harmonicPercent = 0.0;  // of the power, near the harmonics of the key played (low an octave down)
     double brightness = 0.0;    // in harmonics of the note
     double attackMs = 0.0;
 
@@ -163,10 +164,14 @@ protected:
         const size_t noteEnd = play({60}, 100, 0.3, 0.3, 0.0);
         std::vector<float> mono(left.size());
         for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (left[i] + right[i]);
-        sound.attackMs = 1000.0 * sm::attackSeconds(std::vector<float>(mono.begin(), mono.begin() + long(noteEnd)), kRate);
+        const std::vector<float> held(mono.begin(), mono.begin() + long(noteEnd));
+        sound.attackMs = 1000.0 * sm::attackSeconds(held, kRate);
         const sm::Spectrum spectrum = sm::spectrumOf(mono, size_t(0.12 * kRate), kSpectrumSize, kRate);
         sound.pitch = sm::pitchOf(spectrum, sm::noteHz(60));
-        sound.periodicPercent = 100.0 * sm::periodicity(mono, size_t(0.12 * kRate), kSpectrumSize, kRate, sound.pitch.hz);
+        // At the note's own period: a sound that keeps the note's period is the note, however its partials move.
+        sound.periodicPercent =
+            100.0 * sm::periodicity(mono, size_t(0.12 * kRate), kSpectrumSize, kRate, sound.pitch.nominalHz);
+        sound.harmonicPercent = 100.0 * sm::harmonicShare(spectrum, sm::noteHz(60));
         sound.brightness = sm::brightness(spectrum, sm::noteHz(60));
         sound.log = log.text();
         return sound;
@@ -179,12 +184,12 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         for (const fs::path& preset : factoryPresets()) measured.push_back(measure(preset));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%-16s %7s %8s %11s %10s %7s %7s %7s\n", "preset", "DC %", "cents", "peak8 dBFS", "RMS4 dBFS",
-                    "per %", "bright", "att ms");
+        std::printf("%-16s %7s %8s %11s %10s %7s %7s %7s %7s\n", "preset", "DC %", "cents", "peak8 dBFS", "RMS4 dBFS",
+                    "per %", "bright", "att ms", "harm %");
         for (const PresetSound& s : measured)
-            std::printf("%-16s %7.2f %8.2f %11.2f %10.2f %7.1f %7.2f %7.1f\n", s.name.c_str(), s.dcPercent,
+            std::printf("%-16s %7.2f %8.2f %11.2f %10.2f %7.1f %7.2f %7.1f %7.1f\n", s.name.c_str(), s.dcPercent,
                         s.pitch.cents, sm::dbfs(s.fullPeak), s.chordRmsDb, s.periodicPercent, s.brightness,
-                        s.attackMs);
+                        s.attackMs, s.harmonicPercent);
         std::printf("measured in %.1f s, %.2f s a preset\n", took.count(), took.count() / double(measured.size()));
         return measured;
     }
@@ -226,7 +231,8 @@ TEST_F(FactoryPresets, FullChordsStayBelowFullScaleAndThePresetsMatchInLevel) {
 }
 
 // Within a category a preset tagged "Bright" is brighter than every one that is not, and one tagged "Dark" darker;
-// a preset named "Soft" swells in, one tagged "Hard" speaks at once; the noise of "Wind" has no steady period.
+// a preset named "Soft" swells in, one tagged "Hard" speaks at once; the noise of "Wind" has no steady period
+// and lies no nearer the harmonics of the note than noise does.
 TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
     const std::vector<PresetSound>& set = sounds();
     for (const PresetSound& a : set)
@@ -246,7 +252,9 @@ TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
         if (sound.tagged("Hard")) {
             EXPECT_LE(sound.attackMs, 20.0) << sound.name;
         }
+        // Noise spreads evenly, half of it near some harmonic; a note puts nearly all of it there.
         if (hasWord(sound.name, "Wind")) {
+            EXPECT_LE(sound.harmonicPercent, 65.0) << sound.name;
             EXPECT_LE(sound.periodicPercent, 50.0) << sound.name;
         }
     }

@@ -152,6 +152,16 @@ inline double periodicity(const std::vector<float>& x, size_t begin, size_t size
     return best;
 }
 
+// The share of the power between 30 Hz and 16 kHz that lies within a quarter of the harmonic spacing of the
+// harmonics of `fundamentalHz`: near 50 % for noise, near 100 % for a note, however its partials' levels move.
+inline double harmonicShare(const Spectrum& s, double fundamentalHz) {
+    const double total = s.sum(30.0, 16000.0);
+    double harmonic = 0.0;
+    const double reach = fundamentalHz / 4.0;
+    for (double h = fundamentalHz; h < 16000.0; h += fundamentalHz) harmonic += s.sum(h - reach, h + reach);
+    return total > 0.0 ? std::min(1.0, harmonic / total) : 0.0;
+}
+
 // The power-weighted mean frequency between 30 Hz and 16 kHz, in harmonics of the note: how bright it sounds.
 inline double brightness(const Spectrum& s, double noteHz) {
     double weighted = 0.0, total = 0.0;
