@@ -48,6 +48,19 @@ std::unique_ptr<PresetFolder> PatchWorldTree::buildTagGroupFolder(const std::str
     return container;
 }
 
+// A sub-group with a tag of its own (its first, named as the sub-group) is that tag's folder, which lists the whole
+// sub-group, holding the folders of its further tags: choosing "Pad" shows every pad.
+std::unique_ptr<PresetFolder> PatchWorldTree::buildSubGroupFolder(const QV_Tags::Group& group,
+                                                                  int64_t excludedTagID) const {
+    const bool ownTag = !group.tags.empty() && group.tags.front().name == group.name &&
+                        group.tags.front().id != excludedTagID;
+    if (!ownTag) return buildTagGroupFolder(group.name, excludedTagID);
+    auto folder = makers.tagFolder(group.tags.front(), false, false);
+    for (size_t i = 1; i < group.tags.size(); ++i)
+        if (group.tags[i].id != excludedTagID) folder->addChild(makers.tagFolder(group.tags[i], false, false));
+    return folder;
+}
+
 std::unique_ptr<PresetFolder> PatchWorldTree::buildCategoriesFolder(const std::string& name,
                                                                     int64_t excludedTagID) const {
     auto container = makeTagGroupContainer(name);
@@ -56,8 +69,7 @@ std::unique_ptr<PresetFolder> PatchWorldTree::buildCategoriesFolder(const std::s
     for (const auto& child : tags.getGroups()) {
         if (!child->isChildOf(categories->id) || child->name.empty()) continue;
         if (tags.displaysGroups) {
-            if (auto groupFolder = buildTagGroupFolder(child->name, excludedTagID))
-                container->addChild(std::move(groupFolder));
+            if (auto groupFolder = buildSubGroupFolder(*child, excludedTagID)) container->addChild(std::move(groupFolder));
             continue;
         }
         for (const QV_Tags::Tag& tag : child->tags) {

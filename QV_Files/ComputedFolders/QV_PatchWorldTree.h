@@ -15,6 +15,7 @@ class SearchList;
 }  // namespace QV_Presets
 namespace QV_Tags {
 class Description;
+struct Group;
 struct Tag;
 }  // namespace QV_Tags
 
@@ -50,6 +51,9 @@ public:
     // The child groups of "Categories": as containers of their own when the vocabulary shows sub-groups, else their
     // tags side by side under their alternative names. Empty without the group.
     std::unique_ptr<PresetFolder> buildCategoriesFolder(const std::string& name, int64_t excludedTagID) const;
+    // One child group of "Categories" shown as a group: its own tag's folder over its further tags, or without
+    // such a tag a container of all of them.
+    std::unique_ptr<PresetFolder> buildSubGroupFolder(const QV_Tags::Group& group, int64_t excludedTagID) const;
     static std::unique_ptr<PresetVirtualFolder> makeTagGroupContainer(const std::string& name);
 
     // The folder to select first in a patch world: the showcase, else "Local", else "User".

@@ -41,10 +41,31 @@ QV_Graphic* PresetTagFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
     return loadFolderIcon(viewMan, wanted, "BrowserIcon-TagsFolder");
 }
 
+std::optional<std::pair<int64_t, int64_t>> PresetTagFolder::listedRange(ModulePresetList& list) const {
+    const QV_Tags::Description* tags = list.getTagDescription();
+    const QV_Tags::Group* group = tags ? tags->findSubGroupForTag(tagId) : nullptr;
+    if (group == nullptr || group->tags.empty()) return std::nullopt;
+    const QV_Tags::Tag& own = group->tags.front();
+    if (own.id != tagId || own.name != group->name || group->lastTagID <= tagId) return std::nullopt;
+    return std::make_pair(group->firstTagID, group->lastTagID);
+}
+
+namespace {
+
+std::string carriesTagIn(const std::pair<int64_t, int64_t>& range) {
+    return "p.presetID IN (SELECT DISTINCT r.presetID FROM tagMap r WHERE r.tagID BETWEEN " +
+           std::to_string(range.first) + " AND " + std::to_string(range.second) + " )";
+}
+
+}  // namespace
+
 int PresetTagFolder::countPresets() {
     ModulePresetList* list = getModulePresetList();
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(0) : nullptr;
     if (db == nullptr) return 0;
+    if (const auto range = listedRange(*list))
+        return db->countPresetsInFolder(
+            QV_Presets::sqlCountPresetsInPath(carriesTagIn(*range), list->getShowJunk(), queryRootOf(*list)));
     return db->countPresetsInFolder(QV_Presets::sqlCountPresetsWithTag(tagId, list->getShowJunk(), queryRootOf(*list)));
 }
 
@@ -52,8 +73,10 @@ std::vector<PresetListItem> PresetTagFolder::getPresetListItems() {
     ModulePresetList* list = getModulePresetList();
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(0) : nullptr;
     if (db == nullptr) return {};
+    const auto range = listedRange(*list);
     auto records = db->getPresetsInFolder(
-        QV_Presets::sqlSelectPresetsWithTag(tagId, list->getShowJunk(), queryRootOf(*list), false),
+        range ? QV_Presets::sqlSelectPresetsInPath(carriesTagIn(*range), list->getShowJunk(), queryRootOf(*list), false)
+              : QV_Presets::sqlSelectPresetsWithTag(tagId, list->getShowJunk(), queryRootOf(*list), false),
         QV_Presets::byLocalizedName);
     return PresetListItem::makeItems(records, this);
 }

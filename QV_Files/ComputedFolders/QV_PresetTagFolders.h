@@ -34,6 +34,9 @@ public:
     std::string getTypeName() const override;
 
 private:
+    // The tag that stands for its sub-group (the sub-group's first tag, named as the sub-group) lists every preset
+    // of the sub-group, as a search for it finds them: "Pad" holds all the pads, also those tagged "Warm Pad".
+    std::optional<std::pair<int64_t, int64_t>> listedRange(ModulePresetList& list) const;
     // The tag ids a change clears first: the tag's group, or for a sub-group every sub-group of its parent.
     std::optional<std::pair<int64_t, int64_t>> groupRange(ModulePresetList& list) const;
 

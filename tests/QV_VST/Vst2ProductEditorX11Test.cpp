@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,8 @@
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
+#include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -468,6 +471,72 @@ TEST_F(ProductEditorInAHostWindow, OpensAtTheLargestScaleItsScreenShowsAndOffers
         instance.host.closeEditor(instance.effect);
         XDestroyWindow(host.display, parent);
     }
+}
+
+// The preferences' editor size keeps the screen rule of the pane's size menu: on a 1920 x 1080 screen a size too
+// large for it, chosen in the preferences, opens the editor at the largest size that fits (150 %, 1800 x 900), and
+// that is the size the preference keeps.
+TEST_F(ProductEditorInAHostWindow, ThePreferencesOfferAndShowOnlyEditorSizesThatFitTheScreen) {
+    installProductSkin();
+    Vst2Instance instance;
+    {
+        QV_View_AudioManInterface view(&instance.engine());
+        // The instance's own scale 200 %, and the preferences overlay open.
+        const std::pair<const char*, const char*> settings[] = {{"PCore", "GScSet"}, {"PCore", "GScale"},
+                                                                {"LayMem", "LayMem5"}};
+        const float values[] = {1.0f, 10.0f, 1.0f};
+        for (size_t i = 0; i < 3; ++i)
+            if (QV_ParameterInfo* info = view.findParameter(settings[i].first, settings[i].second))
+                view.view_setParameter(info->ParamID, &values[i]);
+    }
+    VOXARUM_START_XVFB(xvfb, {"-screen", "0", "1920x1080x24"});
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    const Window parent = host.makeParent(1200, 600);
+    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+    idleFrames({&instance}, framesToTheComparedMoment());
+    QV_VST_Editor& editor = editorOf(instance);
+    QV_ViewMan& viewMan = *editor.getViewMan();
+    auto* table = dynamic_cast<QV_View_PreferencesMenu*>(productControlNamed(editor, "PreferencesMenu"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible(true));
+    const QV_View_PreferencesMenu::ValueCell* sizeCell = nullptr;
+    for (const auto& cell : table->getValueCells())
+        if (cell.entry && std::strcmp(cell.entry->key, "DefaultUISize") == 0) sizeCell = &cell;
+    ASSERT_NE(sizeCell, nullptr) << "the editor size is one of the table's rows";
+    QV_PreferenceEntry* sizeEntry = sizeCell->entry;
+    const QV_Rect& at = table->getBounds();
+    const vecT<float> cellCentre{at.x + sizeCell->rect.x + sizeCell->rect.w / 2, at.y + sizeCell->rect.y + 2};
+
+    auto windowSize = [&] {
+        ERect rect{};
+        EXPECT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        return std::pair(rect.right - rect.left, rect.bottom - rect.top);
+    };
+
+    EXPECT_EQ(windowSize(), std::pair(1800, 900));
+    {
+        PopupEscaper escaper(xvfb.name());
+        EXPECT_TRUE(table->mouseDown(cellCentre, 0));
+        EXPECT_TRUE(escaper.join()) << "the row's menu was not shown";
+    }
+
+    // 200 % chosen (the menu offers it no more): the editor takes the largest size that fits.
+    int item200 = -1;
+    for (int i = 0; i < sizeEntry->uiCount; ++i)
+        if (std::strcmp(sizeEntry->uiTexts[i], "200%") == 0) item200 = i;
+    ASSERT_GE(item200, 0);
+    QV_MenuItemRecord chosen{};
+    chosen.id = QV_View_PreferencesMenu::kValueItem;
+    chosen.data = sizeEntry->uiTexts[item200];
+    EXPECT_TRUE(table->performMenuCommand(cellCentre, 0, true, &chosen));
+    idleFrames({&instance}, 3);
+    EXPECT_FLOAT_EQ(viewMan.getGUIScale(), 1.5f);
+    EXPECT_EQ(windowSize(), std::pair(1800, 900));
+    EXPECT_EQ(viewMan.getPreferenceText("AllViews", "DefaultUISize", 0, "", 1), "150%");
+
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
 }
 
 TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {

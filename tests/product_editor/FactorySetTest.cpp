@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -121,6 +123,63 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
     for (const char* tag : {"Bass", "Pad", "Lead", "Keys", "Pluck", "Bell", "Texture", "Effect", "Mono", "Poly",
                             "Unison", "Glide", "Bright", "Dark", "Warm", "Soft"})
         EXPECT_TRUE(offered.count(tag)) << tag << " is not offered";
+}
+
+// The kinds of sound in the browser's tag tree: Tags > Categories > "Pad" lists every pad of the set, whichever
+// kind of pad each is tagged with, and so for every kind; its folders of the single kinds list those alone.
+TEST(ProductFactorySet, EachCategoryOfTheTagTreeListsAllItsPresets) {
+    std::map<std::string, std::set<std::string>> byKind;
+    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
+        if (entry.path().extension() != ".kfp") continue;
+        std::ifstream in(entry.path().string());
+        std::string line, categories;
+        while (std::getline(in, line))
+            if (line == "Categories:" && std::getline(in, categories)) break;
+        const size_t colon = categories.find(':');
+        ASSERT_NE(colon, std::string::npos) << entry.path();
+        const size_t start = categories.rfind(' ', colon) + 1;
+        byKind[categories.substr(start, colon - start)].insert(entry.path().stem().string());
+    }
+    ASSERT_GE(byKind.size(), 8u);
+
+    PackedSoundset packed;
+    ASSERT_FALSE(packed.archive.empty());
+    FactoryInstall install;
+    EditorHarness::HarnessOptions options = productOptions();
+    options.prepareRoot = [&](const std::string&) { install(packed.archive); };
+    OpenedEditor opened = openProductEditor(options);
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForListed(harness, *list, factoryPresetNames().size()));
+
+    auto childNamed = [](PresetFolder* folder, const std::string& name) -> PresetFolder* {
+        if (folder == nullptr) return nullptr;
+        for (const auto& child : folder->getChildren())
+            if (child->getName() == name) return child.get();
+        return nullptr;
+    };
+    auto listed = [&](PresetFolder* folder) {
+        list->setSelectedFolder(folder, true);
+        harness.tick();
+        std::set<std::string> names;
+        for (const PresetListItem& item : list->getItems()) names.insert(item.getName());
+        return names;
+    };
+    PresetFolder* categories = childNamed(childNamed(list->getRootFolder(), "Tags"), "Categories");
+    ASSERT_NE(categories, nullptr);
+    for (const auto& [kind, presets] : byKind) {
+        SCOPED_TRACE(kind);
+        PresetFolder* folder = childNamed(categories, kind);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(listed(folder), presets);
+        folder->updateCount();
+        EXPECT_EQ(folder->getDisplayName(), kind + " (" + std::to_string(presets.size()) + ")");
+    }
+    PresetFolder* warmPad = childNamed(childNamed(categories, "Pad"), "Warm Pad");
+    ASSERT_NE(warmPad, nullptr);
+    EXPECT_EQ(listed(warmPad), std::set<std::string>{"Warm Pad"});
 }
 
 }  // namespace

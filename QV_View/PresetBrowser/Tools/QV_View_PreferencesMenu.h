@@ -116,8 +116,10 @@ private:
     void clampScroll();
     void chooseValue(const char* text, int index);
     void openValueMenu(vecT<float> point, QV_PreferenceEntry* entry);
+    bool editorFitsAt(float scale);
     // The place of the value the row shows among its allowed values, -1 when it is none of them. The theme row
-    // shows the theme on show, which the theme switch or the instance's own theme may have chosen.
+    // shows the theme on show, which the theme switch or the instance's own theme may have chosen; the editor size
+    // row the size in use.
     int currentValueIndex(const QV_PreferenceEntry& entry) const;
     // Whether a drawing shows the base latency row, which the info label explains.
     bool showsLatencyRow() const;

@@ -30,6 +30,12 @@ void strokeInset(QV_Context* context, const QV_Rect& r) {
 
 int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) const {
     std::string shown(entry.value, strnlen(entry.value, QV_PreferenceEntry::kTextSize));
+    // The editor size shown is the one in use: an editor opened on a screen too small for the stored size opens
+    // smaller.
+    if (std::strcmp(entry.key, "DefaultUISize") == 0) {
+        const int percent = int(std::lround(controlHost().getGUIScale() * 100.0f));
+        shown = std::to_string(percent) + "%";
+    }
     if (std::strcmp(entry.key, "DefaultSkin") == 0) {
         std::string name;
         bool current = false;

@@ -85,16 +85,28 @@ bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t,
     return true;
 }
 
+// The rule of the pane's size menu: the editor at that scale, in window pixels, within its screen.
+bool QV_View_PreferencesMenu::editorFitsAt(float scale) {
+    const QV_ViewControl* root = controlHost().getRootViewControl();
+    const QV_Rect rootRect = root ? root->getBounds() : bounds_;
+    return controlHost().fitsScreen(float(int(rootRect.w * scale)), float(int(rootRect.h * scale)));
+}
+
 void QV_View_PreferencesMenu::openValueMenu(vecT<float> point, QV_PreferenceEntry* entry) {
     currentEditPref_ = entry;
     controlHost().beginMenu(this, &point, 0);
     // The check mark goes to the value shown, else to the first value.
     const int current = std::max(currentValueIndex(*entry), 0);
+    const bool editorSize = std::strcmp(entry->key, "DefaultUISize") == 0;
     for (int i = 0; i < entry->uiCount; ++i) {
         const std::string shown = valueText(*entry, entryText(entry->uiTexts[i]));
-        controlHost().addMenuEntry(0, kValueItem, shown.c_str(),
-            uint32_t(QV_ControlHost::checkableFlags(i == current)) | QV_MenuTable::kCopiedText,
-            entry->uiTexts[i]);
+        uint32_t flags = uint32_t(QV_ControlHost::checkableFlags(i == current)) | QV_MenuTable::kCopiedText;
+        // A size the screen cannot show whole is not offered, as in the pane's menu.
+        if (editorSize) {
+            const float scale = preferencesUiScale(entry->uiTexts[i]);
+            if (scale > 0.0f && !editorFitsAt(scale)) flags |= QV_MenuTable::kDisabled;
+        }
+        controlHost().addMenuEntry(0, kValueItem, shown.c_str(), flags, entry->uiTexts[i]);
     }
     controlHost().showMenu(0);
 }
@@ -129,6 +141,13 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
         return;
     }
     if (key == "DefaultUISize") {
+        // A size too large for the screen (the menu does not offer one) becomes the largest that fits, and that
+        // is what is kept and shown.
+        int fitting = index;
+        while (fitting > 0 && preferencesUiScale(entry.uiTexts[fitting]) > 0.0f &&
+               !editorFitsAt(preferencesUiScale(entry.uiTexts[fitting])))
+            --fitting;
+        chosen = entry.uiTexts[fitting];
         if (const float scale = preferencesUiScale(chosen); scale > 0.0f)
             controlHost().setGUIScale(scale);
     } else if (key == "DefaultSkin") {

@@ -114,6 +114,21 @@ TEST_F(TreeFixture, FactoryContentCreationKeepsTheShowcaseUnderCategories) {
     EXPECT_EQ(root->getChildren().front()->getName(), "Showcase");
 }
 
+// A sub-group with a tag of its own, as the tags file makes them ("Pad:Warm Pad, Airy Pad"): the kind's heading is
+// that tag's folder, which lists the whole kind, and holds the folders of its further tags.
+TEST_F(TreeFixture, AKindWithItsOwnTagIsThatTagsFolderOverItsFurtherTags) {
+    build("INSERT INTO tagGroups VALUES(0,'Favourites',2,NULL,NULL),(1,'Categories',0,NULL,NULL),(2,'Pad',0,1,NULL),"
+          "(3,'Features',0,NULL,NULL),(4,'Character',0,NULL,NULL);"
+          "INSERT INTO tags VALUES(0,'Junk',0,NULL),(10000,'Showcase',1,NULL),(20000,'Pad',2,NULL),"
+          "(20001,'Warm Pad',2,NULL),(20002,'Airy Pad',2,NULL),(30000,'Arp',3,NULL),(40000,'Dark',4,NULL);");
+    const PresetFolder* categories = childNamed(childNamed(root, "Tags"), "Categories");
+    EXPECT_EQ(childNames(categories), std::vector<std::string>{"Pad"});
+    const PresetFolder* pad = childNamed(categories, "Pad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_NE(dynamic_cast<const TagStandIn*>(pad), nullptr) << "the heading lists presets, it is no bare container";
+    EXPECT_EQ(childNames(pad), (std::vector<std::string>{"Warm Pad", "Airy Pad"}));
+}
+
 TEST_F(TreeFixture, FlatCategoriesUseAlternativeNames) {
     build(kFullVocabulary, false);
     const PresetFolder* categories = childNamed(childNamed(root, "Tags"), "Categories");

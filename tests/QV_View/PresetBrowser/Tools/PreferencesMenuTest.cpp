@@ -81,6 +81,32 @@ TEST(PreferencesMenu, ChoosingAValueStoresItAndAppliesTheEditorSize) {
     EXPECT_TRUE(log.contains("ERROR!! Well, currentEditPref should not be null at this point.."));
 }
 
+// The editor size follows the screen as the pane's size menu does: the row shows the size in use (an editor opened
+// smaller than the stored size, for its screen), sizes the screen cannot show are not offered, and one chosen all
+// the same gives the largest that fits, which is kept.
+TEST(PreferencesMenu, EditorSizesFollowTheScreenAndTheRowShowsTheSizeInUse) {
+    TableRig rig;
+    rig.viewMan.safeWidth = 1000.0f;  // the 600 x 400 editor fits up to 160 %
+    rig.viewMan.safeHeight = 700.0f;
+    std::vector<std::string> sizes;
+    for (int percent = 50; percent <= 200; percent += 10) sizes.push_back(std::to_string(percent) + "%");
+    rig.add("All", "DefaultUISize", "200%", sizes);
+    rig.viewMan.setGUIScale(1.5f);
+    EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "DefaultUISize=150%"}));
+
+    rig.viewMan.pick = "200%";
+    rig.clickValue(0);
+    for (const std::string& size : sizes) {
+        const MenuPicking::ShownEntry* entry = rig.viewMan.find(size);
+        ASSERT_NE(entry, nullptr) << size;
+        EXPECT_EQ(entry->disabled(), std::stoi(size) > 160) << size;
+        EXPECT_EQ(entry->checked(), size == "150%") << size;
+    }
+    EXPECT_FLOAT_EQ(rig.viewMan.getGUIScale(), 1.6f);
+    EXPECT_EQ(rig.viewMan.preferences["All/DefaultUISize"], "160%");
+    EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "DefaultUISize=160%"}));
+}
+
 TEST(PreferencesMenu, ScrollingStaysInRangeAndSmallWheelStepsAreIgnored) {
     TableRig rig;
     rig.add("All", "Tooltips", "on", {"on", "off"});

@@ -19,7 +19,14 @@ class PreferencesViewMan : public MenuPicking::PickingViewMan {
 public:
     using PickingViewMan::PickingViewMan;
     QV_PreferencesView* getPreferencesView() override { return store; }
+    // The screen, when the test gives one: the editor at most this large.
+    bool getViewSafeSize(float* width, float* height) override {
+        *width = safeWidth;
+        *height = safeHeight;
+        return safeWidth > 0.0f;
+    }
     QV_PreferencesView* store = nullptr;
+    float safeWidth = 0.0f, safeHeight = 0.0f;
 };
 
 struct TableRig : TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine, PreferencesViewMan> {
