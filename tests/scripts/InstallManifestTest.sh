@@ -20,7 +20,8 @@ if [ -z "${MANIFEST_TEST_NAMESPACE:-}" ]; then
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-mount -t tmpfs tmpfs /usr/local || fail "no private /usr/local"
+# As on a machine, /usr/local is open to root only (a tmpfs is open to everyone unless told).
+mount -t tmpfs -o mode=755 tmpfs /usr/local || fail "no private /usr/local"
 unset VST_DIR VOXARUM_ROOT XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
