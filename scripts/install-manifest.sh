@@ -7,9 +7,106 @@
 # The manifest: $XDG_STATE_HOME/Pindra3/installed-files (default ~/.local/state), one entry a line, fields split by a
 # tab: "file PATH SHA256", "link PATH TARGET", "dir PATH". Installing again keeps the entries of the earlier install
 # that are still on disk (the folders it made among them), with the newer entry for a path written again.
+# Any program of the user may write the manifest: the uninstall takes from it only what lies in the install's own
+# places (install_place_of), and never goes through sudo for a place the user's own links may have moved.
 
 manifest_file="${XDG_STATE_HOME:-$HOME/.local/state}/Pindra3/installed-files"
 manifest_new=""
+
+# The places the install writes, as the environment names them (the install and the uninstall see the same one):
+# the module, its link for Ardour, the maker's resource folder, the factory sound set's folder and the manifest's
+# own folder. The resource tool makes the maker's folder under its name; the install checks that it does.
+maker_folder=vost
+vst_dir="${VST_DIR:-$HOME/.vst}"
+module_place="$vst_dir/Pindra3.so"
+machine_root="${VOXARUM_ROOT:-/usr/local}"
+link_place="${VOXARUM_ROOT:+$VOXARUM_ROOT/lib}"
+link_place="${link_place:-/usr/local/lib}/linux_vst/Pindra3.so"
+if [ -n "${VOXARUM_ROOT:-}" ]; then
+  data_place="$VOXARUM_ROOT/local" user_data="$VOXARUM_ROOT/user"
+else
+  data_place=/usr/local/share user_data="${XDG_DATA_HOME:-$HOME/.local/share}"
+fi
+resource_place="$data_place/$maker_folder"
+factory_place="$user_data/Audio/Presets/$maker_folder/Pindra3/Factory"
+state_place="$(dirname "$manifest_file")"
+
+# Refuses, before anything is written, a place whose path the manifest could not hold (a tab or a line break).
+check_places() {
+  local place
+  for place in "$module_place" "$link_place" "$resource_place" "$factory_place" "$state_place"; do
+    case "$place" in *$'\n'* | *$'\t'* | *$'\r'*)
+      echo "package-plugin: refusing a path with a tab or a line break: $place" >&2; return 1 ;;
+    esac
+  done
+}
+
+# The path with "." and ".." gone and the links of the folders above it followed; its last part stays as it is (a
+# link entry names the link itself).
+resolved_path() {
+  local parent
+  parent="$(realpath -m -- "$(dirname -- "$1")")"
+  echo "${parent%/}/$(basename -- "$1")"
+}
+
+# Whether $1 is $2 or lies inside it.
+is_within() { case "$1" in "$2" | "$2"/*) return 0 ;; esac; return 1; }
+
+# The places as they resolve, worked out once.
+resolve_places() {
+  [ -n "${place_home:-}" ] && return 0
+  place_home="$(realpath -m -- "$HOME")"
+  place_machine_root="$(realpath -m -- "$machine_root")"
+  place_module="$(resolved_path "$module_place")"
+  place_link="$(resolved_path "$link_place")"
+  place_module_domain=machine
+  is_within "$place_module" "$place_home" && place_module_domain=user
+  # Domain and folder: the folders that hold the install's files, and the folders on the way to them.
+  place_folders=("machine $(realpath -m -- "$resource_place")" "user $(realpath -m -- "$factory_place")"
+                 "user $(realpath -m -- "$state_place")")
+  place_ways=("${place_folders[@]}" "$place_module_domain $(dirname "$place_module")" "machine $(dirname "$place_link")")
+  place_made_in=()
+  local folder
+  for folder in "${VST_DIR:-}" "${XDG_DATA_HOME:-}" "${XDG_STATE_HOME:-}" "${VOXARUM_ROOT:-}"; do
+    [ -n "$folder" ] && place_made_in+=("$(realpath -m -- "$folder")")
+  done
+  return 0
+}
+
+# Which of the install's places the entry (KIND PATH) belongs to: "user" or "machine" on standard output, and status 1
+# when it belongs to none. Folders also count when they lie between a place and the folder it is made in (the home,
+# /usr/local or $VOXARUM_ROOT, or a folder the environment names for the install): the install makes them when
+# they are missing.
+install_place_of() {
+  local kind="$1" path="$2" target entry domain folder root
+  case "$kind" in file | link | dir) ;; *) return 1 ;; esac
+  case "$path" in /*) ;; *) return 1 ;; esac
+  case "$path" in *[[:cntrl:]]*) return 1 ;; esac
+  case "$(basename -- "$path")" in . | .. | /) return 1 ;; esac
+  resolve_places
+  target="$(resolved_path "$path")"
+  if [ "$kind" = file ] && [ "$target" = "$place_module" ]; then echo "$place_module_domain"; return 0; fi
+  if [ "$kind" = link ] && [ "$target" = "$place_link" ]; then echo machine; return 0; fi
+  [ "$kind" = link ] && return 1
+  # Inside the resource, factory and state folders: their files and folders (the install puts no links there).
+  for entry in "${place_folders[@]}"; do
+    domain="${entry%% *}" folder="${entry#* }"
+    if is_within "$target" "$folder" && { [ "$kind" = dir ] || [ "$target" != "$folder" ]; }; then
+      echo "$domain"; return 0
+    fi
+  done
+  [ "$kind" = dir ] || return 1
+  for entry in "${place_ways[@]}"; do
+    domain="${entry%% *}" folder="${entry#* }"
+    is_within "$folder" "$target" || continue
+    if [ "$domain" = user ]; then root="$place_home"; else root="$place_machine_root"; fi
+    if [ "$target" != "$root" ] && is_within "$target" "$root"; then echo "$domain"; return 0; fi
+    for root in "${place_made_in[@]}"; do
+      is_within "$target" "$root" && { echo "$domain"; return 0; }
+    done
+  done
+  return 1
+}
 
 # sudo for a change inside the folder when the user may not change it; nothing otherwise.
 sudo_for() {
@@ -20,9 +117,11 @@ sudo_for() {
   echo sudo
 }
 
-# The manifest's own folders are noted too, when the install makes them.
+# The manifest's own folders are noted too, when the install makes them. Nothing is made for an install that
+# check_places refuses.
 manifest_begin() {
   local folder made=() kind path extra
+  check_places || return 1
   folder="$(dirname "$manifest_file")"
   while [ ! -d "$folder" ]; do
     made=("$folder" "${made[@]}")
@@ -38,8 +137,11 @@ manifest_begin() {
   for folder in "${made[@]}"; do manifest_note dir "$folder"; done
 }
 
+# Notes an entry of the install's places; what a program of the install made elsewhere (the product's own folders
+# of the user, made when its engine starts) is none of the install's and stays out of the manifest.
 manifest_note() {
   case "$2" in *$'\n'* | *$'\t'*) echo "package-plugin: refusing a path with a tab or a line break: $2" >&2; return 1 ;; esac
+  install_place_of "$1" "$2" >/dev/null || return 0
   printf '%s\t%s\t%s\n' "$1" "$2" "${3:-}" >>"$manifest_new"
 }
 
@@ -140,29 +242,42 @@ install_link() {
   manifest_note link "$link" "$target"
 }
 
-# Removes what the manifest lists, the last written first; whatever was changed since is left where it is, and said.
+# Removes what the manifest lists, the last written first; whatever was changed since is left where it is, and
+# said, and so is an entry outside the install's places. sudo only for a machine place reached as the install named
+# it: a link or ".." on the way may be the work of any program of the user.
 uninstall_from_manifest() {
   if [ ! -f "$manifest_file" ]; then
     echo "package-plugin: nothing to remove: no record of an install ($manifest_file)"
     return 0
   fi
-  local kind path extra sudo kept=0 own_folders=()
+  local kind path extra domain target sudo kept=0 own_folders=()
   while IFS=$'\t' read -r kind path extra; do
+    if ! domain="$(install_place_of "$kind" "$path")"; then
+      echo "package-plugin: refused $(printf '%q' "$path"): not a place the install writes"
+      kept=1
+      continue
+    fi
+    target="$(resolved_path "$path")"
     # The folders that hold the manifest go last, after it.
-    case "$manifest_file" in "$path"/*) own_folders+=("$path"); continue ;; esac
-    sudo="$(sudo_for "$(dirname "$path")")" || return 1
+    case "$(resolved_path "$manifest_file")" in "$target"/*) own_folders+=("$target"); continue ;; esac
+    sudo=""
+    if [ "$domain" = machine ] && [ "$target" = "$(realpath -m -s -- "$path")" ]; then
+      sudo="$(sudo_for "$(dirname "$target")")" || return 1
+    fi
     case "$kind" in
     file)
-      [ -f "$path" ] && [ ! -L "$path" ] || continue
-      if [ "$(sha256sum <"$path" | cut -d' ' -f1)" = "$extra" ]; then $sudo rm -f "$path" || return 1
-      else echo "package-plugin: kept $path: it changed since it was installed"; kept=1; fi ;;
+      [ -f "$target" ] && [ ! -L "$target" ] || continue
+      if [ "$(sha256sum <"$target" | cut -d' ' -f1)" = "$extra" ]; then
+        $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
+      else echo "package-plugin: kept $target: it changed since it was installed"; kept=1; fi ;;
     link)
-      [ -L "$path" ] || continue
-      if [ "$(readlink "$path")" = "$extra" ]; then $sudo rm -f "$path" || return 1
-      else echo "package-plugin: kept $path: it points elsewhere since it was installed"; kept=1; fi ;;
+      [ -L "$target" ] || continue
+      if [ "$(readlink "$target")" = "$extra" ]; then
+        $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
+      else echo "package-plugin: kept $target: it points elsewhere since it was installed"; kept=1; fi ;;
     dir)
-      [ -d "$path" ] || continue
-      $sudo rmdir "$path" 2>/dev/null || { echo "package-plugin: kept $path: it is not empty"; kept=1; } ;;
+      [ -d "$target" ] && [ ! -L "$target" ] || continue
+      $sudo rmdir "$target" 2>/dev/null || { echo "package-plugin: kept $target: it is not empty"; kept=1; } ;;
     esac
   done < <(tac "$manifest_file")
   rm -f "$manifest_file"

@@ -23,3 +23,9 @@ target_link_libraries(pindra3_editor_viewer PRIVATE pindra3_editor_harness)
 add_executable(pindra3_resources ProductResources.cpp)
 target_compile_options(pindra3_resources PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(pindra3_resources PRIVATE pindra3_editor_harness talvin_engine)
+
+# `pindra3_browser_list`: what the installed product's preset browser lists for the user who runs it, with the
+# presets' tags (the real-host install test runs it as that user).
+add_executable(pindra3_browser_list BrowserList.cpp)
+target_compile_options(pindra3_browser_list PRIVATE ${VOXARUM_WARNINGS})
+target_link_libraries(pindra3_browser_list PRIVATE pindra3_editor_harness talvin_engine)

@@ -3,7 +3,7 @@
 #   vst2-in-ardour.sh chord|two_instances SHARED_DIR PLUGIN.so WORK_DIR SOURCE_DIR
 # chord: a held C major chord renders to a WAV whose strongest partials are the chord's notes.
 # two_instances: a second instance of the module in the same track, session saved and reloaded, still plays.
-# Exit 3 (skipped) only when Ardour 7 is not installed.
+# Exit 3 (skipped) only when Ardour 7 is not installed, or, run as root, no user of its own can be made.
 set -uo pipefail
 check="$1" shared="$2" plugin="$3" work="$4" source="$5"
 kit="$shared/hosts/ardour/render-vst2"
@@ -34,7 +34,30 @@ if nm -D --undefined-only "$plugin" | grep " __asan_" >/dev/null; then
   plugin="$plain/vst/Pindra3.so"
 fi
 
-rm -rf "$work" && mkdir -p "$work"
+# Run as root (CI), Ardour plays as an ordinary user of the test's own (musician.sh), in a mount namespace of its own
+# where that user exists, as a musician's Ardour does; anyone else plays as themselves.
+if [ "$(id -u)" = 0 ]; then
+  source "$here/musician.sh"
+  reason="$(musician_can_be_made)" || { echo "SKIP: $reason"; exit 3; }
+  if [ -z "${VST2_ARDOUR_NAMESPACE:-}" ]; then
+    unshare --mount --propagation private true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 3; }
+    VST2_ARDOUR_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$check" "$shared" "$plugin" "$work" \
+      "$source"
+  fi
+  rm -rf "$work" && mkdir -p "$work" || exit 1
+  trap musician_cleanup EXIT
+  musician_make "$work" || { echo "FAIL: the test's own user could not be made" >&2; exit 1; }
+  chown "$musician_uid:$musician_uid" "$work"
+  musician_reach shared "$shared" && musician_reach plugin_dir "$(dirname "$plugin")" && musician_reach work "$work" &&
+    musician_reach source "$source" || { echo "FAIL: the user cannot reach the build" >&2; exit 1; }
+  as_musician bash "$source/tests/QV_VST/vst2-in-ardour.sh" "$check" "$shared" "$plugin_dir/$(basename "$plugin")" \
+    "$work" "$source"
+  exit $?
+fi
+
+# The work folder may be a mount point (musician.sh): what it holds goes, not the folder.
+rm -rf "$work" 2>/dev/null
+mkdir -p "$work" || exit 1
 wav="$work/render.wav"
 
 # Ardour 7.3 now and then lists no plug-in at all on its first start after the module was built (exit 6, "did not

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The built module in MusE 4, the second real host: installed as `make install-plugin` installs it, MusE (on a JACK
-# server with the dummy driver, under the test's own Xvfb) scans it, loads a prepared song that plays a chord through
-# it on a synth track and shows its editor; the editor shows the product (a picture's pixels are checked), the chord
-# recorded from MusE's output has the chord's partials, the editor closes and MusE ends cleanly.
+# The built module in MusE 4, the second real host, played by an ordinary user as a musician plays it (the test's own
+# user when run as root): installed as `make install-plugin` installs it, MusE (on a JACK server with the dummy
+# driver, under the test's own Xvfb) scans it among whatever other VST 2 plug-ins the machine has, loads a prepared
+# song that plays a chord through it on a synth track and shows its editor; the editor shows the product (a
+# picture's pixels are checked), the chord recorded from MusE's output has the chord's partials, the editor closes
+# and MusE ends cleanly.
 #   vst2-in-muse.sh SOURCE_DIR PLAIN_DIR PROBE WORK_DIR SHARED_DIR
 # PROBE is the x11_window_probe program, SHARED_DIR the shared folder with the Ardour kit (its WAV measure, printed
 # when it is there).
-# Exit 3 (skipped) when MusE, JACK or Xvfb are not installed. Every wait is for a condition, with a generous limit.
+# Exit 3 (skipped) when MusE, JACK or Xvfb are not installed, or, run as root, no user of its own can be made. Every
+# wait is for a condition, with a generous limit.
 set -uo pipefail
 source="$1" plain="$2" probe="$3" work="$4" shared="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,7 +30,31 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 3
 fi
 
-rm -rf "$work" && mkdir -p "$work/home" "$work/run"
+# Run as root (CI), the test plays as an ordinary user of its own (musician.sh), in a mount namespace of its own
+# where that user exists; anyone else plays as themselves.
+if [ "$(id -u)" = 0 ]; then
+  source "$here/musician.sh"
+  reason="$(musician_can_be_made)" || { echo "SKIP: $reason"; exit 3; }
+  if [ -z "${VST2_MUSE_NAMESPACE:-}" ]; then
+    unshare --mount --propagation private true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 3; }
+    VST2_MUSE_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+  fi
+  rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
+  trap musician_cleanup EXIT
+  musician_make "$work" || fail "the test's own user could not be made"
+  chown "$musician_uid:$musician_uid" "$work"
+  musician_reach source "$source" && musician_reach plain "$plain" && musician_reach work "$work" &&
+    musician_reach probe_dir "$(dirname "$probe")" || fail "the user cannot reach the build"
+  if [ -d "$shared" ]; then musician_reach shared "$shared" || fail "the user cannot reach $shared"; fi
+  echo "the musician: $musician_name (uid $musician_uid)"
+  as_musician bash "$source/tests/QV_VST/vst2-in-muse.sh" "$source" "$plain" "$probe_dir/$(basename "$probe")" "$work" \
+    "$shared"
+  exit $?
+fi
+
+# The work folder may be a mount point (musician.sh): what it holds goes, not the folder.
+rm -rf "$work" 2>/dev/null
+mkdir -p "$work/home" "$work/run" || fail "no work folder $work"
 chmod 700 "$work/run"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" VOXARUM_ROOT="$work/root"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
@@ -102,10 +129,13 @@ editor="$("$probe" wait "$DISPLAY" "Pindra3-1:Pindra3" 240)" || fail "MusE showe
 editor="${editor%% *}"
 main="$("$probe" wait "$DISPLAY" "MusE Project: chord" 60)" || fail "MusE showed no main window"
 main="${main%% *}"
+# Other makers' plug-ins on the machine are scanned too: only Pindra3's entries count.
 scanned="$(grep -o 'plugin file="[^"]*"' "$XDG_CACHE_HOME"/MusE/MusE/scanner/linux_vst_plugins.scan 2>/dev/null)"
-[ "$scanned" = "plugin file=\"$HOME/.vst/Pindra3.so\"" ] ||
-  fail "MusE's scan did not find the plug-in in ~/.vst once (it found: ${scanned:-nothing})"
-echo "MusE scanned $HOME/.vst/Pindra3.so and opened its editor (window $editor)"
+ours="$(grep '/Pindra3\.so"$' <<<"$scanned")"
+[ "$ours" = "plugin file=\"$HOME/.vst/Pindra3.so\"" ] ||
+  fail "MusE's scan did not find the plug-in in ~/.vst once (it found: ${ours:-nothing}; of ${scanned:-nothing})"
+echo "MusE scanned $HOME/.vst/Pindra3.so (and $(grep -vc '/Pindra3\.so"$' <<<"$scanned") other plug-in files) and" \
+  "opened its editor (window $editor)"
 
 # --- The editor shows the product: the picture is not black and holds the skin's colours, not a blank window.
 editor_shows_product() {

@@ -1,58 +1,78 @@
 #!/usr/bin/env bash
 # `make install-plugin` as a musician runs it, then Ardour as it comes: no LXVST_PATH, a home of its own.
 #   vst2-install.sh SOURCE_DIR PLAIN_DIR WORK_DIR
+# The musician is an ordinary user of the test's own (musician.sh), who installs with sudo for the machine-wide
+# step, scans and lists with Ardour, and uninstalls; other makers' VST 2 plug-ins may be on the machine beside it
+# (Debian's ZynAddSubFX and Dragonfly in the test hosts' packages), and the test judges only what is Pindra3's.
 # Ardour's own scanner indexes every plug-in on Ardour's built-in search path, as Ardour's "scan for plug-ins" does
 # (the headless Ardour only reads that index), and Ardour must list the plug-in once, through the link the install
 # made. Then `make uninstall-plugin` must take away what the install wrote and leave what others put beside it.
+# Last, the preset browser of the installed product, opened by the musician, lists the factory presets with their
+# tags.
 # The machine-wide folders are those of a private mount namespace (an empty /usr/local), never the machine's own.
-# Exit 3 (skipped) when Ardour 7 is not installed or no mount namespace can be made.
+# Exit 3 (skipped) when Ardour 7 is not installed, or no ordinary user with sudo can be made in a mount namespace.
 set -uo pipefail
 source="$1" plain="$2" work="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/musician.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ -z "${VST2_INSTALL_NAMESPACE:-}" ]; then
   command -v ardour7-lua >/dev/null && [ -x /usr/lib/ardour7/ardour-vst-scanner ] ||
     { echo "SKIP: Ardour 7 is not installed (apt-get install -y --no-install-recommends ardour)"; exit 3; }
-  # Root makes a mount namespace of its own; anyone else through a user namespace, where they count as root.
+  reason="$(musician_can_be_made sudo)" || { echo "SKIP: $reason"; exit 3; }
   namespace=(unshare --mount --propagation private)
-  [ "$(id -u)" = 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
   "${namespace[@]}" true 2>/dev/null ||
     { echo "SKIP: no private mount namespace here (${namespace[*]}), and the test must not write to /usr/local"; exit 3; }
   VST2_INSTALL_NAMESPACE=1 exec "${namespace[@]}" bash "$0" "$@"
 fi
 
-mount -t tmpfs tmpfs /usr/local || fail "no private /usr/local"
+# As on a machine, /usr/local is open to root only (a tmpfs is open to everyone unless told).
+mount -t tmpfs -o mode=755 tmpfs /usr/local || fail "no private /usr/local"
 rm -rf "$work" && mkdir -p "$work"
-export HOME="$work/home"
 unset LXVST_PATH VST_PATH VST_DIR VOXARUM_ROOT XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
-mkdir -p "$HOME"
+trap musician_cleanup EXIT
+musician_make "$work" || fail "the test's own user could not be made"
+musician_reach source "$source" && musician_reach plain "$plain" && musician_reach work "$work" ||
+  fail "the user cannot reach the build"
+echo "the musician: $musician_name (uid $musician_uid), home $HOME"
 link=/usr/local/lib/linux_vst/Pindra3.so
 module="$HOME/.vst/Pindra3.so"
 script="/usr/local/share/vost/Pindra3/Scripts/Pindra3.txt"
 
-install_plugin() { bash "$source/scripts/package-plugin" install "$plain" >"$work/install.log" 2>&1 ||
+install_plugin() { as_musician bash "$source/scripts/package-plugin" install "$plain" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "make install-plugin failed"; }; }
-uninstall_plugin() { bash "$source/scripts/package-plugin" uninstall >"$work/uninstall.log" 2>&1 ||
+uninstall_plugin() { as_musician bash "$source/scripts/package-plugin" uninstall >"$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log" >&2; fail "make uninstall-plugin failed"; }; }
-# Every file, link and folder under the places the install writes to, one a line. The preset folders the plug-in
-# makes for itself when Ardour's scanner runs it (/usr/local/share/Audio) hold the musician's presets: they are not
-# the install's to take away.
-snapshot() { find /usr/local "$HOME" -path /usr/local/share/Audio -prune -o -print | sort; }
+# Every file, link and folder under the places the install writes to, and the folders on the way to them, one a
+# line: what is Pindra3's. What other plug-ins keep in the home (ZynAddSubFX's bank cache, made when Ardour's
+# scanner runs it) is not, nor are the preset folders the plug-in makes for itself when Ardour's scanner runs it
+# (/usr/local/share/Audio): they hold the musician's presets, not the install's to take away.
+snapshot() {
+  find /usr/local "$HOME" -path /usr/local/share/Audio -prune -o -print | while IFS= read -r path; do
+    case "$path" in
+    /usr/local* | "$HOME/.vst" | "$HOME/.vst/"* | "$HOME/.local" | "$HOME/.local/state" | "$HOME/.local/state/Pindra3" | \
+      "$HOME/.local/state/Pindra3/"* | "$HOME/.local/share" | "$HOME/.local/share/Audio" | "$HOME/.local/share/Audio/"*)
+      echo "$path" ;;
+    esac
+  done | sort
+}
 
-# Ardour keeps its settings and its index of plug-ins in folders of its own, outside the home the install writes to.
+# Ardour keeps its settings and its index of plug-ins in folders of its own, outside the home the install writes to;
+# what it runs, it runs as the musician.
 ardour() {
-  env XDG_CONFIG_HOME="$work/ardour/config" XDG_CACHE_HOME="$work/ardour/cache" XDG_DATA_HOME="$work/ardour/data" \
+  as_musician env XDG_CONFIG_HOME="$work/ardour/config" XDG_CACHE_HOME="$work/ardour/cache" XDG_DATA_HOME="$work/ardour/data" \
     XDG_RUNTIME_DIR="$work/ardour/run" "$@"
 }
-mkdir -p "$work/ardour/run" && chmod 700 "$work/ardour/run"
+mkdir -p "$work/ardour/run" && chmod 700 "$work/ardour/run" && chown -R "$musician_uid:$musician_uid" "$work/ardour"
 lua() { ardour timeout -k 5 300 ardour7-lua "$1" </dev/null >"$work/$2.log" 2>&1; }
 
 # --- What others put in the same folders, which the uninstall must leave.
-mkdir -p /usr/local/lib/linux_vst /usr/local/share/vost/Themes/Dark/Scripts "$HOME/.vst"
+mkdir -p /usr/local/lib/linux_vst /usr/local/share/vost/Themes/Dark/Scripts
 echo other >/usr/local/lib/linux_vst/other-notes.txt
 echo other >/usr/local/share/vost/Themes/Dark/Scripts/Other.txt
-echo other >"$HOME/.vst/Other.txt"
+as_musician sh -c 'mkdir -p "$HOME/.vst" && echo other >"$HOME/.vst/Other.txt"'
 before="$(snapshot)"
 
 install_plugin
@@ -86,7 +106,7 @@ echo "scanned $scanned plug-in files"
 # --- Ardour lists what it found, headless.
 cat >"$work/list.lua" <<LUA
 if not AudioEngine:set_backend ("None (Dummy)", "", "") then print ("LIST_ERROR: no Dummy backend") os.exit (1) end
-if not create_session ("$work/session", "scan", 48000) then print ("LIST_ERROR: no session") os.exit (1) end
+if not create_session ("$work/ardour/session", "scan", 48000) then print ("LIST_ERROR: no session") os.exit (1) end
 for p in ARDOUR.LuaAPI.list_plugins ():iter () do
   if p.type == ARDOUR.PluginType.LXVST then print ("LISTED: " .. p.name .. "|" .. p.path) end
 end
@@ -126,4 +146,23 @@ if [ "$before" != "$after" ]; then
   diff <(echo "$before") <(echo "$after") >&2
   fail "the uninstall left what the install made"
 fi
-echo "OK installed where Ardour looks, listed once by Ardour, removed without a trace"
+echo "installed where Ardour looks, listed once by Ardour, removed without a trace"
+
+# --- The musician opens the installed product: its preset browser lists the factory presets, each with its tags.
+install_plugin
+mapfile -t factory < <(find "$source/soundsets/Pindra3 Factory" -name '*.kfp' -printf '%f\n' | sed 's/\.kfp$//' | sort)
+[ ${#factory[@]} -gt 0 ] || fail "no factory presets in $source/soundsets"
+as_musician "$plain/tools/pindra3_browser_list" 120 >"$work/browser.txt" 2>"$work/browser.log"
+listed="$(sed -n 's/^preset //p' "$work/browser.txt")"
+missing=() untagged=()
+for name in "${factory[@]}"; do
+  tags="$(awk -F '\t' -v name="$name" '$1 == name { print "listed:" $2; exit }' <<<"$listed")"
+  if [ -z "$tags" ]; then missing+=("$name"); elif [ "$tags" = "listed:" ]; then untagged+=("$name"); fi
+done
+if [ ${#missing[@]} -gt 0 ] || [ ${#untagged[@]} -gt 0 ]; then
+  { grep -v '^preset ' "$work/browser.txt" | head -n 20; tail -n 5 "$work/browser.log"; } >&2
+  fail "the installed plug-in's preset browser, opened by $musician_name, lists $(( ${#factory[@]} - ${#missing[@]} )) of the" \
+       "${#factory[@]} factory presets (missing: ${missing[*]:-none}; without tags: ${untagged[*]:-none})"
+fi
+echo "the preset browser lists the ${#factory[@]} factory presets with their tags for $musician_name"
+echo "OK installed where Ardour looks, listed once by Ardour, removed without a trace; the browser lists the factory"

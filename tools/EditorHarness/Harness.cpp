@@ -19,6 +19,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Linux/QV_DialogResponder.h"
 #include "QV_View/Fonts/QV_Font.h"
@@ -105,19 +106,34 @@ bool Harness::open(std::string& error) {
     const QV_ProcessDescription* product = parts_->engine->getPluginInfo();
     // The engine reads its preference and MIDI-assignment files while it engages: from the temporary root,
     // never from the user's own product folders.
-    parts_->skin = SkinRoot::make(options_.skinFolder, *product, error, options_.localeFolder);
-    if (!parts_->skin) {
-        close();
-        return false;
+    std::optional<fs::path> productFolder;
+    if (options_.installed) {
+        QV_getProductDirectory(productFolder, 0, 1, product, 1);
+        if (!productFolder) {
+            error = "the product is not installed: no product folder of the machine";
+            close();
+            return false;
+        }
+    } else {
+        parts_->skin = SkinRoot::make(options_.skinFolder, *product, error, options_.localeFolder);
+        if (!parts_->skin) {
+            close();
+            return false;
+        }
+        productFolder = fs::path(parts_->skin->productFolder());
+        if (options_.prepareRoot) options_.prepareRoot(parts_->skin->path());
     }
-    if (options_.prepareRoot) options_.prepareRoot(parts_->skin->path());
     parts_->engine->engage();
     parts_->viewInterface = std::make_unique<QV_View_AudioManInterface>(parts_->engine.get());
     // The editor starts with the product's main script: the chosen one takes its place, "none" leaves none.
-    const fs::path scripts = fs::path(parts_->skin->productFolder()) / "Scripts";
+    const fs::path scripts = *productFolder / "Scripts";
     const fs::path mainScript = scripts / (std::string(product->sub) + ".txt");
     boost::system::error_code failure;
-    if (options_.script == "none") {
+    if (options_.installed && fs::path(options_.script).filename() != mainScript.filename()) {
+        error = "an installed product opens on its main script only";
+        close();
+        return false;
+    } else if (options_.script == "none") {
         fs::remove(mainScript, failure);
     } else if (fs::path(options_.script).filename() != mainScript.filename()) {
         const fs::path chosen = scripts / fs::path(options_.script).filename();

@@ -53,6 +53,10 @@ struct HarnessOptions {
     // Runs once the temporary root exists, before the engine starts and the editor opens: what a test puts into
     // the product's folders beforehand, as an install does before the first start.
     std::function<void(const std::string& rootFolder)> prepareRoot;
+    // The product's folders as an install left them, the user's and the machine's own, instead of a temporary root
+    // with a copy of the skin: the editor a musician opens after `make install-plugin`. Only the product's main
+    // script; prepareRoot does not run.
+    bool installed = false;
 };
 
 // A straight (un-premultiplied) RGBA picture, rows top first.
