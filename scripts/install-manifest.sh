@@ -14,8 +14,9 @@ manifest_file="${XDG_STATE_HOME:-$HOME/.local/state}/Pindra3/installed-files"
 manifest_new=""
 
 # The places the install writes, as the environment names them (the install and the uninstall see the same one):
-# the module, its link for Ardour, the maker's resource folder, the factory sound set's folder and the manifest's
-# own folder. The resource tool makes the maker's folder under its name; the install checks that it does.
+# the module, its link for Ardour, the maker's resource folder, the factory sound set's folder, the folders where the
+# sound-set install keeps its receipt and the backups of presets a user changed (in the user's product folder, as the
+# resource folder is not the user's to write), and the manifest's own folder. The resource tool makes the maker's folder under its name; the install checks that it does.
 maker_folder=vost
 vst_dir="${VST_DIR:-$HOME/.vst}"
 module_place="$vst_dir/Pindra3.so"
@@ -29,12 +30,15 @@ else
 fi
 resource_place="$data_place/$maker_folder"
 factory_place="$user_data/Audio/Presets/$maker_folder/Pindra3/Factory"
+receipt_place="$user_data/$maker_folder/Pindra3/Receipts"
+backup_place="$user_data/$maker_folder/Pindra3/Backups"
 state_place="$(dirname "$manifest_file")"
 
 # Refuses, before anything is written, a place whose path the manifest could not hold (a tab or a line break).
 check_places() {
   local place
-  for place in "$module_place" "$link_place" "$resource_place" "$factory_place" "$state_place"; do
+  for place in "$module_place" "$link_place" "$resource_place" "$factory_place" "$receipt_place" "$backup_place" \
+      "$state_place"; do
     case "$place" in *$'\n'* | *$'\t'* | *$'\r'*)
       echo "package-plugin: refusing a path with a tab or a line break: $place" >&2; return 1 ;;
     esac
@@ -63,6 +67,7 @@ resolve_places() {
   is_within "$place_module" "$place_home" && place_module_domain=user
   # Domain and folder: the folders that hold the install's files, and the folders on the way to them.
   place_folders=("machine $(realpath -m -- "$resource_place")" "user $(realpath -m -- "$factory_place")"
+                 "user $(realpath -m -- "$receipt_place")" "user $(realpath -m -- "$backup_place")"
                  "user $(realpath -m -- "$state_place")")
   place_ways=("${place_folders[@]}" "$place_module_domain $(dirname "$place_module")" "machine $(dirname "$place_link")")
   place_made_in=()
@@ -88,7 +93,7 @@ install_place_of() {
   if [ "$kind" = file ] && [ "$target" = "$place_module" ]; then echo "$place_module_domain"; return 0; fi
   if [ "$kind" = link ] && [ "$target" = "$place_link" ]; then echo machine; return 0; fi
   [ "$kind" = link ] && return 1
-  # Inside the resource, factory and state folders: their files and folders (the install puts no links there).
+  # Inside the resource, factory, receipt, backup and state folders: their files and folders (the install puts no links there).
   for entry in "${place_folders[@]}"; do
     domain="${entry%% *}" folder="${entry#* }"
     if is_within "$target" "$folder" && { [ "$kind" = dir ] || [ "$target" != "$folder" ]; }; then
