@@ -129,7 +129,7 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
 // kind of pad each is tagged with, and so for every kind; its folders of the single kinds list those alone.
 TEST(ProductFactorySet, EachCategoryOfTheTagTreeListsAllItsPresets) {
     std::map<std::string, std::set<std::string>> byKind;
-    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
+    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(factoryFolder() / "Presets")) {
         if (entry.path().extension() != ".kfp") continue;
         std::ifstream in(entry.path().string());
         std::string line, categories;
