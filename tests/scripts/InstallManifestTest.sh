@@ -2,7 +2,8 @@
 # `make install-plugin` and `make uninstall-plugin` (scripts/package-plugin) with stand-ins for what `make plugin`
 # builds, in a mount namespace of their own with an empty /usr/local:
 # - an install and its uninstall leave the home and /usr/local as they were, also where the stand-in sound-set tool
-#   writes beside the factory folder (the product's own folders of the user, which no uninstall touches);
+#   writes beside the factory folder and its receipt (the product's own files of the user, which no uninstall
+#   touches);
 # - the manifest is the user's file, which any program of the user may write: the uninstall removes none of the
 #   entries it adds outside the install's places, says so for each, and still removes what the install wrote;
 # - an install refused for a line break in the home's path leaves nothing behind.
@@ -27,7 +28,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # What `make plugin` builds, in small: the resource tool makes the maker's folder, the sound-set tool writes the
-# factory presets and, as the product's engine does when it starts, a preferences file of the user's own.
+# factory presets and their receipt and, as the product's engine does when it starts, a preferences file of the
+# user's own.
 plain="$work/plain"
 mkdir -p "$plain/vst" "$plain/tools" "$plain/soundsets"
 echo module >"$plain/vst/Pindra3.so"
@@ -40,8 +42,9 @@ EOF
 cat >"$plain/tools/pindra3_soundset" <<'EOF'
 #!/bin/sh
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
-mkdir -p "$data/Audio/Presets/vost/Pindra3/Factory/Pads" "$data/vost/Pindra3" &&
-  echo pad >"$data/Audio/Presets/vost/Pindra3/Factory/Pads/Warm Pad.kfp" && echo prefs >"$data/vost/Pindra3/Preferences.txt"
+mkdir -p "$data/Audio/Presets/vost/Pindra3/Factory/Pads" "$data/vost/Pindra3/Receipts" &&
+  echo pad >"$data/Audio/Presets/vost/Pindra3/Factory/Pads/Warm Pad.kfp" && echo prefs >"$data/vost/Pindra3/Preferences.txt" &&
+  echo receipt >"$data/vost/Pindra3/Receipts/Pindra3 Factory.json"
 EOF
 chmod +x "$plain/tools/"*
 
@@ -57,10 +60,12 @@ before="$(snapshot)"
 install_plugin || { cat "$work/install.log" >&2; fail "make install-plugin failed"; }
 manifest="$HOME/.local/state/Pindra3/installed-files"
 for path in "$HOME/.vst/Pindra3.so" /usr/local/lib/linux_vst/Pindra3.so /usr/local/share/vost/Pindra3/Scripts/Pindra3.txt \
-            "$HOME/.local/share/Audio/Presets/vost/Pindra3/Factory/Pads/Warm Pad.kfp"; do
+            "$HOME/.local/share/Audio/Presets/vost/Pindra3/Factory/Pads/Warm Pad.kfp" \
+            "$HOME/.local/share/vost/Pindra3/Receipts/Pindra3 Factory.json"; do
   grep -qF "$path" "$manifest" || fail "the manifest does not list $path"
 done
-! grep -qF "$HOME/.local/share/vost" "$manifest" || fail "the manifest lists the product's own folder of the user"
+! grep -qF "$HOME/.local/share/vost/Pindra3/Preferences.txt" "$manifest" ||
+  fail "the manifest lists a file the product writes of its own accord"
 uninstall_plugin
 rm -r "$HOME/.local/share/vost"
 after="$(snapshot)"
