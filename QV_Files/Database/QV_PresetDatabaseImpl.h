@@ -296,6 +296,8 @@ public:
     // Tests only: called on the scan thread with each folder the full scan's walk enters (watched, not yet
     // listed), and with "" when a walk has ended.
     std::function<void(const std::string& fsFolder)> walkObserverForTesting;
+    // Tests only: the full scan's walks have no inotify instance, as where the user's instances are used up.
+    bool scanWithoutInotifyForTesting = false;
     std::unique_ptr<QV_FilesystemObserver::FSEventObserver> observer;
     // Empty: the platform's event streams. Tests put a fake here before the first Ready.
     Platform::FSEvents::StreamFactory observerStreams;

@@ -189,10 +189,11 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
     for (int walk = 1;; ++walk) {
         // Watched from before each folder is listed until the rows are stored: a folder moved away and back, or
         // moved at all, while the walk ran may have been seen under a passing name or not at all, and the marks,
-        // restored by name, would not find their presets. Such a walk is made again.
-        Platform::FSEvents::FolderChangeWatch watch(&isOwnTemporaryName);
+        // restored by name, would not find their presets. Such a walk is made again. Folders no watch can be had
+        // for are followed by their times, which also change as files come and go.
+        Platform::FSEvents::FolderChangeWatch watch(&isOwnTemporaryName, !scanWithoutInotifyForTesting);
         if (!watch.isAvailable() && walk == 1)
-            QV_STD::printMessage("NOTE: folders moved during the preset scan cannot be noticed here.");
+            QV_STD::printMessage("NOTE: preset folders cannot be watched here; the scan compares their times.");
         const auto walkAgain = [&] {
             if (!watch.changed() || walk == kWalks) return false;
             QV_STD::printMessage("NOTE: preset folders changed during the scan, scanning again.");
