@@ -355,6 +355,32 @@ TEST(PresetLibraryFailures, AFolderMovedAwayAndBackDuringAScanKeepsItsRowsAndMar
         }
 }
 
+// The same move made before the walk watches anything (a mover held up by a busy machine), and undone only after
+// the scan: no event tells of it, and the walks see the folder at its passing place alone. The look at the
+// library's folders as the scan starts does; the scan fails and keeps the library, watched or not.
+TEST(PresetLibraryFailures, AFolderAwayFromBeforeTheWalkUntilAfterTheScanKeepsItsRowsAndMarks) {
+    for (const bool inotify : {true, false}) {
+        SCOPED_TRACE(inotify ? "watched" : "without inotify");
+        ScanWorld w;
+        for (const char* file : {"F1/A.kfp", "F7/B.kfp", "F7/C.kfp"}) w.write(file, "patch");
+        ASSERT_TRUE(w.scan());
+        w.world.run("INSERT INTO main.tagMap SELECT presetID, 1 FROM main.presets;");
+        const Rows rows = w.rows("presetID, name, path");
+        const std::string home = w.root + "/F7", away = w.root + "/F7x";
+        w.impl().scanWithoutInotifyForTesting = !inotify;
+        w.impl().scanStartObserverForTesting = [&] { fs::rename(home, away); };
+        LogCapture log;
+        ASSERT_TRUE(w.database->startScan(false, false, 0));
+        w.impl().scanThread.join();
+        fs::rename(away, home);
+        EXPECT_EQ(w.global("scan"), "3");
+        EXPECT_TRUE(w.database->hasUpdateFailed());
+        EXPECT_EQ(w.rows("presetID, name, path"), rows) << "the library stays as it was";
+        EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.tagMap WHERE tagID=1;"), Rows{"3"});
+        EXPECT_TRUE(log.contains("ERROR: preset folders kept changing during the scan."));
+    }
+}
+
 TEST(PresetLibraryFailures, AWriteWaitsForAnotherInstancesWriteInsteadOfFailing) {
     ScanWorld w;
     w.write("A.kfp", "patch");
