@@ -139,7 +139,10 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-bool isOwnRecord(int fd) {
+// Our own records carry our line; an empty record is what any move killed between creating its record and
+// writing it leaves. It names no item and no place to put one back, so no program loses anything when it goes,
+// and it cannot carry our line to say it is ours.
+bool isOwnOrEmptyRecord(int fd) {
     std::string text(kLongestRecord, '\0');
     size_t length = 0;
     for (ssize_t n; length < text.size() && (n = ::read(fd, text.data() + length, text.size() - length)) != 0;) {
@@ -148,13 +151,14 @@ bool isOwnRecord(int fd) {
         length += size_t(n);
     }
     text.resize(length);
-    return text.starts_with("[Trash Info]\n") &&
-           text.find(std::string("\n") + std::string(kOwnRecordLine)) != std::string::npos;
+    return text.empty() || (text.starts_with("[Trash Info]\n") &&
+                            text.find(std::string("\n") + std::string(kOwnRecordLine)) != std::string::npos);
 }
 
 // A move into the trash that was killed between its record and the rename leaves the record alone: the trash then
-// lists an item it does not hold. Only records this code wrote, that no move holds and that are older than a
-// running move could be, go; every other program's records stay, finished or not.
+// lists an item it does not hold; one killed before it wrote its record leaves the record empty. Only records this
+// code wrote and empty ones, that no move holds and that are older than a running move could be, go; every other
+// program's records with text stay, finished or not.
 void removeOrphanRecords(const std::string& root) {
     const std::string infoFolder = root + "/info/";
     DIR* folder = ::opendir(infoFolder.c_str());
@@ -174,7 +178,7 @@ void removeOrphanRecords(const std::string& root) {
         if (fd < 0) continue;
         struct stat locked {};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && locked.st_ino == named.st_ino &&
-            locked.st_dev == named.st_dev && isOwnRecord(fd) && ::lstat(item.c_str(), &existing) != 0)
+            locked.st_dev == named.st_dev && isOwnOrEmptyRecord(fd) && ::lstat(item.c_str(), &existing) != 0)
             ::unlink(record.c_str());
         ::close(fd);
     }

@@ -18,6 +18,7 @@
 #include "QV_Files/Database/QV_PresetDatabase.h"
 #include "QV_Files/Database/QV_ScannedPreset.h"
 #include "QV_Files/Sqlite/QV_Sqlite.h"
+#include "QV_Files/Database/QV_ScanFolderMoves.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_Files/EditorServices/QV_TimerClient.h"
 
@@ -298,6 +299,12 @@ public:
     // Tests only: called on the scan thread with each folder the full scan's walk enters (watched, not yet
     // listed), and with "" when a walk has ended.
     std::function<void(const std::string& fsFolder)> walkObserverForTesting;
+    // Tests only: the full scan's walks have no inotify instance, as where the user's instances are used up.
+    bool scanWithoutInotifyForTesting = false;
+    // Tests only: called on the scan thread once the full scan has looked at the library's folders, before it walks.
+    std::function<void()> scanStartObserverForTesting;
+    // The full scan's look at the library's folders as it started, and what its walk found of them.
+    ScanFolderMoves scanFolderMoves;
     std::unique_ptr<QV_FilesystemObserver::FSEventObserver> observer;
     // Empty: the platform's event streams. Tests put a fake here before the first Ready.
     Platform::FSEvents::StreamFactory observerStreams;

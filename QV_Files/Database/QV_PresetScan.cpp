@@ -88,6 +88,22 @@ bool walkRootFolders(Database::Impl& impl, bool stats, Platform::FSEvents::Folde
     return true;
 }
 
+// The folders the library's rows name, where they stand as the scan starts.
+void lookAtLibraryFolders(Database::Impl& impl) {
+    std::vector<std::pair<std::string, std::string>> folders;
+    try {
+        QV_Sqlite::Statement paths(impl.connection, "SELECT DISTINCT path FROM main.presets;");
+        while (sqlite3_step(paths.handle()) == SQLITE_ROW) {
+            std::string dbPath = QV_Sqlite::columnText(paths.handle(), 0);
+            std::string fsPath = impl.toFSPath(dbPath);
+            folders.emplace_back(std::move(dbPath), std::move(fsPath));
+        }
+    } catch (const std::runtime_error& e) {
+        QV_FormattedLog::print("ERROR: the preset folders could not be listed before the scan - {}", e.what());
+    }
+    impl.scanFolderMoves.lookAtStart(folders);
+}
+
 }  // namespace
 
 void Database::Impl::storeScanValue(int value) {
@@ -185,16 +201,23 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
     scanTimes.minimum[0] = -1.0;
     scanProgress = 0.0f;
     const TimingClock::time_point start = TimingClock::now();
+    // A folder moved away before the walk watches it and back after the rows are stored leaves no event; the walk
+    // sees it only at its passing place, which the look at the start tells.
+    lookAtLibraryFolders(*this);
+    if (scanStartObserverForTesting) scanStartObserverForTesting();
 
     for (int walk = 1;; ++walk) {
         // Watched from before each folder is listed until the rows are stored: a folder moved away and back, or
         // moved at all, while the walk ran may have been seen under a passing name or not at all, and the marks,
-        // restored by name, would not find their presets. Such a walk is made again.
-        Platform::FSEvents::FolderChangeWatch watch(&isOwnTemporaryName);
+        // restored by name, would not find their presets. Such a walk is made again. Folders no watch can be had
+        // for are followed by their times, which also change as files come and go.
+        Platform::FSEvents::FolderChangeWatch watch(&isOwnTemporaryName, !scanWithoutInotifyForTesting);
         if (!watch.isAvailable() && walk == 1)
-            QV_STD::printMessage("NOTE: folders moved during the preset scan cannot be noticed here.");
+            QV_STD::printMessage("NOTE: preset folders cannot be watched here; the scan compares their times.");
+        scanFolderMoves.startWalk();
+        const auto foldersChanged = [&] { return watch.changed() || scanFolderMoves.sawAFolderAway(); };
         const auto walkAgain = [&] {
-            if (!watch.changed() || walk == kWalks) return false;
+            if (!foldersChanged() || walk == kWalks) return false;
             QV_STD::printMessage("NOTE: preset folders changed during the scan, scanning again.");
             return true;
         };
@@ -208,7 +231,7 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
         if (!walkRootFolders(*this, stats, watch, start)) return stopEarly();
         if (walkObserverForTesting) walkObserverForTesting("");
         if (walkAgain()) continue;
-        if (watch.changed()) return foldersKeptChanging();
+        if (foldersChanged()) return foldersKeptChanging();
         scanFolderCacheValid = true;
         saveFolderCache(scanFolderCache, connection, stats);
         if (state != Rebuilding) state = Parsing;
@@ -231,13 +254,13 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
         }
 
         state = Rebuilding;
-        const bool inserted = insertPresets(scanResults, stats, keep, [&] { return !watch.changed(); });
+        const bool inserted = insertPresets(scanResults, stats, keep, [&] { return !foldersChanged(); });
         scanResults.clear();
         scanResults.shrink_to_fit();
         if (inserted) break;
         // The old rows are back after a failed insert; the next start repeats the scan.
         if (walkAgain()) continue;
-        if (watch.changed()) return foldersKeptChanging();
+        if (foldersChanged()) return foldersKeptChanging();
         updateFailed = true;
         return stopEarly();
     }
@@ -283,8 +306,11 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
         if ((status.permissions() & bfs::owner_read) == 0) return true;
         node.children.push_back(FolderNode{fsDirectory, dbDirectory, canonical, {}});
         FolderNode& folder = node.children.back();
-        // A folder that cannot be watched is walked as before, its changes unseen.
-        if (watch) watch->add(fsDirectory);
+        if (watch) {
+            watch->add(fsDirectory);
+            struct stat folderStatus {};
+            if (::stat(fsDirectory.c_str(), &folderStatus) == 0) scanFolderMoves.walked(folderStatus, dbDirectory);
+        }
         if (walkObserverForTesting && watch) walkObserverForTesting(fsDirectory);
 
         bfs::directory_iterator entry(fsDirectory, error);

@@ -1,13 +1,17 @@
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
 
+#include <sys/stat.h>
+
 #include <boost/filesystem/operations.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -35,6 +39,11 @@ std::mutex& preferencesLock() {
 }
 
 std::atomic<bool> loading{false};
+
+std::function<void(const std::string&)>& openedObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
 
 class LoadingScope {
 public:
@@ -73,6 +82,10 @@ void formatFileName(char* target, const char* format, const QV_ProcessDescriptio
     QV_STD::snprintf(target, kFileNameSize, format, manufacturer.c_str(), sub.c_str());
 }
 
+void setOpenedObserverForTesting(std::function<void(const std::string& path)> observer) {
+    openedObserver() = std::move(observer);
+}
+
 bool isLoading() { return loading.load(std::memory_order_acquire); }
 
 void loadPreferences(const QV_ProcessDescription& description, QV_IPreferencesStorage& storage) {
@@ -102,8 +115,14 @@ bool readPreferenceFile(const char* fileName, const QV_ProcessDescription& descr
             QV_FormattedLog::print("ERROR: Can't open preferences file '{}'", path.string());
         return false;
     }
-    boost::system::error_code sizeError;
-    const uintmax_t size = fs::file_size(path, sizeError);
+    if (openedObserver()) openedObserver()(path.string());
+    // The size of the file opened, not of the name: another instance may have renamed a new file over it since,
+    // and the open file stays whole as it is.
+    struct stat status {};
+    std::error_code sizeError;
+    if (::fstat(::fileno(file), &status) != 0) sizeError.assign(errno, std::generic_category());
+    else if (!S_ISREG(status.st_mode)) sizeError = std::make_error_code(std::errc::invalid_argument);
+    const uintmax_t size = sizeError ? 0 : uintmax_t(status.st_size);
     if (sizeError || size == 0) {
         QV_FormattedLog::print("Can't determine size of file '{}': {}", path.string(), sizeError.message());
         std::fclose(file);

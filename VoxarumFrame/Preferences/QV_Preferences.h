@@ -7,6 +7,8 @@
 // editor store from writing (it would otherwise wait on the lock the loader holds).
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 struct QV_PreferenceEntry;
 struct QV_ProcessDescription;
@@ -53,6 +55,9 @@ bool writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
 
 // The current or older file name of a product, into a kFileNameSize buffer.
 void formatFileName(char* target, const char* format, const QV_ProcessDescription& description);
+
+// Tests only: called with the file's path once a read has opened it, before anything is read.
+void setOpenedObserverForTesting(std::function<void(const std::string& path)> observer);
 
 // True while loadPreferences runs (any thread may ask).
 bool isLoading();

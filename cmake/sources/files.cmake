@@ -63,6 +63,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Database/QV_PresetFolderCache.cpp
   QV_Files/Database/QV_PresetFileEvents.cpp
   QV_Files/Database/QV_StaleFiles.cpp
+  QV_Files/Database/QV_ScanFolderMoves.cpp
   # EditorServices: The door to the editor that shows the preset library, and the small services asked through it:
   # alerts, menus, timers, localized names.
   QV_Files/EditorServices/QV_Menu.cpp

@@ -308,7 +308,8 @@ TEST(PresetLibraryFailures, AFileRenameTheLibraryCannotFollowPutsTheFileBack) {
 
 // A file manager or a sync tool moves a preset folder away and back while a full scan walks the library: a walk
 // that saw it under its passing name must not become the library's rows, or the marks, restored by name, are lost
-// and the rows name files that are not there. The folder moves at fixed points of the walk, through its seam.
+// and the rows name files that are not there. The folder moves at fixed points of the walk, through its seam. Where
+// no inotify instance can be had (the user's instances used up by other programs) the same holds.
 TEST(PresetLibraryFailures, AFolderMovedAwayAndBackDuringAScanKeepsItsRowsAndMarks) {
     const struct {
         const char* name;
@@ -318,36 +319,65 @@ TEST(PresetLibraryFailures, AFolderMovedAwayAndBackDuringAScanKeepsItsRowsAndMar
         {"away while its parent is listed, back after the walk", 1, true},
         {"away and back in every walk", 3, false},
     };
-    for (const auto& c : cases) {
+    for (const bool inotify : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inotify ? ", watched" : ", without inotify"));
+            ScanWorld w;
+            for (const char* file : {"F1/A.kfp", "F7/B.kfp", "F7/C.kfp", "F9/D.kfp"}) w.write(file, "patch");
+            ASSERT_TRUE(w.scan());
+            w.world.run("INSERT INTO main.tagMap SELECT presetID, 1 FROM main.presets;");
+            const Rows rows = w.rows("presetID, name, path");
+            const std::string home = w.root + "/F7", away = w.root + "/F7x";
+            int walks = 0;
+            w.impl().scanWithoutInotifyForTesting = !inotify;
+            w.impl().walkObserverForTesting = [&](const std::string& folder) {
+                if (walks >= c.movesAway) return;
+                // The root is watched and about to be listed; at the end of the walk the folder comes back.
+                if (folder == fs::canonical(w.root).string()) fs::rename(home, away);
+                if (folder.empty()) {
+                    fs::rename(away, home);
+                    ++walks;
+                }
+            };
+            LogCapture log;
+            ASSERT_TRUE(w.database->startScan(false, false, 0));
+            w.impl().scanThread.join();
+            w.impl().walkObserverForTesting = nullptr;
+            EXPECT_EQ(walks, c.movesAway);
+            EXPECT_EQ(w.global("scan"), c.stored ? "0" : "3");
+            EXPECT_EQ(w.database->hasUpdateFailed(), !c.stored);
+            EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.presets WHERE path='/User/F7';"), Rows{"2"});
+            EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.tagMap WHERE tagID=1;"), Rows{"4"});
+            if (!c.stored) {
+                EXPECT_EQ(w.rows("presetID, name, path"), rows) << "the library stays as it was";
+                EXPECT_TRUE(log.contains("ERROR: preset folders kept changing during the scan."));
+            }
+        }
+}
+
+// The same move made before the walk watches anything (a mover held up by a busy machine), and undone only after
+// the scan: no event tells of it, and the walks see the folder at its passing place alone. The look at the
+// library's folders as the scan starts does; the scan fails and keeps the library, watched or not.
+TEST(PresetLibraryFailures, AFolderAwayFromBeforeTheWalkUntilAfterTheScanKeepsItsRowsAndMarks) {
+    for (const bool inotify : {true, false}) {
+        SCOPED_TRACE(inotify ? "watched" : "without inotify");
         ScanWorld w;
-        for (const char* file : {"F1/A.kfp", "F7/B.kfp", "F7/C.kfp", "F9/D.kfp"}) w.write(file, "patch");
+        for (const char* file : {"F1/A.kfp", "F7/B.kfp", "F7/C.kfp"}) w.write(file, "patch");
         ASSERT_TRUE(w.scan());
         w.world.run("INSERT INTO main.tagMap SELECT presetID, 1 FROM main.presets;");
         const Rows rows = w.rows("presetID, name, path");
         const std::string home = w.root + "/F7", away = w.root + "/F7x";
-        int walks = 0;
-        w.impl().walkObserverForTesting = [&](const std::string& folder) {
-            if (walks >= c.movesAway) return;
-            // The root is watched and about to be listed; at the end of the walk the folder comes back.
-            if (folder == fs::canonical(w.root).string()) fs::rename(home, away);
-            if (folder.empty()) {
-                fs::rename(away, home);
-                ++walks;
-            }
-        };
+        w.impl().scanWithoutInotifyForTesting = !inotify;
+        w.impl().scanStartObserverForTesting = [&] { fs::rename(home, away); };
         LogCapture log;
-        ASSERT_TRUE(w.database->startScan(false, false, 0)) << c.name;
+        ASSERT_TRUE(w.database->startScan(false, false, 0));
         w.impl().scanThread.join();
-        w.impl().walkObserverForTesting = nullptr;
-        EXPECT_EQ(walks, c.movesAway) << c.name;
-        EXPECT_EQ(w.global("scan"), c.stored ? "0" : "3") << c.name;
-        EXPECT_EQ(w.database->hasUpdateFailed(), !c.stored) << c.name;
-        EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.presets WHERE path='/User/F7';"), Rows{"2"}) << c.name;
-        EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.tagMap WHERE tagID=1;"), Rows{"4"}) << c.name;
-        if (!c.stored) {
-            EXPECT_EQ(w.rows("presetID, name, path"), rows) << c.name << ": the library stays as it was";
-            EXPECT_TRUE(log.contains("ERROR: preset folders kept changing during the scan.")) << c.name;
-        }
+        fs::rename(away, home);
+        EXPECT_EQ(w.global("scan"), "3");
+        EXPECT_TRUE(w.database->hasUpdateFailed());
+        EXPECT_EQ(w.rows("presetID, name, path"), rows) << "the library stays as it was";
+        EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.tagMap WHERE tagID=1;"), Rows{"3"});
+        EXPECT_TRUE(log.contains("ERROR: preset folders kept changing during the scan."));
     }
 }
 

@@ -132,6 +132,37 @@ TEST(FilesystemTrash, ARecordAKilledMoveLeftGoesAtTheNextMoveAndNoOtherRecordDoe
     ::close(moving);
 }
 
+// A move killed after it created its record and before it wrote it leaves the record empty: it names no item and
+// holds no mark of whose it is, so no program can put anything back from it. The next move removes it like an
+// orphan record of its own once it is old; one still young or held by a running move, one whose item is in the
+// trash and a record with text but without the mark stay.
+TEST(FilesystemTrash, AnEmptyRecordAKilledMoveLeftGoesAtTheNextMoveOnceItIsOld) {
+    using namespace std::chrono_literals;
+    TempFolder temp;
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    const std::string tag = " " + std::to_string(::getpid());
+    writeFile(temp.file("first" + tag), "x");
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file("first" + tag), false));
+    const auto record = [&](const std::string& name, const std::string& text, std::chrono::seconds age) {
+        const std::string path = trash + "/info/" + name + tag + ".trashinfo";
+        writeFile(path, text);
+        KilledWrites::changedAgo(path, age);
+        return path;
+    };
+    const std::string old = record("killed", "", 1h), recent = record("killed just now", "", 0s),
+                      held = record("still moving", "", 1h), withItem = record("kept item", "", 1h),
+                      theirs = record("theirs", "[Trash Info]\nPath=/elsewhere/theirs\n", 1h);
+    writeFile(trash + "/files/kept item" + tag, "x");
+    const int moving = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(moving, LOCK_EX), 0);
+
+    writeFile(temp.file("next" + tag), "x");
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file("next" + tag), false));
+    EXPECT_FALSE(fs::exists(old));
+    for (const std::string& kept : {recent, held, withItem, theirs}) EXPECT_TRUE(fs::exists(kept)) << kept;
+    ::close(moving);
+}
+
 TEST(FilesystemProcess, NamesTheProcessAndTheSystem) {
     EXPECT_EQ(QV_FilesystemSupport::processName(), fs::read_symlink("/proc/self/exe").filename().string());
     EXPECT_NE(QV_FilesystemSupport::osVersionString().find("Linux"), std::string::npos);

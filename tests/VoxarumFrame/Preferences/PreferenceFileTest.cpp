@@ -83,6 +83,37 @@ TEST_F(PreferenceFile, AFileThatCannotBeOpenedIsLoggedOnlyWhenItExists) {
     EXPECT_FALSE(log_.contains("missing.txt"));
 }
 
+// Another instance replaces the file (a new file renamed over it) while a start reads it: the start reads the file
+// it opened, whole, whichever size the new one has. The replacement lands right after the open, through the seam.
+TEST_F(PreferenceFile, AFileReplacedWhileItIsReadIsReadAsItWasOpened) {
+    const std::string opened = "V_PROPERTY name='Preference' id='1' value='Group:Key:Opened'\n";
+    const struct {
+        const char* name;
+        std::string replacement;
+    } cases[] = {
+        {"by a larger file", opened + std::string(200, '\n') + "V_PROPERTY name='Preference' id='1' value='G:K:V'\n"},
+        {"by a smaller file", "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(current(), opened);
+        RecordingStorage storage;
+        int replaced = 0;
+        QV_Preferences::setOpenedObserverForTesting([&](const std::string& path) {
+            writeFile(path + ".new", c.replacement);
+            fs::rename(path + ".new", path);
+            ++replaced;
+        });
+        const bool read = QV_Preferences::readPreferenceFile("com.Maker.Sub.Preferences.txt", maker_.description,
+                                                             storage);
+        QV_Preferences::setOpenedObserverForTesting(nullptr);
+        EXPECT_EQ(replaced, 1);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(storage.stored, (std::vector<StoredProperty>{{"Group", "Key", "Opened", 1, 0, false}}));
+        EXPECT_EQ(readFile(current()), c.replacement);
+    }
+}
+
 TEST_F(PreferenceFile, AnOversizedFileIsRefusedUnread) {
     writeFile(current(), std::string(QV_Preferences::kMaxFileSize + 1, 'x'));
     EXPECT_FALSE(QV_Preferences::readPreferenceFile("com.Maker.Sub.Preferences.txt", maker_.description, storage_));
