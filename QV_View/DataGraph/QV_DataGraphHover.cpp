@@ -11,6 +11,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ bool QV_View_DataGraph::deleteReferencePointsNear(vecT<float> point) {
 
 bool QV_View_DataGraph::mouseDown(vecT<float> point, uint32_t modifiers) {
     dragValue = 0;
-    if (modifiers & 2) {
+    if (modifiers & QV_Keys::kControl) {
         performContextMenu(point, modifiers);
         // The menu has run its choice; there is no drag to follow.
         return false;

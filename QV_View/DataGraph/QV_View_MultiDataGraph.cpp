@@ -7,6 +7,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void QV_View_MultiDataGraph::timer() {
 }
 
 bool QV_View_MultiDataGraph::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (!(modifiers & 2u)) {
+    if (!(modifiers & QV_Keys::kControl)) {
         redraw();
         return false;
     }

@@ -10,6 +10,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kTreeGraphColours[] = {"BackGround", "Border", "Text", "Cell back", "Cell selected"};
@@ -199,7 +200,7 @@ bool QV_View_TreeGraph::mouseDown(vecT<float> point, uint32_t modifiers) {
         redraw();
         return false;
     }
-    const bool shift = (modifiers & 1) != 0;
+    const bool shift = (modifiers & QV_Keys::kShift) != 0;
     if (point.x < bounds_.x + float(rowHeight)) {
         const bool wasHidden = isHiddenInEditor(*child);
         setHiddenInEditor(*child, !wasHidden);

@@ -7,6 +7,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxPasteboardBridge.h"
+#include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -39,14 +40,7 @@ constexpr DragMimeType kDragMimeTypes[] = {
 
 }  // namespace
 
-uint32_t QV_LinuxDragDrop::editorModifiers(uint32_t physical) {
-    namespace Physical = Platform::AppKit::PhysicalModifier;
-    uint32_t bits = 0;
-    if (physical & Physical::kShift) bits |= QV_Keys::kShift;
-    if (physical & Physical::kCtrl) bits |= QV_Keys::kControl;
-    if (physical & Physical::kAlt) bits |= QV_Keys::kOption;
-    return bits;
-}
+uint32_t QV_LinuxDragDrop::editorModifiers(uint32_t physical) { return QV_LinuxView::pointerModifiers(physical); }
 
 std::string QV_LinuxDragDrop::mimeTypeForKind(QV_Clipboard::Type kind) {
     for (const DragMimeType& entry : kDragMimeTypes)

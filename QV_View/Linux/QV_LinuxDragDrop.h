@@ -24,7 +24,7 @@ public:
     QV_DragDrop::SessionCore& getCore() { return core_; }
     // The drag session of the core, the view manager's current one while a drag is on.
     QV_DragDrop::Session* getCurrentSession() { return &core_.getSession(); }
-    // Editor modifier bits from the window system's keys, as pointer events map them (Ctrl is Control).
+    // Editor modifier bits from the window system's keys: a drag is a pointer event and maps them as the view does.
     static uint32_t editorModifiers(uint32_t physical);
 
     // --- Out of the editor.

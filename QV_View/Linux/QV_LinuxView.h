@@ -78,7 +78,8 @@ public:
     // --- Input. One window event, in physical terms; false when the editor did not use it (a key then goes back
     // to the host).
     bool handleEvent(const Platform::AppKit::InputEvent& event);
-    // Physical modifier keys to the editor's bits: Ctrl is Command with keys and Control with the pointer.
+    // Physical modifier keys to the editor's bits: Ctrl is Command with keys and pointer; Super is Control with the
+    // pointer only.
     static uint32_t pointerModifiers(uint32_t physical);
     static uint32_t keyModifiers(uint32_t physical);
     // The editor's key code of a key: 8/9/13/27/28..31 for the named keys, a Latin-1 character as a signed byte,

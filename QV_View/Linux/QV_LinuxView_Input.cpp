@@ -1,6 +1,7 @@
 // The native view's input: window events in physical terms become the view manager's event calls. Ctrl is
-// Command for keys (Ctrl-Z undoes, Ctrl-C copies) and Control for the pointer (Ctrl-click opens the edit menu);
-// the window system has no click count, so double clicks are found here. Nothing on this path allocates.
+// Command for keys and pointer alike (Ctrl-Z undoes, Ctrl-click toggles a list row, Ctrl-drag is a Command-drag);
+// the right button, or Super with the pointer, gives Control (context clicks, Control-drags). The window system has
+// no click count, so double clicks are found here. Nothing on this path allocates.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,8 @@ float linuxWheelAwayFromZero(float value) {
 uint32_t QV_LinuxView::pointerModifiers(uint32_t physical) {
     uint32_t bits = 0;
     if (physical & AK::PhysicalModifier::kShift) bits |= QV_Keys::kShift;
-    if (physical & AK::PhysicalModifier::kCtrl) bits |= QV_Keys::kControl;
+    if (physical & AK::PhysicalModifier::kCtrl) bits |= QV_Keys::kCommand;
+    if (physical & AK::PhysicalModifier::kSuper) bits |= QV_Keys::kControl;
     if (physical & AK::PhysicalModifier::kAlt) bits |= QV_Keys::kOption;
     return bits;
 }

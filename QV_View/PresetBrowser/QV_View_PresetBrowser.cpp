@@ -27,6 +27,7 @@
 #include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kBrowserColours[] = {
@@ -319,7 +320,7 @@ bool QV_View_PresetBrowser::performPathMenu(vecT<float> point, uint32_t) {
 bool QV_View_PresetBrowser::mouseDown(vecT<float> point, uint32_t modifiers) {
     ModulePresetList* list = presetList();
     if (!displayPathLabel || !list || !holds(displayPathLabel->getBounds(), point)) return false;
-    if (modifiers & 2) {
+    if (modifiers & QV_Keys::kControl) {
         performPathMenu(point, modifiers);
     } else if (PresetFolder* root = list->getDisplayRootFolder(); root && root != list->getSelectedFolder()) {
         list->setSelectedFolder(root, true);

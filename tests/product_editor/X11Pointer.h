@@ -27,11 +27,12 @@ struct X11Pointer {
         XWarpPointer(display, 0, 0, 0, 0, 0, 0, dx, dy);
         settle();
     }
-    void press(int x, int y) { button(ButtonPress, x, y); }
-    void release(int x, int y) { button(ButtonRelease, x, y); }
+    // state: the modifier keys held (ShiftMask, ControlMask, Mod1Mask for Alt, Mod4Mask for Super).
+    void press(int x, int y, unsigned int state = 0) { button(ButtonPress, x, y, state); }
+    void release(int x, int y, unsigned int state = 0) { button(ButtonRelease, x, y, state); }
 
 private:
-    void button(int type, int x, int y) {
+    void button(int type, int x, int y, unsigned int state) {
         editorDone();
         XEvent event{};
         event.xbutton.type = type;
@@ -40,7 +41,7 @@ private:
         event.xbutton.x = x;
         event.xbutton.y = y;
         event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.state = state | (type == ButtonRelease ? Button1Mask : 0);
         event.xbutton.same_screen = True;
         XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
         settle();

@@ -24,5 +24,8 @@ voxarum_test(test_product_preferences_theme SOURCES product_editor/PreferencesTh
 # A knob of the product's editor turned through the X server, as in the viewer's window.
 voxarum_test(test_product_knob_x11 SOURCES product_editor/KnobX11Test.cpp LIBS pindra3_editor_harness PkgConfig::X11
   LABELS x11)
+# The preset list's Ctrl-click and Shift-Ctrl drag through the X server, as in the viewer's window.
+voxarum_test(test_product_preset_list_gestures_x11 SOURCES product_editor/PresetListGesturesX11Test.cpp
+  LIBS pindra3_editor_harness PkgConfig::X11 LABELS x11)
 # The preset list as a drop target for files from other programs and as a drag source of an NKS preset.
 voxarum_test(test_product_preset_list_drops SOURCES product_editor/PresetListDropTest.cpp LIBS pindra3_editor_harness)

@@ -14,6 +14,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Input/QV_Exec.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -224,15 +225,16 @@ void QV_ViewControl::showValueHint(int port, void* value) {
     if (!record || !record->parameter || !host_ || host_->isValueHintSuppressed()) return;
     QV_View_Interface* viewInterface = host_->getViewInterface();
     const QV_ParameterInfo& parameter = *record->parameter;
-    const bool alt = (getMouseDownModifiers() & 1) != 0;
+    // Shift held at the press shows the value in its fine form.
+    const int form = (getMouseDownModifiers() & QV_Keys::kShift) != 0 ? kQV_ValueText_Fine : 0;
     std::string text;
     if (record->converter) {
-        text = record->converter->convertByStyle(nullptr, &parameter, value, alt ? kQV_ValueText_Fine : 0).format();
+        text = record->converter->convertByStyle(nullptr, &parameter, value, form).format();
     } else {
         if (parameter.isBinary() || (parameter.flags & QV_ParamFlag::k_noUndoOrHint) != 0 ||
             (parameter.flags2 & QV_ParamFlag2::k_noValueHint) != 0 || !viewInterface)
             return;
-        text = viewInterface->getParameterText(viewInterface, parameter.ParamID, alt ? kQV_ValueText_Fine : 0).format();
+        text = viewInterface->getParameterText(viewInterface, parameter.ParamID, form).format();
     }
     QV_InfoDisplayRecord* info = host_->getInfoDisplayRecord(0);
     if (!info) return;

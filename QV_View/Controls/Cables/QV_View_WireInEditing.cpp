@@ -10,6 +10,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressTime_ = shared.now();
     const QV_ParameterInfo* parameter = getParamInfo(kWireParam);
     if (!parameter || parameter->style != 0) return false;
-    if (modifiers == 2) {
+    if (modifiers == QV_Keys::kControl) {
         QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
         if (!menus) return true;
         controlHost().beginMenu(this, &point, 0);
@@ -95,7 +96,7 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressActive_ = true;
     shared.cloning = false;
     if (isConnected()) {
-        if ((modifiers & 1) != 0) {
+        if ((modifiers & QV_Keys::kShift) != 0) {
             QV_STD::printMessage("cloning Wire form source");
             shared.cloning = true;
             pickNewColour();

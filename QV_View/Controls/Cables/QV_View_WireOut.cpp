@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ bool QV_View_WireOut::mouseDown(vecT<float> point, uint32_t modifiers) {
     shared.cableDrag = true;
     dragStart = wireJackCentre(*this);
     dragEnd = point;
-    if (modifiers == 2) {
+    if (modifiers == QV_Keys::kControl) {
         int wires = 0;
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, 0, &wires);
         QV_STD::printMessage("numWires: %d", wires);

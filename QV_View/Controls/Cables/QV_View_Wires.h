@@ -75,11 +75,14 @@ public:
     std::string sourceName() const;
 
     bool moveAll = false;
-    vecT<float> dragStart{};
-    vecT<float> dragEnd{};
     vecT<float> path[kPathRoom]{};
     int pathCount = 0;
     int colourIndex = 0;
+
+private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> dragStart{};
+    vecT<float> dragEnd{};
 };
 
 class QV_View_WireIn : public QV_ViewControl {

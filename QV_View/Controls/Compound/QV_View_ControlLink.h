@@ -67,14 +67,9 @@ public:
 
     QV_ViewControl* linkedControl1 = nullptr;
     QV_ViewControl* linkedControl2 = nullptr;
-    vecT<float> pressPoint{};
-    vecT<float> lastPoint{};
-    bool rightButton = false;
-    bool pressed = false;
     int activeCountdown = 0;
     int menuId1 = 0;
     int menuId2 = 0;
-    bool inverseDrag = false;
     bool probing = false;
     bool midiLearnable = true;
     bool switchProportionalCtrl = false;
@@ -83,6 +78,13 @@ public:
     bool spot1Hit = false;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> pressPoint{};
+    vecT<float> lastPoint{};
+    bool rightButton = false;
+    bool pressed = false;
+    bool inverseDrag = false;
+
     void runSpotTest(vecT<float> point);
     bool reachesPartner1() const { return linkedControl1 && !spot2Hit; }
     bool reachesPartner2() const { return linkedControl2 && !spot1Hit; }

@@ -50,12 +50,14 @@ public:
     int32_t headerHeight = 24;
     QV_ViewNode* root = nullptr;
     QV_ViewNode* activeNode = nullptr;
-    float dragY = 0.0f;
     int32_t paintMode = k_TreeViewPaintMode_Hide;
     char renameBuffer[kRenameSize] = {};
     bool renaming = false;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    float dragY = 0.0f;
+
     int32_t maxDepth() const { return treeMode ? kTreeDepth : 0; }
     void countInto(QV_ViewNode* node, int32_t depth, int32_t maxDepth, int32_t& count, QV_ViewNode** found,
                    int32_t index, int32_t* foundDepth);

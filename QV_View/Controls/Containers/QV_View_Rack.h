@@ -61,12 +61,14 @@ public:
     float contentHeight = 0.0f;
     float scrollOffset = 0.0f;
     float glideFactor = 0.75f;
-    vecT<float> lastMousePoint{0.0f, 0.0f};
     uint32_t autoScrollMode = kAutoScroll;
     // Kept as long as unit names, so that long names compare exactly.
     char selectedUnit[kNameSize] = {};
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> lastMousePoint{0.0f, 0.0f};
+
     void bringUnitIntoView(int unit);
     float clampOffset(float offset) const;
     bool scrolls() const { return contentHeight > bounds_.h; }

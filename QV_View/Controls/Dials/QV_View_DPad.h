@@ -75,8 +75,8 @@ public:
                                                    uint32_t modifiers) override;
 
     // True when the press belongs to the button itself (it is not one of the generated buttons).
-    bool buttonPressed(QV_ViewControl* button, uint32_t flags);
-    void buttonDoubleClicked(QV_ViewControl* button, uint32_t flags);
+    bool buttonPressed(QV_ViewControl* button, uint32_t modifiers);
+    void buttonDoubleClicked(QV_ViewControl* button, uint32_t modifiers);
     bool closeButtonPressed(QV_ViewControl* control);
 
     // Keeps the position on a cell of the current mode.

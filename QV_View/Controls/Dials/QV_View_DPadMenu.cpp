@@ -12,6 +12,7 @@
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -221,19 +222,19 @@ void Control::deleteRetiredButtons() {
     retiredButtons_.clear();
 }
 
-bool Control::buttonPressed(QV_ViewControl* button, uint32_t flags) {
+bool Control::buttonPressed(QV_ViewControl* button, uint32_t modifiers) {
     const std::optional<Coord> at = checkedCoord(button);
     if (!at) return true;
     if (table && table->contains(*at)) goTo(*at);
     if (isMenuOpen()) {
         button->mouseLeave();
-        if (flags & 1u) toggleMenu();
+        if (modifiers & QV_Keys::kShift) toggleMenu();
     }
     return false;
 }
 
-void Control::buttonDoubleClicked(QV_ViewControl* button, uint32_t flags) {
-    if (checkedCoord(button) && flags == 0 && isMenuOpen()) toggleMenu();
+void Control::buttonDoubleClicked(QV_ViewControl* button, uint32_t modifiers) {
+    if (checkedCoord(button) && modifiers == 0 && isMenuOpen()) toggleMenu();
 }
 
 bool Control::closeButtonPressed(QV_ViewControl* control) {

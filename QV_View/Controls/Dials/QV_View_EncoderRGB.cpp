@@ -7,6 +7,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr int32_t kEncoderIntegerStyles[] = {0};
@@ -60,7 +61,7 @@ bool QV_View_EncoderRGB::mouseDown(vecT<float>, uint32_t modifiers) {
         return true;
     }
     pressed = true;
-    if (modifiers & 2u)
+    if (modifiers & QV_Keys::kControl)
         latched = true;
     else
         releaseDelay = kPulseTicks;

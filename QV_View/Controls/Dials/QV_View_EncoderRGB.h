@@ -32,10 +32,12 @@ public:
     float green = 0.0f;
     float blue = 0.0f;
     int32_t releaseDelay = 0;
-    bool pressed = false;
     bool latched = false;
     bool padMode = false;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    bool pressed = false;
+
     void sendButton(float state);
 };

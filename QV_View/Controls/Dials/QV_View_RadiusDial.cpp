@@ -7,6 +7,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr float kRadiusDialPi = 3.1415927f;
@@ -133,7 +134,7 @@ bool QV_View_RadiusDial::openContextMenu(vecT<float> point) {
 
 bool QV_View_RadiusDial::mouseDown(vecT<float> point, uint32_t modifiers) {
     lastMouse = point;
-    if (modifiers & 2u) return openContextMenu(point);
+    if (modifiers & QV_Keys::kControl) return openContextMenu(point);
     if (QV_Graphic* ball = getGraphic(kBallGraphic)) {
         const float w = ball->getWidth();
         const float h = ball->getHeight();

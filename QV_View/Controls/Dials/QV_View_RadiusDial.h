@@ -39,13 +39,15 @@ public:
     float radius = 50.0f;
     float angleMeter = 0.0f;
     float radiusMeter = 0.0f;
+    float sensitivity = 1.0f;
+
+private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
     int32_t ballDrag = 0;
     float angleAtPress = 0.0f;
     vecT<float> lastMouse{0.0f, 0.0f};
     vecT<float> grabPoint{0.0f, 0.0f};
-    float sensitivity = 1.0f;
 
-private:
     float wrapAngle(float value) const;
     void sendAngleIfChanged(float value);
     void paintAtPolar(QV_Context* context, QV_Graphic* graphic, float angleValue, float radiusValue) const;

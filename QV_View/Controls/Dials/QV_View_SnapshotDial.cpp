@@ -13,6 +13,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr float kSnapPi = 3.1415927f;
@@ -214,7 +215,7 @@ void QV_View_SnapshotDial::buildCentreMenu(QV_Menu::Menu* menu) {
 
 bool QV_View_SnapshotDial::mouseDown(vecT<float> point, uint32_t modifiers) {
     const int s = ringPosition(point);
-    if (modifiers & 2u) {
+    if (modifiers & QV_Keys::kControl) {
         QV_Menu::Menu menu(getHost());
         if (s >= 0) {
             menuStep = s;
@@ -259,7 +260,7 @@ bool QV_View_SnapshotDial::mouseWheel(vecT<float> point, float dx, float dy, uin
         addParameterUndo("Change Parameter", p);
         controlHost().setWheelUndoOpen(true);
     }
-    turn((modifiers & 1u) ? dy : dy * kUnitsPerTurn / float(snapshotCount()));
+    turn((modifiers & QV_Keys::kShift) ? dy : dy * kUnitsPerTurn / float(snapshotCount()));
     return true;
 }
 

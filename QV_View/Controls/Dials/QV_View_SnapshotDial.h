@@ -79,9 +79,11 @@ public:
     int32_t menuStep = 0;
     float scrapBook[kMaxEntries] = {};
     bool scrapBookValid = false;
-    float lastDragY = 0.0f;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    float lastDragY = 0.0f;
+
     // The parameter of type 0 to 3 at the index, or null (index 0 and indexes past the table are none).
     QV_ParameterInfo* plainParameter(int64_t index) const;
     int64_t targetOf(int entry, int step) const;

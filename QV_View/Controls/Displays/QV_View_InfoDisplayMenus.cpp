@@ -14,6 +14,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr const char* kInfoPresetsModule = "Presets";
@@ -146,7 +147,7 @@ void QV_View_InfoDisplay::addVersionMenu(QV_Menu::Menu& menu) {
 
 bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (controlHost().getEditMode()) return false;
-    const bool controlClick = (modifiers & 2) != 0;
+    const bool controlClick = (modifiers & QV_Keys::kControl) != 0;
     const bool versionPart = getParamInfo(kVersionPort) && controlClick;
     const bool channelPart = controlClick && channelInfo;
     ModulePresetList* list = controlHost().findPresetList(kInfoPresetsModule);

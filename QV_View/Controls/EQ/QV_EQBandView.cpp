@@ -11,6 +11,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace QV_EQPorts {
 
@@ -178,12 +179,12 @@ void QV_EQBandView::draw(QV_Context* context) {
 
 bool QV_EQBandView::mouseDown(vecT<float> point, uint32_t modifiers) {
     const int n = layout_.bands;
-    if (modifiers & 8) {
+    if (modifiers & QV_Keys::kCommand) {
         // The modulated values become the values.
         for (int port = 0; port <= outputPort(); ++port) ParameterValueSet(port, &values_[size_t(port + meterBase())]);
         return false;
     }
-    qDrag_ = (modifiers & 2) != 0;
+    qDrag_ = (modifiers & QV_Keys::kControl) != 0;
     lastY_ = point.y;  // the press point the control base records
     const float bx = bounds_.x, by = bounds_.y, bw = bounds_.w, bh = bounds_.h;
     for (int k = 0; k < n; ++k) {

@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -215,13 +216,13 @@ bool QV_View_GenericEQ_View::hitOutputGain(vecT<float> point) const {
 bool QV_View_GenericEQ_View::mouseDown(vecT<float> point, uint32_t modifiers) {
     fine_ = false;
     allBands_ = false;
-    if (modifiers & 8) {
+    if (modifiers & QV_Keys::kCommand) {
         for (int port = 0; port < kOutputGainPort; ++port) sendValue(port, *static_cast<float*>(getParameterValue(port)));
         sendValue(kOutputGainPort, outputGain_);
         return false;
     }
     redraw();
-    rightDrag_ = (modifiers & 2) != 0;
+    rightDrag_ = (modifiers & QV_Keys::kControl) != 0;
     passDrag_ = false;
     freqAtDown_ = frequency_;
     gainAtDown_ = gain_;
@@ -233,8 +234,8 @@ bool QV_View_GenericEQ_View::mouseDown(vecT<float> point, uint32_t modifiers) {
         sendValue(kSelectedBandPort, float(band));
         downPoint_ = point;
         lastY_ = point.y;
-        fine_ = (modifiers & 1) != 0;
-        allBands_ = (modifiers & 4) != 0;
+        fine_ = (modifiers & QV_Keys::kShift) != 0;
+        allBands_ = (modifiers & QV_Keys::kOption) != 0;
         const int type = filterType_[size_t(band)];
         passDrag_ = !parallel_ && (type == kLowPass || type == kHighPass);
         return true;

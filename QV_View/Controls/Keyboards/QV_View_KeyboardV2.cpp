@@ -12,6 +12,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kKeyboardV2Colours[] = {"Background", "Border", "Value", "Quantize"};
@@ -163,7 +164,7 @@ bool QV_View_KeyboardV2::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     if (semitone >= 0) {
         hoverSemitone_ = semitone;
-        if ((modifiers & 2) != 0) performContextMenu(point);
+        if ((modifiers & QV_Keys::kControl) != 0) performContextMenu(point);
         else sendQuantizeBits(quantizeBits_ ^ (int32_t(1) << semitone));
         return false;
     }

@@ -78,8 +78,6 @@ public:
     QV_Colour* beamColour() const;
     QV_Colour* beamHighlightColour() const;
 
-    vecT<float> dragPoint{};
-    vecT<float> dragStart{};
     QV_ViewControl* dropTarget = nullptr;
     bool dropAssigns = false;
     bool dropRoutes = false;
@@ -91,14 +89,18 @@ public:
     uint32_t storedHash = 0;
     int sourceIndex = -1;
     bool active = false;
-    bool hover = false;
-    QV_ViewControl* controlUnderMouse = nullptr;
 
 protected:
     std::vector<QV_View_ModClient*> clients_;
     bool showMatrix_ = true;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> dragPoint{};
+    vecT<float> dragStart{};
+    bool hover = false;
+    QV_ViewControl* controlUnderMouse = nullptr;
+
     // The modulator-name list: 32-byte cells ended by an empty name; null without one.
     const char* modulatorNames() const;
     // The matrix modules ("MM..." with a "Source"), in module order, with the values the scans read.

@@ -49,12 +49,8 @@ public:
     float spotY = 10.0f;
     float spotRadius = 8.0f;
     float spotActiveRadius = 10.0f;
-    vecT<float> lastDragPoint{};
     bool spotEnabled = true;
-    bool dragActive = false;
-    bool dragFine = false;
     float lastDepthValue = 0.0f;
-    int wheelGestureParameter = -1;
 
 protected:
     // The depth gesture of a wheel gesture over a live spot; controls with their own wheel begin call it.
@@ -67,6 +63,12 @@ protected:
     QV_Colour* highlightColour() const;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> lastDragPoint{};
+    bool dragActive = false;
+    bool dragFine = false;
+    int wheelGestureParameter = -1;
+
     // Every assigner whose list holds this client; a destroyed client leaves them all.
     std::set<QV_View_ModAssigner*> registeredWith_;
 };

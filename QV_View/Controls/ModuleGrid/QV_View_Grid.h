@@ -165,20 +165,15 @@ public:
     QV_View_Groups::Control* clientGroups = nullptr;
     int32_t gridMode = kAuto;
     int32_t currentLane = -1;
-    vecT<float> mousePosition{0.0f, 0.0f};
     bool multiSelection = false;
     std::vector<std::string> selection;
     GridStructure structure{};
     int32_t columns = 4;
     int32_t rows = 16;
-    ModuleCoord pressedCell{-1, -1};
     ModuleCoord rangeAnchor{-1, -1};
     ModuleCoord rangeEnd{0, 0};
     bool rangeValid = false;
-    ModuleCoord hoverCell{-1, -1};
     ModuleCoord installTarget{-1, -1};
-    bool dragged = false;
-    vecT<float> grabOffset{0.0f, 0.0f};
     float moduleWidth = -1.0f;
     float moduleHeight = -1.0f;
     float distanceH = 8.0f;
@@ -210,6 +205,13 @@ public:
     static constexpr const char* kNonGridError = "ERROR: QV_View_Grid::setParameterValue encountered non-Grid parameter structure!";
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> mousePosition{0.0f, 0.0f};
+    ModuleCoord pressedCell{-1, -1};
+    ModuleCoord hoverCell{-1, -1};
+    bool dragged = false;
+    vecT<float> grabOffset{0.0f, 0.0f};
+
     void sendSelectionMessage(const std::string& name, int32_t argument);
     void clearSelection();
     void pressOccupied(const ModuleCoord& cell, uint32_t modifiers, bool* accepted);

@@ -119,11 +119,13 @@ public:
     GridStructure defaultStructure{};
     std::vector<Category> categories;
     std::map<std::string, QV_StateButton::Control*> moduleButtons;
-    QV_StateButton::Control* pressedButton = nullptr;
-    vecT<float> pressPoint{0.0f, 0.0f};
     Delegate* delegate = nullptr;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    QV_StateButton::Control* pressedButton = nullptr;
+    vecT<float> pressPoint{0.0f, 0.0f};
+
     void createCategory(Category& category);
     QV_View_Header* createCategoryHeader(const Category& category);
     QV_Layout::LineFlow* createCategoryLineFlow(const Category& category);

@@ -100,7 +100,6 @@ public:
     bool RackMember = false;
     bool collapsible = false;
     bool collapsed = false;
-    bool parentTookClick = false;
     bool clickThrough = false;
     bool useOffscreen = false;
     bool offscreenValid = false;
@@ -142,4 +141,8 @@ protected:
     // The drag of a movable pane: where it started and the bounds then.
     vecT<float> dragStart_{};
     QV_Rect dragStartRect_{};
+
+private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    bool parentTookClick = false;
 };

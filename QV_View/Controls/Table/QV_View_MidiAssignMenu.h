@@ -76,12 +76,14 @@ public:
     std::vector<std::string> moduleNames;
     std::vector<std::string> unprefixedModules;
     MidiAssignRecord newAssign;
-    bool rowEditedByDrag = false;
     int tickCounter = 0;
     int lastWriteCount = -1;
     uint8_t suspendedPanes[3] = {};
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    bool rowEditedByDrag = false;
+
     void collectLearnableParameters();
     void sendCom(const char* subject, const char* payload);
     // Reads the file again and remembers the count.

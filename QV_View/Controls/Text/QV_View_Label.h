@@ -68,7 +68,6 @@ public:
     bool userEdit = true;
     bool parentLabel = false;
     bool textLocked = false;
-    bool parentTookMouse = false;
     bool metaDisplay = false;
     bool hasShadow = false;
     int32_t textCapacity = 0;
@@ -90,6 +89,9 @@ public:
     };
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    bool parentTookMouse = false;
+
     // Makes the long buffer hold at least `capacity` bytes; it only grows.
     void ensureLongText(int32_t capacity);
     void clearCaches();

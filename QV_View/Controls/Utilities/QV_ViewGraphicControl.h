@@ -87,12 +87,14 @@ public:
     int32_t filterIndex = 2;
     int32_t blendMode = 1;
     int32_t wheelParameter = 0;
-    int32_t dragMode = kMove;
-    int32_t draggedOwnCell = -1;
-    int32_t draggedElementCell = -1;
     float opacity = 0.0f;
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    int32_t dragMode = kMove;
+    int32_t draggedOwnCell = -1;
+    int32_t draggedElementCell = -1;
+
     // Elements that drags move and resize: images and filters whose branch is shown; folders carry their children
     // along by themselves, so they are never moved a second time.
     template <typename Visit>

@@ -5,6 +5,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace SplineWaveTables {
 
@@ -121,7 +122,7 @@ int QV_SplineWaveEditor::getNextDraggingMode(vecT<float> point) {
 }
 
 void QV_SplineWaveEditor::selectOnPress(uint32_t modifiers) {
-    const bool shift = (modifiers & 1) != 0;
+    const bool shift = (modifiers & QV_Keys::kShift) != 0;
     const int first = curves.getCurve(currentCurve);
     const int last = first + curves.getNumSegments(currentCurve) - 1;
     auto clearAll = [this] {
@@ -157,7 +158,7 @@ void QV_SplineWaveEditor::selectOnPress(uint32_t modifiers) {
 }
 
 bool QV_SplineWaveEditor::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & 2) return performContextMenu(point, modifiers);
+    if (modifiers & QV_Keys::kControl) return performContextMenu(point, modifiers);
     dragMode = getNextDraggingMode(point);
     if (dragMode == kNoDrag) return true;
     selectOnPress(modifiers);

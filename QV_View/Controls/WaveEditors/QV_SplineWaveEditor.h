@@ -51,19 +51,21 @@ public:
 
     SplineSegment templateSegment;
     SplineContainer curves;
-    SplineContainer dragStartCopy;
     float lineWidth = 3.0f;
     float dotRadius = 4.0f;
     float bottomMargin = 20.0f;
     float viewStart = 0.0f;
     float viewEnd = 1.0f;
     int currentCurve = 0;
+
+private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    SplineContainer dragStartCopy;
     float dragStartX = 0.0f;
     float dragStartY = 0.0f;
     int dragMode = kNoDrag;
     int dragSegment = -1;
 
-private:
     void selectOnPress(uint32_t modifiers);
     void logSolveSelfTest() const;
     SplineSegment toScreen(const SplineSegment& record) const;

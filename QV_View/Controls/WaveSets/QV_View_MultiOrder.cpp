@@ -11,6 +11,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void QV_View_MultiOrder::draw(QV_Context* context) {
 
 bool QV_View_MultiOrder::mouseDown(vecT<float> point, uint32_t modifiers) {
     lastMouse = point;
-    if (modifiers & 2u) {
+    if (modifiers & QV_Keys::kControl) {
         menuWave = slotAt(point);
         if (menuWave >= 0 && menuWave != selectedWave) {
             controlHost().beginMenu(this, &point, 0);
@@ -193,7 +194,7 @@ bool QV_View_MultiOrder::mouseDown(vecT<float> point, uint32_t modifiers) {
             return controlHost().showMenu(0) != 0;
         }
     }
-    if ((modifiers & 12u) == 12u) {
+    if ((modifiers & (QV_Keys::kOption | QV_Keys::kCommand)) == (QV_Keys::kOption | QV_Keys::kCommand)) {
         const int hit = slotAt(point);
         if (hit >= 0 && client) {
             client->copyWave(selectedWave, hit);
@@ -209,12 +210,12 @@ bool QV_View_MultiOrder::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (client) client->setSelectedWave(hit);
         redraw();
     }
-    if (modifiers & 8u) {
+    if (modifiers & QV_Keys::kCommand) {
         dragMode = kMorph;
         shownWave = previous;
     } else {
         shownWave = selectedWave;
-        if (modifiers & 4u) {
+        if (modifiers & QV_Keys::kOption) {
             dragMode = kReorder;
             slotHome[selectedWave] = slotX[selectedWave];
         }

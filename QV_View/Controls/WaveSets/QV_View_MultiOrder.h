@@ -54,16 +54,17 @@ public:
     QV_Rect slotRect[kSlots];
     int waveChanged[kSlots] = {};
     int changedCount = 0;
-    vecT<float> lastMouse{0.0f, 0.0f};
     int menuWave = -1;
     int selectedWave = 0;
     int shownWave = 0;
     int insertIndex = 0;
-    int dragMode = kSelect;
     int sweepDelay = 0;
     float preview[kSlots][kPreview];
 
 private:
+    // The pointer gesture under way, the control's own: only its handlers read and change it.
+    vecT<float> lastMouse{0.0f, 0.0f};
+    int dragMode = kSelect;
     QV_View_Multipoint* client = nullptr;
 
     void placeSlot(int i);

@@ -11,6 +11,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr int32_t kOffsetStyles[] = {1};
@@ -162,7 +163,7 @@ int QV_View_MetaRange::hitTestPart(vecT<float> p) {
 }
 
 bool QV_View_MetaRange::mouseDown(vecT<float> point, uint32_t modifiers) {
-    fine = (modifiers & 1) != 0;
+    fine = (modifiers & QV_Keys::kShift) != 0;
     dragPart = hitTestPart(point);
     switch (dragPart) {
         case kUpper:

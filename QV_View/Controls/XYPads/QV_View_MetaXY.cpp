@@ -18,6 +18,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr int32_t kMetaXYValueStyles[] = {1, 2};
@@ -137,8 +138,8 @@ bool QV_View_MetaXY::mouseDown(vecT<float> point, uint32_t modifiers) {
     mouseDownPoint = currentPoint = point;
     for (int port : kPairedOrder)
         if (isBound(port)) referenceValues[port] = readPort(port);
-    if (displayMode == kNoDisplay) mirror = (modifiers & 8) != 0;
-    fine = (modifiers & 1) != 0;
+    if (displayMode == kNoDisplay) mirror = (modifiers & QV_Keys::kCommand) != 0;
+    fine = (modifiers & QV_Keys::kShift) != 0;
     redraw();
     return true;
 }
@@ -176,12 +177,12 @@ void QV_View_MetaXY::mouseUp(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_MetaXY::mouseWheel(vecT<float>, float, float dy, uint32_t modifiers, int32_t) {
-    const float step = (modifiers & 1) ? std::max(0.01f, yStep * 0.01f) : yStep;
+    const float step = (modifiers & QV_Keys::kShift) ? std::max(0.01f, yStep * 0.01f) : yStep;
     const float d = dy * step;
     for (int port = 4; port < kPorts; ++port) {
         if (!isBound(port)) continue;
         referenceValues[port] = readPort(port);
-        const bool against = (modifiers & 8) && isMirroredPort(port);
+        const bool against = (modifiers & QV_Keys::kCommand) && isMirroredPort(port);
         writePort(port, referenceValues[port] + (against ? -d : d));
     }
     redraw();

@@ -15,6 +15,7 @@
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr int kHandles = QV_View_MultiXY::kMaxHandles;
@@ -181,7 +182,7 @@ void QV_View_MultiXY::setFocus(int handle) {
 }
 
 bool QV_View_MultiXY::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & 2) {
+    if (modifiers & QV_Keys::kControl) {
         const int single = singleDraggableHandle();
         if (single >= 0) setFocus(single);
         return createAndExecContextMenu(point, modifiers);
@@ -192,7 +193,7 @@ bool QV_View_MultiXY::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (single >= 0) setFocus(single);
     } else if (getHandleState(hit) != kOff) {
         if (mayDrag(hit)) setFocus(hit);
-        dragFine = (modifiers & 1) != 0;
+        dragFine = (modifiers & QV_Keys::kShift) != 0;
         dragIndex = hit;
         dragStartHandle = getHandlePosition(hit);
         dragStartMouse = point;

@@ -9,6 +9,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace {
 constexpr int32_t kXYValueStyles[] = {1, 2};
@@ -52,7 +53,7 @@ void QV_View_XY::doubleClick(vecT<float>, uint32_t) {
 
 bool QV_View_XY::mouseDown(vecT<float> point, uint32_t modifiers) {
     mouseDownPoint = point;
-    if (!(modifiers & 2)) {
+    if (!(modifiers & QV_Keys::kControl)) {
         mouseDrag(point, modifiers);
         return true;
     }

@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 
 namespace {
 
@@ -97,10 +98,11 @@ bool QV_UnorderedSplineEditor::mouseDown(vecT<float> point, uint32_t modifiers) 
     dragging = false;
     mouseDownPoint_ = point;
     // A menu, when the controller wants one, ends the press.
-    if ((modifiers & 2u) && openContextMenu(point)) return false;
+    if ((modifiers & QV_Keys::kControl) && openContextMenu(point)) return false;
     if (!activeController) return false;
-    const bool kept = activeController->mouseDown(point, (modifiers & 1u) != 0, (modifiers & 2u) != 0,
-                                                  (modifiers & 4u) != 0);
+    const bool kept =
+        activeController->mouseDown(point, (modifiers & QV_Keys::kShift) != 0, (modifiers & QV_Keys::kControl) != 0,
+                                    (modifiers & QV_Keys::kOption) != 0);
     showControllerInfo();
     redraw();
     return kept;

@@ -10,6 +10,7 @@
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Tool.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void UNO_Curve_EditController::moveSelection(float step) {
 
 bool UNO_Curve_EditController::handleKey(int character, uint32_t modifiers) {
     if (runFunctionShortcut(character, modifiers)) return true;
-    const bool shift = (modifiers & 1u) != 0;
+    const bool shift = (modifiers & QV_Keys::kShift) != 0;
     if (character == kCurveEditEscape) {
         if (UnoSpline::Array* curve = getActiveCurve()) {
             for (int i = 0; i < curve->validCount(); ++i)

@@ -225,9 +225,11 @@ TEST(LinuxView, PhysicalKeysAndModifiersBecomeTheEditorsCodesAndBits) {
         uint32_t bits;
     };
     const PointerCase pointer[] = {
-        {"ctrl press", AK::EventKind::ButtonPress, kCtrl, QV_Keys::kControl},
-        {"alt shift super press", AK::EventKind::ButtonPress, kAlt | kShift | kSuper, QV_Keys::kOption | QV_Keys::kShift},
-        {"ctrl wheel", AK::EventKind::Wheel, kCtrl, QV_Keys::kControl},
+        {"ctrl press", AK::EventKind::ButtonPress, kCtrl, QV_Keys::kCommand},
+        {"super press", AK::EventKind::ButtonPress, kSuper, QV_Keys::kControl},
+        {"alt shift super press", AK::EventKind::ButtonPress, kAlt | kShift | kSuper,
+         QV_Keys::kOption | QV_Keys::kShift | QV_Keys::kControl},
+        {"super wheel", AK::EventKind::Wheel, kSuper, QV_Keys::kControl},
     };
     for (const PointerCase& c : pointer) {
         Rig rig;

@@ -17,6 +17,12 @@ voxarum_test(test_linux_view_x11 SOURCES
   LIBS voxarum_view
   LABELS x11
 )
+# Every Command, Control and Option gesture of the editors made with a mouse and keys, through the X server.
+voxarum_test(test_linux_gestures_x11 SOURCES
+  QV_View/Linux/GesturesX11Test.cpp
+  LIBS voxarum_view
+  LABELS x11
+)
 voxarum_test(test_linux_view_heap SOURCES
   QV_View/Linux/LinuxViewHeapTest.cpp
   LIBS voxarum_view

@@ -106,11 +106,11 @@ TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
 }
 
 TEST(EditorHarness, AMenuAnswerGoesToTheNextMenuTheEditorShows) {
-    // Ctrl-click in edit mode opens a control's edit menu.
+    // A Control-click in edit mode opens a control's edit menu: Super with the left button, as a mouse makes it.
     HarnessOptions options;
     options.editMode = true;
     Harness harness(options);
-    EXPECT_EQ(harness.run("menu -\npress 36 64 ctrl\nrelease 36 64\n"), "");
+    EXPECT_EQ(harness.run("menu -\npress 36 64 super\nrelease 36 64\n"), "");
     EXPECT_EQ(Platform::AppKit::headlessMenuChooser().pendingAnswers(), 0u) << harness.log();
 }
 

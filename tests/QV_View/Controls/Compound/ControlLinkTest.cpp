@@ -7,6 +7,8 @@
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Compound/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
@@ -14,6 +16,29 @@
 namespace ControlLinkTests {
 
 namespace {
+
+// The link's "active" picture (graphic slot 1), which it shows while a gesture runs and for a few ticks after.
+class ActivePicture : public QV_Graphic {
+public:
+    void paint(QV_Context*, const QV_Rect*, int, int, float, float, float) override { ++paints; }
+    int paints = 0;
+};
+
+class NoTarget : public QV_Context {
+public:
+    bool hasTarget() override { return false; }
+};
+
+// Whether the link shows itself active once the ticks after the last move have passed.
+bool activeAfterTheTicks(QV_View_ControlLink& link) {
+    ActivePicture active;
+    link.setGraphic(&active, 1);
+    for (int i = 0; i < QV_View_ControlLink::kActiveTicks; ++i) link.timer();
+    NoTarget context;
+    link.draw(&context);
+    link.setGraphic(nullptr, 1);
+    return active.paints != 0;
+}
 
 // Two knobs side by side under a root control, and a link over them; the root owns all three.
 struct LinkBench : KnobFixture::HostBench {
@@ -79,7 +104,7 @@ TEST(ControlLink, DragTurnsBothPartnersAndTheSwitchOrCommandMirrorsTheFirst) {
         EXPECT_EQ(bench.sentValue(bench.first) > 50, c.firstUp) << label << ": " << bench.sentValue(bench.first);
         EXPECT_NE(bench.sentValue(bench.first), 50) << label;
         EXPECT_GT(bench.sentValue(bench.second), 50) << label;
-        EXPECT_FALSE(bench.link->pressed);
+        EXPECT_FALSE(activeAfterTheTicks(*bench.link)) << label << ": the release did not end the gesture";
     }
 }
 

@@ -167,7 +167,8 @@ TEST(DialsGolden, EncoderRingAndPadPressedAndNot) {
         QV_View_EncoderRGB& e = *encoders.back();
         e.setGraphic(&background, 0);
         e.padMode = i >= 2;
-        e.pressed = (i % 2) == 1;
+        // Pressed by a click whose pulse lasts: no tick runs before the picture.
+        if (i % 2 == 1) e.mouseDown({4.0f + 68.0f * float(i) + 32.0f, 36.0f}, 0);
         e.red = 0.9f;
         e.green = 0.3f + 0.2f * float(i);
         e.blue = 0.2f;

@@ -56,6 +56,13 @@ TEST(EncoderRGB, PositionPortRoundsToNearestDetent) {
     }
 }
 
+// Whether the encoder shows itself pressed: its ring is drawn filled.
+bool drawnPressed(QV_View_EncoderRGB& e) {
+    DialFixture::ShapeContext context;
+    e.draw(&context);
+    return !context.shapes.empty() && context.shapes[0].kind == "fillCircle";
+}
+
 TEST(EncoderRGB, PlainClickPulsesForThreeTicks) {
     EncoderBench bench;
     QV_View_EncoderRGB& e = bench.encoder();
@@ -63,10 +70,10 @@ TEST(EncoderRGB, PlainClickPulsesForThreeTicks) {
     EXPECT_EQ(bench.sentTo(bench.button), std::vector<float>{1});
     e.timer();
     e.timer();
-    EXPECT_TRUE(e.pressed);
+    EXPECT_TRUE(drawnPressed(e));
     EXPECT_EQ(bench.sentTo(bench.button).size(), 1u);
     e.timer();
-    EXPECT_FALSE(e.pressed);
+    EXPECT_FALSE(drawnPressed(e));
     EXPECT_EQ(bench.sentTo(bench.button), (std::vector<float>{1, 0}));
     e.timer();
     EXPECT_EQ(bench.sentTo(bench.button).size(), 2u);
@@ -79,12 +86,12 @@ TEST(EncoderRGB, ContextClickLatchesUntilTheNextClickIsReleased) {
     e.mouseUp({32, 32}, 2);
     for (int i = 0; i < 5; ++i) e.timer();
     EXPECT_EQ(bench.sentTo(bench.button), std::vector<float>{1});
-    EXPECT_TRUE(e.pressed);
+    EXPECT_TRUE(drawnPressed(e));
     EXPECT_TRUE(e.mouseDown({32, 32}, 0));
     EXPECT_EQ(bench.sentTo(bench.button), std::vector<float>{1});
     e.mouseUp({32, 32}, 0);
     EXPECT_EQ(bench.sentTo(bench.button), (std::vector<float>{1, 0}));
-    EXPECT_FALSE(e.pressed);
+    EXPECT_FALSE(drawnPressed(e));
 }
 
 TEST(EncoderRGB, TimerRedrawsOnlyForChangedColour) {
@@ -128,7 +135,8 @@ TEST(EncoderRGB, DrawsRingOrPadByPressState) {
         EncoderBench bench;
         QV_View_EncoderRGB& e = bench.encoder();
         e.padMode = c.pad;
-        e.pressed = c.pressed;
+        // A press shows until the pulse's ticks have passed; no tick runs here.
+        if (c.pressed) e.mouseDown({32, 32}, 0);
         DialFixture::ShapeContext context;
         e.draw(&context);
         ASSERT_EQ(context.shapes.size(), c.expected.size()) << c.pad << c.pressed;

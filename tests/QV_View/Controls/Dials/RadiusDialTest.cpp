@@ -95,7 +95,7 @@ TEST(RadiusDial, BallDragSetsRadiusUpToTheCircle) {
         const vecT<float> corner = d.polarCorner(25, 50, 16, 16);
         const vecT<float> grab{corner.x + 8, corner.y + 8};
         ASSERT_TRUE(d.mouseDown(grab, 0));
-        EXPECT_EQ(d.ballDrag, 1);
+        EXPECT_NE(bench.host->getMouseHideMode(), 2) << "a press on the ball grabs the ball and keeps the pointer";
         d.mouseDrag(c.to, 0);
         EXPECT_NEAR(bench.sentValue(bench.radiusId), c.radius, 1e-3) << c.to.x << "," << c.to.y;
         if (c.radius == 100) {

@@ -110,7 +110,6 @@ TEST(GridEditing, ReleasesToggleClickModulesAndMoveCells) {
     scene.press(0, 1);
     scene.grid->selectionOrder = {{0, 1}, {1, 0}, {3, 3}};
     scene.grid->mouseDrag(EditScene::centre(1, 0), 0);
-    EXPECT_TRUE(scene.grid->dragged);
     scene.grid->mouseUp(EditScene::centre(1, 0), 0);
     EXPECT_TRUE(scene.cell(1, 0).nameEquals("OSC2"));
     EXPECT_TRUE(scene.cell(0, 1).nameEquals("FLT1"));
@@ -121,11 +120,13 @@ TEST(GridEditing, ReleasesToggleClickModulesAndMoveCells) {
     scene.grid->mouseUp(EditScene::centre(2, 2), 0);
     EXPECT_TRUE(scene.cell(2, 2).nameEquals("AMP1"));
     EXPECT_EQ(scene.cell(2, 2).flags & 0xF00u, 0x400u);
-    EXPECT_EQ(scene.grid->pressedCell, (Coord{-1, -1}));
 
+    // The release ended the press: another release, or a drag, finds none to carry on.
     const size_t sent = scene.structuresSent();
+    scene.grid->mouseDrag(EditScene::centre(0, 0), 0);
     scene.grid->mouseUp(EditScene::centre(0, 0), 0);
     EXPECT_EQ(scene.structuresSent(), sent) << "a release without a press changes nothing";
+    EXPECT_TRUE(scene.cell(2, 2).nameEquals("AMP1"));
 }
 
 TEST(GridEditing, OneColumnGridsAcceptEveryPressAndReorderTheColumn) {

@@ -166,10 +166,13 @@ TEST_F(GraphicControlTest, CellsFollowTheStackAndTheCurrentElement) {
     ASSERT_GE(control->elementCells(&cells), 3);
     EXPECT_STREQ(cells[0].name, "Opacity");
     const float cellWidth = 128.0f / float(control->elementCells(&cells));
+    const QV_Rect placed = a->getBounds();
     ASSERT_TRUE(control->mouseDown({10 + cellWidth * 0.5f, 10 + 128 - 10}, 0));
-    EXPECT_EQ(control->dragMode, QV_ViewGraphicControl::kElementCell);
     control->mouseDrag({10 + cellWidth * 0.5f, 10 + 128 - 10 + 30}, 0);
     EXPECT_FLOAT_EQ(a->getOpacity(), 70.0f);
+    // The drag belongs to the cell: the element stays where it was.
+    EXPECT_FLOAT_EQ(a->getBounds().x, placed.x);
+    EXPECT_FLOAT_EQ(a->getBounds().y, placed.y);
 }
 
 TEST(GraphicControlCells, ValueTextsAndChanges) {

@@ -1,6 +1,9 @@
 // The wave editor over a plot of 400 x 100 points at (10, 10): curve x 1 is 100 points, y 1 is the plot's top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
@@ -14,6 +17,21 @@ struct WaveRig {
     WaveRig() : wave(editor.make<QV_SplineWaveEditor>({0, 0, 420, 140})) {}
     SplineContainer& curves() { return wave->curves; }
     bool press(float x, float y, uint32_t modifiers = 0) { return wave->mouseDown({x, y}, modifiers); }
+    // The first record whose points or handles a drag from the point to the plot's middle height moves; -1
+    // when the drag moves nothing.
+    int recordDragged(vecT<float> at) {
+        const SplineContainer before = curves();
+        press(at.x, at.y);
+        wave->mouseDrag({at.x, 60}, 0);
+        for (size_t i = 0; i < std::size(before.segments); ++i) {
+            const SplineSegment& a = before.segments[i];
+            const SplineSegment& b = curves().segments[i];
+            if (a.x0 != b.x0 || a.y0 != b.y0 || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 ||
+                a.x3 != b.x3 || a.y3 != b.y3)
+                return int(i);
+        }
+        return -1;
+    }
     Editor editor;
     QV_SplineWaveEditor* wave;
 };
@@ -29,7 +47,12 @@ TEST(SplineWaveEditor, ConstructionBuildsFourFreeRecordsAndLogsTheSolverSelfTest
     EXPECT_TRUE(log.contains("testT 0.00 in "));
     EXPECT_EQ(log.count("X "), 100u);
     EXPECT_TRUE(log.contains("X 0.00 -> 0.00 in "));
-    EXPECT_TRUE(wave->dragStartCopy.segments[0].isEndOfList());
+    // The first press finds no earlier press whose selection it could report.
+    WaveRig rig;
+    LogCapture pressLog;
+    rig.press(210, 110);
+    EXPECT_TRUE(pressLog.contains("nextDraggingMode"));
+    EXPECT_FALSE(pressLog.contains("Seg "));
 }
 
 TEST(SplineWaveEditor, GeometryMapsBothWays) {
@@ -63,15 +86,13 @@ TEST(SplineWaveEditor, HitTestTakesPointsStrictlyNearerAndHandlesWhenNotFarther)
     for (const Case& k : cases) {
         WaveRig rig;
         EXPECT_EQ(rig.wave->getNextDraggingMode(k.at), k.mode) << k.at.x << "," << k.at.y;
-        if (k.mode) {
-            EXPECT_EQ(rig.wave->dragSegment, k.segment) << k.at.x << "," << k.at.y;
-        }
+        EXPECT_EQ(rig.recordDragged(k.at), k.segment) << k.at.x << "," << k.at.y;
     }
     // Equal distances: the earlier of two points, the later of two handles.
     WaveRig rig;
     setCurve(rig.curves(), {{0, 0}, {1, 0}, {1.1f, 0}, {4, 0}});
     EXPECT_EQ(rig.wave->getNextDraggingMode({115, 110}), QV_SplineWaveEditor::kEndPoint);
-    EXPECT_EQ(rig.wave->dragSegment, 0);
+    EXPECT_EQ(rig.recordDragged({115, 110}), 0);
     setCurve(rig.curves(), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, SplineSegment::kFree);
     SplineSegment* s = rig.curves().segments;
     s[0].x2 = 0.9f, s[0].y2 = 1.0f;
@@ -79,7 +100,7 @@ TEST(SplineWaveEditor, HitTestTakesPointsStrictlyNearerAndHandlesWhenNotFarther)
     s[1].x2 = 1.5f, s[1].y2 = 1.0f;
     LogCapture log;
     EXPECT_EQ(rig.wave->getNextDraggingMode({110, 10}), QV_SplineWaveEditor::kFirstHandle);
-    EXPECT_EQ(rig.wave->dragSegment, 1);
+    EXPECT_EQ(rig.recordDragged({110, 10}), 1);
     EXPECT_TRUE(log.contains("rectWithPoints.pointInside(inPoint)"));
     EXPECT_TRUE(log.contains("nextDraggingMode 3"));
 }
@@ -104,8 +125,11 @@ TEST(SplineWaveEditor, PressesSelectWithBothMirrorBits) {
     EXPECT_TRUE(rig.curves().isPointSelected(0, 0));
     rig.press(110, 10);  // a handle without Shift clears the selection
     EXPECT_EQ(rig.curves().countSelectedPoints(0), 0);
-    rig.press(200, 50);  // nothing hit: nothing changes
-    EXPECT_EQ(rig.wave->dragMode, QV_SplineWaveEditor::kNoDrag);
+    const SplineContainer before = rig.curves();
+    rig.press(200, 50);  // nothing hit: nothing changes, and the drag after it moves nothing
+    rig.wave->mouseDrag({250, 80}, 0);
+    EXPECT_TRUE(
+        std::equal(std::begin(before.segments), std::end(before.segments), std::begin(rig.curves().segments)));
 
     LogCapture log;
     rig.press(210, 110);

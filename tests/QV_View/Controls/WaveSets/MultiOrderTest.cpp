@@ -2,6 +2,7 @@
 // reorder and morph drags, and the link with the wave-set editor from either side.
 #include <gtest/gtest.h>
 
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 
@@ -116,8 +117,8 @@ TEST(MultiOrder, ReorderDragMovesTheWaveAndItsData) {
     QV_View_Multipoint* mp = pair.mp;
     for (int w = 0; w < 16; ++w) mp->waveSet.y[w][1] = float(w) / 20.0f;
     const vecT<float> start = pair.slotCentre(3);
-    EXPECT_TRUE(strip->mouseDown(start, 4));
-    EXPECT_EQ(strip->dragMode, QV_View_MultiOrder::kReorder);
+    // Option-press takes the wave up for reordering: the drag moves its slot and opens a place for it.
+    EXPECT_TRUE(strip->mouseDown(start, QV_Keys::kOption));
     // Two slot steps right: the centre moves to 3.5 + (5.5/16) * 194 ...
     const float step = 194.0f / 16.0f;
     strip->mouseDrag({start.x + 2.0f * step, start.y}, 0);
@@ -131,7 +132,11 @@ TEST(MultiOrder, ReorderDragMovesTheWaveAndItsData) {
     EXPECT_FLOAT_EQ(mp->waveSet.y[5][1], 0.15f);
     EXPECT_FLOAT_EQ(mp->waveSet.y[3][1], 0.2f);
     EXPECT_FLOAT_EQ(pair.editor.engine.waveSet().y[5][1], 0.15f);
-    EXPECT_EQ(strip->dragMode, QV_View_MultiOrder::kSelect);
+    // The release ended the reorder: the highlight sweeps on the ticks again.
+    strip->shownWave = 2;
+    strip->sweepDelay = 0;
+    strip->timer();
+    EXPECT_EQ(strip->shownWave, 3);
 }
 
 TEST(MultiOrder, LinksByPropertyRelinkAndOutliveEitherSide) {
