@@ -10,6 +10,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace QV_Clipboard {
 
@@ -408,10 +409,8 @@ int pickOperation(int usable, bool moveFirst) {
 
 int Session::chooseOperation(Info& info, int offered, bool preferMove) {
     const int usable = offered & clipboard_.getAllowedOperations();
-    constexpr int kOption = 4;
-    constexpr int kCommand = 8;
-    const bool moveFirst = preferMove ? !(alternateOperation_ || (flags_ & kOption))
-                                      : (alternateOperation_ || (flags_ & kCommand));
+    const bool moveFirst = preferMove ? !(alternateOperation_ || (flags_ & QV_Keys::kOption))
+                                      : (alternateOperation_ || (flags_ & QV_Keys::kCommand));
     info_.mOperation = pickOperation(usable, moveFirst);
     info.mOperation = info_.mOperation;
     return info_.mOperation;

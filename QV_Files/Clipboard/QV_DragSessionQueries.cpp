@@ -1,6 +1,7 @@
 #include "QV_Files/Clipboard/QV_DragSessionQueries.h"
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace QV_DragDrop {
 
@@ -10,6 +11,6 @@ std::optional<std::string> getProductId(Session& session) {
     return std::nullopt;
 }
 
-bool asksForCopy(const Session& session) { return (session.getFlags() & kCopyModifier) != 0; }
+bool asksForCopy(const Session& session) { return (session.getFlags() & QV_Keys::kOption) != 0; }
 
 }  // namespace QV_DragDrop

@@ -8,9 +8,6 @@ namespace QV_DragDrop {
 
 class Session;
 
-// The modifier bit that asks for a copy (Option).
-constexpr int kCopyModifier = 4;
-
 // The first product a dragged item names; none when no item names one (files from other programs).
 std::optional<std::string> getProductId(Session& session);
 // The modifier keys held over the target ask for a copy.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QV_Files/Folders/QV_PresetFolder.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 class PresetFavouriteFolder : public PresetFolderWithCountInName {
 public:
@@ -58,8 +59,8 @@ public:
     int getDragOperations(int) override { return 5; }
     void setHidden(bool hidden) override;
     QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
-    // Only with the first modifier held.
-    bool canDrag(unsigned modifiers) override { return (modifiers & 1u) != 0; }
+    // Only with Shift held.
+    bool canDrag(unsigned modifiers) override { return (modifiers & QV_Keys::kShift) != 0; }
     std::string getTypeName() const override { return "Favourites"; }
     bool isHidden() const override;
 };

@@ -14,6 +14,7 @@
 #include "QV_Files/Clipboard/QV_DropInfo.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace fs = boost::filesystem;
 
@@ -22,7 +23,6 @@ namespace {
 constexpr int kUnpack = 1;
 constexpr int kMove = 2;
 constexpr int kCopy = 4;
-constexpr int kCopyModifier = 4;
 constexpr int kFileFolderDragOperations = 54;
 constexpr int kDeepestSubfolderParent = 6;
 // Far below any stack limit, far above any real preset tree.
@@ -122,7 +122,7 @@ DropFeedback PresetFileFolder::getDropOperation(QV_DragDrop::Session* session) {
     const QV_Clipboard_Detail::DropInfo analysis = list->analyseClipboard(this, clipboard);
     if (analysis.operations == 0) return feedback;
 
-    const int alt = session->getFlags() & kCopyModifier;
+    const int alt = session->getFlags() & QV_Keys::kOption;
     const int allowed = clipboard->getAllowedOperations();
     const int canCopy = allowed & analysis.operations & kCopy;
     const int canMove = allowed & analysis.operations & kMove;

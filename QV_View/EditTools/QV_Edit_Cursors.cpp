@@ -13,7 +13,7 @@
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Input/QV_Cursor.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace QV_Edit_Cursors {
 namespace {

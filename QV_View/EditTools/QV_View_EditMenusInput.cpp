@@ -9,7 +9,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 

@@ -10,7 +10,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kTreeGraphColours[] = {"BackGround", "Border", "Text", "Cell back", "Cell selected"};

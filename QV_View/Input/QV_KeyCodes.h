@@ -2,7 +2,7 @@
 // The key codes the host view delivers with key events, beside the modifier bits of QV_ModifierBits.h.
 #include <cstdint>
 
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace QV_Keys {
 

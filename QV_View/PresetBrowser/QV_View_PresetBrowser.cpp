@@ -27,7 +27,7 @@
 #include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kBrowserColours[] = {

@@ -16,7 +16,7 @@
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/QV_ControlTreeWalk.h"
 #include "QV_View/PresetBrowser/QV_TagButtonData.h"
 #include "QV_View/PresetBrowser/QV_TagPanelParts.h"

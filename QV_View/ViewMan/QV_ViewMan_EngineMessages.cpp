@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesAudio.h"
 #include "QV_View/Locale/QV_Locale.h"

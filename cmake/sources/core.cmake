@@ -26,7 +26,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/AudioMan/QV_AudioMan_PresetFade.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_Meters.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_ProcessBlockUpdate.cpp
-  # Base: Standard helpers, logging, version, stop watch, process utilities, the menu-builder interface.
+  # Base: Standard helpers, logging, version, stop watch, process utilities, the menu-builder interface, the one
+  # table of modifier bits.
   VoxarumFrame/Base/QV_StopWatch.cpp
   VoxarumFrame/Base/QV_StopWatchMeter.cpp
   VoxarumFrame/Base/QV_STD_Arguments.cpp

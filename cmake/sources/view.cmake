@@ -34,7 +34,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuDraw.cpp
   QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuInput.cpp
   # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
-  # control-type record, key/value lists, the one table of message numbers and modifier bits, and the interface
+  # control-type record, key/value lists, the one table of message numbers, and the interface
   # through which objects reach the editor that holds them.
   QV_View/Objects/QV_KeyValueList.cpp
   QV_View/Objects/QV_View_Property.cpp

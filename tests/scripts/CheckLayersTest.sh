@@ -82,6 +82,10 @@ plant "room order in brackets" QV_View/Drawing/QV_Colour.h '#include <QV_View/Co
   'which its line in scripts/view-rooms does not allow'
 plant "bare modifier bit" QV_View/Controls/Knobs/QV_View_Knob.cpp 'bool plantedFine(uint32_t modifiers) { return (modifiers & 1u) != 0; }' \
   'tests modifier bit 1u as a bare number'
+plant "bare modifier bit in the preset library" QV_Files/Folders/QV_PresetFileFolder.cpp 'bool plantedCopy(unsigned modifiers) { return (modifiers & 4) != 0; }' \
+  'tests modifier bit 4 as a bare number'
+plant "modifier bit copied in the preset library" QV_Files/Clipboard/QV_Clipboard.cpp 'constexpr int kCopyOption = 4;' \
+  'declares modifier bit 4 as kCopyOption'
 plant "bare modifier bit of a call" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedMenu(const QV_ViewControl& c) { return c.getMouseDownModifiers() & 2; }' \
   'tests modifier bit 2 as a bare number'
 
@@ -113,7 +117,9 @@ spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.c
 spare "other flags and bit positions" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedFlags(uint32_t flags, uint32_t modifiers) { return (flags & 1u) != 0 && (modifiers & QV_Keys::kShift) != 0; }'
 spare "an enum of other numbers" QV_View/Controls/Knobs/QV_View_Knob.h 'enum PlantedLayout { kColumns = 2, kRowsShift = 4 };'
+spare "the preset library names its own numbers" QV_Files/Folders/QV_PresetFileFolder.cpp \
+  'constexpr uint32_t kRefreshMessage = 75; constexpr int kMoveCommand = 8;'
 spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vector>'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 28 planted breaches found, 7 lookalikes pass, the clean tree passes"
+[ "$failures" -eq 0 ] && echo "check-layers: 30 planted breaches found, 8 lookalikes pass, the clean tree passes"
 exit "$failures"

@@ -14,7 +14,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Input/QV_Exec.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 

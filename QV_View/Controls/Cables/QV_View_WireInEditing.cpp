@@ -10,7 +10,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 

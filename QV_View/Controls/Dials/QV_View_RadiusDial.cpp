@@ -7,7 +7,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 constexpr float kRadiusDialPi = 3.1415927f;

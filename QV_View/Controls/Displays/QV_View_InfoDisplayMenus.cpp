@@ -14,7 +14,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 constexpr const char* kInfoPresetsModule = "Presets";

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {

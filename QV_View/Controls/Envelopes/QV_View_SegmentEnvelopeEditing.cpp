@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 const QV_ViewControl::SlotName kKeyboardV2Colours[] = {"Background", "Border", "Value", "Quantize"};

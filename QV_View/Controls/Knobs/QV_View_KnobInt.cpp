@@ -11,7 +11,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"

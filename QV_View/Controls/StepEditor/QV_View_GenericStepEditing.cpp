@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 void QV_View_GenericStep::restoreUnselected() {

@@ -2,7 +2,7 @@
 
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Table/QV_View_AbstractTableControl.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 bool DragIntValueInteraction::onMouseDrag(vecT<float>, vecT<float> movement) {

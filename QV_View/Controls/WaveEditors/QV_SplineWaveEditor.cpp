@@ -5,7 +5,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "VoxarumFrame/Base/QV_STD.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace SplineWaveTables {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 

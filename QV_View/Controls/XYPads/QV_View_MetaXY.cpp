@@ -18,7 +18,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 
 namespace {
 constexpr int32_t kMetaXYValueStyles[] = {1, 2};

@@ -9,7 +9,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/Input/QV_MenuTable.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {

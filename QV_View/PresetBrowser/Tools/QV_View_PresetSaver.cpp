@@ -12,7 +12,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"

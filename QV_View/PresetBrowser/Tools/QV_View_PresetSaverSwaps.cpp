@@ -8,7 +8,7 @@
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"

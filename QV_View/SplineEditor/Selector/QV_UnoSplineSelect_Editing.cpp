@@ -7,7 +7,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"

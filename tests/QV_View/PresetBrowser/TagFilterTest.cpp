@@ -12,7 +12,7 @@
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"

@@ -10,7 +10,7 @@
 #include "Platform/AppKit/OpenPanel.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"

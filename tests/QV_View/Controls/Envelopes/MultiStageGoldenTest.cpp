@@ -8,7 +8,7 @@
 
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Envelopes/QV_MultiStageCurve.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/MultiStageFixtures.h"

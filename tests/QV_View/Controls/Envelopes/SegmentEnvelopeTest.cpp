@@ -10,7 +10,7 @@
 
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 

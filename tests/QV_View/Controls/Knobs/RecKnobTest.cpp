@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -9,7 +9,7 @@
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "tests/support/LogCapture.h"

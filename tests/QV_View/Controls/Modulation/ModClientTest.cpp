@@ -163,8 +163,15 @@ TEST(ModClient, WheelGestureOpensAndClosesTheDepthGesture) {
         bench.engine.values[size_t(bench.depth)] = 0;
         bench.host->steps.clear();
 
+        // The depth's gestures the engine has seen so far.
+        const auto depthGestures = [&bench] {
+            std::vector<std::pair<int, bool>> seen;
+            for (const auto& g : bench.engine.gestures)
+                if (g.first == bench.depth) seen.push_back(g);
+            return seen;
+        };
         knob.mouseWheelBegin();
-        EXPECT_EQ(knob.wheelGestureParameter, c.gesture ? bench.depth : -1) << c.what;
+        EXPECT_EQ(depthGestures().size(), c.gesture ? 1u : 0u) << c.what;
         EXPECT_EQ(bench.host->steps.size(), c.gesture ? 1u : 0u) << c.what;
         knob.mouseWheelRaw({}, 0, -2, 0, 0);
         knob.mouseWheelRaw({}, 0, -1, 0, 1);
@@ -173,15 +180,13 @@ TEST(ModClient, WheelGestureOpensAndClosesTheDepthGesture) {
             EXPECT_FLOAT_EQ(bench.sentValue(bench.depth), -3.0f) << c.what;
         }
         knob.mouseWheelEnd();
-        EXPECT_EQ(knob.wheelGestureParameter, -1) << c.what;
+        // A second end finds the gesture closed already.
+        knob.mouseWheelEnd();
 
         const std::vector<std::pair<int, bool>> expected =
             c.gesture ? std::vector<std::pair<int, bool>>{{bench.depth, true}, {bench.depth, false}}
                       : std::vector<std::pair<int, bool>>{};
-        std::vector<std::pair<int, bool>> depthGestures;
-        for (const auto& g : bench.engine.gestures)
-            if (g.first == bench.depth) depthGestures.push_back(g);
-        EXPECT_EQ(depthGestures, expected) << c.what;
+        EXPECT_EQ(depthGestures(), expected) << c.what;
     }
 }
 

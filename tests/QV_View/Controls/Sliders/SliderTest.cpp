@@ -7,7 +7,7 @@
 
 #include "QV_View/Controls/Sliders/QV_SliderSnapTable.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/StepEditor/StepFixtures.h"
 

@@ -2,7 +2,7 @@
 // reorder and morph drags, and the link with the wave-set editor from either side.
 #include <gtest/gtest.h>
 
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 

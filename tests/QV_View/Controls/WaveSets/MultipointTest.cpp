@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 

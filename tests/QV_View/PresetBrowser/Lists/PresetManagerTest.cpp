@@ -9,7 +9,7 @@
 #include "QV_Files/ComputedFolders/QV_PresetMetaDataFolders.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 

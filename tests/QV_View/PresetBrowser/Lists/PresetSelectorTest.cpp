@@ -6,7 +6,7 @@
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetZipExport.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 

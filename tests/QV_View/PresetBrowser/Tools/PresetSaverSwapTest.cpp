@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "support/LogCapture.h"
