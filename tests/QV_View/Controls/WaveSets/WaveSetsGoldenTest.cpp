@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 
