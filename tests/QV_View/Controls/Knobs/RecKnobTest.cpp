@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
+#include "tests/QV_View/Drawing/HeadlessViewMan.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -97,6 +101,25 @@ TEST(RecKnob, PlainDragTurnsItsOwnParameterAndOffsetIsAScriptLine) {
     EXPECT_NE(text.find("\nPROPERTY control='" + std::string(bench.knob->getName()) +
                         "' name='recParamOffset' id='0' value='3'"),
               std::string::npos);
+}
+
+// The offsets' entries as the editor's own menu table holds them once the knob has added them and returned: the
+// table keeps texts by pointer, so each must still read as its own offset.
+TEST(RecKnob, EachOffsetEntryOfTheEditMenuKeepsItsOwnText) {
+    HeadlessViewMan viewMan;
+    QV_View_Rec_Knob knob(&viewMan, QV_Rect{0, 0, 28, 28});
+    const vecT<float> point{14, 14};
+    viewMan.beginMenu(&knob, &point, QV_ViewControl::kEditMenuKind);
+    ASSERT_TRUE(knob.performEditMenu(point, false));
+    std::vector<std::string> offsets, expected;
+    QV_MenuTable& table = viewMan.getMenuTable();
+    for (int32_t i = 1; i <= table.getCount(); ++i)
+        if (const QV_MenuItemRecord* record = table.getRecord(i);
+            record && record->text && std::strncmp(record->text, "Param +", 7) == 0)
+            offsets.emplace_back(record->text);
+    for (int i = 1; i <= 16; ++i) expected.push_back("Param +" + std::to_string(i));
+    EXPECT_EQ(offsets, expected);
+    viewMan.endMenu();
 }
 
 }  // namespace
