@@ -84,7 +84,7 @@ const char* const kLiteral = R"lit("((?:[^"\\\n]|\\.)*)")lit";
 
 std::vector<std::string> literalsIn(const std::string& text) {
     std::vector<std::string> found;
-    const std::regex literal(kLiteral);
+    static const std::regex literal(kLiteral);
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
         found.push_back(unescaped((*it)[1]));
     return found;
@@ -131,44 +131,45 @@ bool startsWith(const std::string& text, const std::regex& pattern, std::smatch&
     return std::regex_search(text, match, pattern, std::regex_constants::match_continuous);
 }
 
+// The patterns are made once: making them is what a scan of the whole tree would spend its time on.
 void collectLiterals(const std::string& source, LiteralTexts& texts) {
-    const std::string literal = kLiteral;
+    static const std::string literal = kLiteral;
     std::smatch match;
     // Looked up by key, directly or through a helper that is handed the editor first.
-    const std::regex lookUp(R"re(\s*\(\s*)re" + literal);
+    static const std::regex lookUp(R"re(\s*\(\s*)re" + literal);
     for (const char* name : {"getLocaleString", "getLocaleStringView", "localize", "translated"})
         afterEachName(source, name, [&](size_t, const std::string& after) {
             if (startsWith(after, lookUp, match)) texts["look-up"].insert(unescaped(match[1]));
         });
-    const std::regex lookUpWithEditor(R"re(\s*\([^,()"]*,\s*)re" + literal);
+    static const std::regex lookUpWithEditor(R"re(\s*\([^,()"]*,\s*)re" + literal);
     for (const char* name : {"localeText", "localizedWithFileName"})
         afterEachName(source, name, [&](size_t, const std::string& after) {
             if (startsWith(after, lookUpWithEditor, match)) texts["look-up with an editor"].insert(unescaped(match[1]));
         });
     // The states a view looks up before it draws them.
-    const std::regex state(R"re(\s*=\s*)re" + literal);
+    static const std::regex state(R"re(\s*=\s*)re" + literal);
     afterEachName(source, "state", [&](size_t, const std::string& after) {
         if (startsWith(after, state, match)) texts["state"].insert(unescaped(match[1]));
     });
     // The buttons of the alert kinds.
-    const std::regex kind(R"re(kButtons\w+:\s*return \{\{([^{}]*)\})re");
+    static const std::regex kind(R"re(kButtons\w+:\s*return \{\{([^{}]*)\})re");
     afterEachName(source, "QV_Alerts", [&](size_t, const std::string& after) {
         const std::string member = after.rfind("::", 0) == 0 ? after.substr(2) : std::string();
         if (startsWith(member, kind, match))
             for (const std::string& text : literalsIn(match[1])) texts["alert kind"].insert(text);
     });
     // Lists of buttons made before the question that shows them.
-    const std::regex list(R"re(\s*\{|\s*=[^=]|\.(?:insert|push_back|emplace_back)\s*\()re");
+    static const std::regex list(R"re(\s*\{|\s*=[^=]|\.(?:insert|push_back|emplace_back)\s*\()re");
     afterEachName(source, "buttons", [&](size_t, const std::string& after) {
         if (startsWith(after, list, match))
             for (const std::string& text : literalsIn(after.substr(0, after.find(';'))))
                 texts["button list"].insert(text);
     });
     // Alerts: texts flagged for translation, and the buttons given in the call.
-    const std::regex opening(R"re(\s*\()re");
-    const std::regex flagged(R"re(\{\s*)re" + literal + R"re(\s*,\s*(?:true|1)\s*\})re");
-    const std::regex group(R"re(\{([^{}]*)\})re");
-    const std::regex onlyLiterals(R"re(\s*)re" + literal + R"re(\s*(?:,\s*)re" + literal + R"re(\s*)*)re");
+    static const std::regex opening(R"re(\s*\()re");
+    static const std::regex flagged(R"re(\{\s*)re" + literal + R"re(\s*,\s*(?:true|1)\s*\})re");
+    static const std::regex group(R"re(\{([^{}]*)\})re");
+    static const std::regex onlyLiterals(R"re(\s*)re" + literal + R"re(\s*(?:,\s*)re" + literal + R"re(\s*)*)re");
     for (const std::string call : {"showAlert", "showAlertWithButtons", "QV_showQuestion", "askOnGuiThread"})
         afterEachName(source, call, [&](size_t at, const std::string& after) {
             if (!startsWith(after, opening, match)) return;

@@ -44,8 +44,9 @@ std::string clickScript(const QV_Rect& r) {
 
 // The text the preferences table paints in the value cell of the key; empty when it shows no such row.
 std::string shownPreference(EditorHarness::Harness& harness, const char* key) {
-    if (QV_ViewControl* pane = controlNamed(harness, "PreferencesOVL"); pane && !pane->isVisible(true))
+    if (QV_ViewControl* pane = controlNamed(harness, "PreferencesOVL"); pane && !pane->isVisible(true)) {
         EXPECT_EQ(harness.run(clickScript(controlNamed(harness, "PreferencesButton")->getBounds())), "");
+    }
     auto* table = dynamic_cast<QV_View_PreferencesMenu*>(controlNamed(harness, "PreferencesMenu"));
     if (!table || !table->isVisible(true)) return {};
     QV_ViewControl* root = rootOf(harness);
