@@ -8,7 +8,6 @@
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
-#include "tests/QV_View/Drawing/HeadlessViewMan.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -103,23 +102,23 @@ TEST(RecKnob, PlainDragTurnsItsOwnParameterAndOffsetIsAScriptLine) {
               std::string::npos);
 }
 
-// The offsets' entries as the editor's own menu table holds them once the knob has added them and returned: the
-// table keeps texts by pointer, so each must still read as its own offset.
+// The offsets' entries as the editor's menu table holds them once the knob has added them and returned: the table
+// keeps texts by pointer, so each must still read as its own offset.
 TEST(RecKnob, EachOffsetEntryOfTheEditMenuKeepsItsOwnText) {
-    HeadlessViewMan viewMan;
-    QV_View_Rec_Knob knob(&viewMan, QV_Rect{0, 0, 28, 28});
-    const vecT<float> point{14, 14};
-    viewMan.beginMenu(&knob, &point, QV_ViewControl::kEditMenuKind);
-    ASSERT_TRUE(knob.performEditMenu(point, false));
+    RecBench bench;
+    QV_MenuTable table;
+    bench.host->menuBuilder = &table;
+    table.begin(QV_ViewControl::kEditMenuKind);
+    ASSERT_TRUE(bench.knob->performEditMenu({14, 14}, false));
     std::vector<std::string> offsets, expected;
-    QV_MenuTable& table = viewMan.getMenuTable();
     for (int32_t i = 1; i <= table.getCount(); ++i)
         if (const QV_MenuItemRecord* record = table.getRecord(i);
             record && record->text && std::strncmp(record->text, "Param +", 7) == 0)
             offsets.emplace_back(record->text);
     for (int i = 1; i <= 16; ++i) expected.push_back("Param +" + std::to_string(i));
     EXPECT_EQ(offsets, expected);
-    viewMan.endMenu();
+    table.end();
+    bench.host->menuBuilder = &bench.menus;
 }
 
 }  // namespace
