@@ -1,7 +1,7 @@
 #pragma once
 // Modal alerts of the window system. Tests and the harness answer them through a process-wide queue (a button
 // by its index or by its title as shown); a window may present them to the user; an alert that nothing answers
-// takes its first button, and the caller logs that. GUI thread only.
+// comes back unanswered, which is no button at all. GUI thread only.
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -18,8 +18,8 @@ struct AlertPanelRequest {
 };
 
 struct AlertPanelAnswer {
-    size_t index = 0;       // the button chosen, left to right
-    bool answered = false;  // false: nothing answered, the first button was taken
+    size_t index = 0;       // the button chosen, left to right; meaningless when not answered
+    bool answered = false;  // false: nothing answered, no button was chosen
 };
 
 class AlertAnswerQueue {

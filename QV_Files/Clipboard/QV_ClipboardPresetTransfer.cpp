@@ -86,11 +86,11 @@ std::optional<Resolution> askAboutConflicts(ModulePresetList& owner, CommandList
     std::vector<std::string> buttons{"Replace", "Keep Both", "Stop"};
     if (list.items.size() > conflicts.size()) buttons.insert(buttons.begin(), "Skip");
     const std::string answer = showAlertWithButtons(viewMan, {title, 0}, {message, 0}, buttons, 2);
-    if (answer == "Stop") return std::nullopt;
     if (answer == "Replace") return kResolveReplace;
     if (answer == "Keep Both") return kResolveKeepBoth;
     if (answer == "Skip") return kResolveSkip;
-    return kResolveAsIs;
+    // "Stop", or an alert nobody answered: nothing is copied or moved on the user's behalf.
+    return std::nullopt;
 }
 
 void reportFailures(QV_EditorServices* viewMan, const CommandList& list, const TransferTexts& texts) {

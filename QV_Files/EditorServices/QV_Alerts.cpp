@@ -37,11 +37,11 @@ int escapeButtonOf(const std::vector<std::string>& buttons) {
 
 }  // namespace
 
-size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread,
-                             Platform::AppKit::AlertPresenter* presenter) {
+int answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread,
+                          Platform::AppKit::AlertPresenter* presenter) {
     if (!onGuiThread) {
         QV_STD::printMessage("alert off the main thread not shown: '%s'", request.title.c_str());
-        return 0;
+        return QV_Alerts::kNoAnswer;
     }
     const Platform::AppKit::AlertPanelRequest shown{request.title, request.text, request.buttons, request.style,
                                                     escapeButtonOf(request.buttons)};
@@ -49,7 +49,7 @@ size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, boo
     const Platform::AppKit::AlertPanelAnswer answer =
         queue.pendingAnswers() > 0 || !presenter ? queue.respond(shown) : presenter->present(shown);
     if (!answer.answered) QV_STD::printMessage("alert not answered: '%s'", request.title.c_str());
-    return answer.answered ? answer.index : 0;
+    return answer.answered ? int(answer.index) : QV_Alerts::kNoAnswer;
 }
 
 int runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
@@ -58,7 +58,7 @@ int runAlertPanel(QV_EditorServices* locale, const std::string& title, const std
     request.buttons.reserve(buttons.size());
     for (const std::string& button : buttons) request.buttons.push_back(locale ? locale->getLocaleString(button) : button);
     const int chosen = locale ? locale->runModalAlert(request)
-                              : int(answerAlertOnPlatform(request, Platform::AppKit::onProcessMainThread()));
+                              : answerAlertOnPlatform(request, Platform::AppKit::onProcessMainThread());
     if (chosen < 0 || size_t(chosen) >= buttons.size()) {
         // Nothing was chosen: no button's consequence (a replace, a delete) is taken on the user's behalf.
         QV_STD::printMessage("alert '%s' was not shown (answer %d)", title.c_str(), chosen);

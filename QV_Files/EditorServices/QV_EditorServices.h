@@ -34,7 +34,7 @@ public:
     // --- Texts and questions to the user.
     // The translation of the key in the current locale; the key itself when there is none.
     virtual const std::string& getLocaleString(const std::string& key) = 0;
-    // Shows the alert and waits for the user; answers the index of the button pressed.
+    // Shows the alert and waits for the user; answers the index of the button pressed, -1 when none was chosen.
     virtual int runModalAlert(const AlertRequest& request) = 0;
     // Shows the JSON dialog of that name with the values filled in and hands its answer to onClose.
     virtual void runDialog(const std::string& name, const std::map<std::string, std::string>& values,

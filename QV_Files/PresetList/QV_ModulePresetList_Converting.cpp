@@ -146,7 +146,8 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
         if (existing.size() == ids.size()) buttons = {"Replace", "Stop"};
         const std::string answer =
             showAlertWithButtons(viewMan, {title, false}, {text, false}, buttons, QV_Alerts::kStyleInformational);
-        if (answer == "Stop") return 0;
+        // An alert nobody answered is no permission to overwrite: it stops, as "Stop" does.
+        if (answer != "Replace" && answer != "Skip") return 0;
         if (answer == "Skip")
             std::erase_if(ids, [&](uint64_t id) { return std::find(existing.begin(), existing.end(), id) != existing.end(); });
     }

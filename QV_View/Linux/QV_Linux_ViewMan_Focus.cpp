@@ -77,8 +77,8 @@ void QV_Linux_ViewMan::confirmTextInput() { textInput_.confirmTextInput(); }
 
 int QV_Linux_ViewMan::runModalAlert(const AlertRequest& request) {
     const QV_ViewManContext* context = getContext();
-    return int(answerAlertOnPlatform(request, !context || context->isGuiThread(),
-                                     window_ ? window_->alertPresenter() : nullptr));
+    return answerAlertOnPlatform(request, !context || context->isGuiThread(),
+                                 window_ ? window_->alertPresenter() : nullptr);
 }
 
 void QV_Linux_ViewMan::setModalDialog(std::shared_ptr<void> dialog) {

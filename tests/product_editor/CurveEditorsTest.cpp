@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
+#include "ObjectLibrary/WaveFiles/QV_WavLoader.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Wavetable.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
@@ -303,6 +306,66 @@ TEST(ProductEditorCurves, TheWavePlotFollowsACurveDraggedWithoutANote) {
     ASSERT_GT(drag.moved(), 0.05f);
     harness.tick(3);
     EXPECT_FALSE(sameTrace(plotTrace(*plot), before)) << "the plot still shows the curve before the drag";
+}
+
+// The path the export names in its log; empty when it wrote nothing.
+std::string exportedPath(const std::string& log) {
+    const std::string marker = "Wavetable Export path: '";
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return {};
+    const size_t start = at + marker.size();
+    const size_t end = log.find('\'', start);
+    return end == std::string::npos ? std::string() : log.substr(start, end - start);
+}
+
+// The largest difference between a frame of the table and the frame the curve makes.
+float frameDistance(const float* frame, const UnoSpline::Array& curve) {
+    std::vector<float> expected(SplineExport::kFrameSize);
+    SplineExport::sampleCurve(curve, expected.data());
+    float distance = 0.0f;
+    for (int k = 0; k < SplineExport::kFrameSize; ++k) distance = std::max(distance, std::fabs(frame[k] - expected[size_t(k)]));
+    return distance;
+}
+
+TEST(ProductEditorCurves, TheExportedWavetableHoldsTheOscillatorsCurves) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    showCurvePage(harness, "OSC");
+    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "OscWave"));
+    ASSERT_NE(editor, nullptr);
+    editor->showFolder = [](const std::string&) { return true; };
+    const std::vector<int> order = editor->activeCurveOrder();
+    ASSERT_GE(order.size(), 2u);
+
+    editor->exportWavetable();
+    const std::string path = exportedPath(harness.log());
+    ASSERT_FALSE(path.empty()) << harness.log();
+    QV_WavFile read;
+    ASSERT_TRUE(QV_WavLoader::readWaveFile(read, path.c_str()));
+    ASSERT_EQ(read.samples.numSamples, uint64_t(SplineExport::kTableSamples));
+    const float* table = read.samples.channels[0];
+
+    // Before the first curve's position every frame is that curve, from its place on every frame is the last.
+    char first[16], last[16];
+    std::snprintf(first, sizeof first, "Curve%d", order.front() + 1);
+    std::snprintf(last, sizeof last, "Curve%d", order.back() + 1);
+    const UnoSpline::Array firstCurve = engineCurve(harness, "O1Geo1", first);
+    const UnoSpline::Array lastCurve = engineCurve(harness, "O1Geo1", last);
+    ASSERT_GE(firstCurve.count, 2);
+    ASSERT_GE(lastCurve.count, 2);
+    const int lastFrame = int(std::clamp(editor->positions[order.back()].position, 0.0f, 100.0f));
+    EXPECT_LT(frameDistance(table, firstCurve), 1e-5f) << "frame 0 is not " << first;
+    for (int frame : {lastFrame, SplineExport::kFrameCount - 1})
+        EXPECT_LT(frameDistance(table + size_t(frame) * SplineExport::kFrameSize, lastCurve), 1e-5f)
+            << "frame " << frame << " is not " << last;
+    // A frame of a flat -1 would pass for no curve at all.
+    float lowest = 1.0f, highest = -1.0f;
+    for (size_t k = 0; k < SplineExport::kTableSamples; ++k) {
+        lowest = std::min(lowest, table[k]);
+        highest = std::max(highest, table[k]);
+    }
+    EXPECT_GT(highest - lowest, 0.5f);
 }
 
 }  // namespace

@@ -3,18 +3,25 @@
 // chooser, which dismisses them), the menus that need a modifier or a place (the help menu with Shift, the curve
 // strips above their line and on a curve, the folder tree's rows, the preferences' value cells) and every dialog
 // the editor shows. The log then holds no "not in string table" and no skin error. The drawn texts have their own
-// test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way.
+// test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way. The texts
+// the code hands to the locale as literals (keys it looks up, the browser's states, alert texts and buttons) are
+// collected from the sources and looked up as well: a question that only a file in the way brings up is no walk's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/AppKit/PopupMenu.h"
@@ -55,6 +62,143 @@ bool leftClickChangesTheWalk(const QV_ViewControl& control) {
                                                 "RedoButton",   "PageTabs"};
     static const std::set<std::string> types = {"TextInput", "LayerSelector"};
     return names.count(control.getName()) != 0 || types.count(control.getTypeName()) != 0;
+}
+
+// --- Texts the code hands to the locale as literals.
+
+// A C++ string literal's text: its escapes undone.
+std::string unescaped(const std::string& literal) {
+    std::string text;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] != '\\' || i + 1 == literal.size()) {
+            text += literal[i];
+            continue;
+        }
+        const char next = literal[++i];
+        text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return text;
+}
+
+const char* const kLiteral = R"lit("((?:[^"\\\n]|\\.)*)")lit";
+
+std::vector<std::string> literalsIn(const std::string& text) {
+    std::vector<std::string> found;
+    static const std::regex literal(kLiteral);
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+        found.push_back(unescaped((*it)[1]));
+    return found;
+}
+
+// The arguments of the call whose opening parenthesis ends at `from`: up to the matching one.
+std::string argumentsFrom(const std::string& source, size_t from) {
+    int depth = 1;
+    bool quoted = false;
+    size_t i = from;
+    for (; i < source.size() && depth > 0; ++i) {
+        const char c = source[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
+    }
+    return source.substr(from, i - from);
+}
+
+// Each way the code hands the locale a text, with the literals it handed it that way.
+using LiteralTexts = std::map<std::string, std::set<std::string>>;
+
+bool partOfAName(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Each place the name stands on its own in the source, with the text after it (a few lines): the patterns look
+// only there, which keeps the scan of the whole tree quick.
+template <typename Visit>
+void afterEachName(const std::string& source, const std::string& name, Visit visit) {
+    for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
+        const size_t after = at + name.size();
+        if ((at > 0 && partOfAName(source[at - 1])) || (after < source.size() && partOfAName(source[after]))) continue;
+        visit(after, source.substr(after, 600));
+    }
+}
+
+bool startsWith(const std::string& text, const std::regex& pattern, std::smatch& match) {
+    return std::regex_search(text, match, pattern, std::regex_constants::match_continuous);
+}
+
+// The patterns are made once: making them is what a scan of the whole tree would spend its time on.
+void collectLiterals(const std::string& source, LiteralTexts& texts) {
+    static const std::string literal = kLiteral;
+    std::smatch match;
+    // Looked up by key, directly or through a helper that is handed the editor first.
+    static const std::regex lookUp(R"re(\s*\(\s*)re" + literal);
+    for (const char* name : {"getLocaleString", "getLocaleStringView", "localize", "translated"})
+        afterEachName(source, name, [&](size_t, const std::string& after) {
+            if (startsWith(after, lookUp, match)) texts["look-up"].insert(unescaped(match[1]));
+        });
+    static const std::regex lookUpWithEditor(R"re(\s*\([^,()"]*,\s*)re" + literal);
+    for (const char* name : {"localeText", "localizedWithFileName"})
+        afterEachName(source, name, [&](size_t, const std::string& after) {
+            if (startsWith(after, lookUpWithEditor, match)) texts["look-up with an editor"].insert(unescaped(match[1]));
+        });
+    // The states a view looks up before it draws them.
+    static const std::regex state(R"re(\s*=\s*)re" + literal);
+    afterEachName(source, "state", [&](size_t, const std::string& after) {
+        if (startsWith(after, state, match)) texts["state"].insert(unescaped(match[1]));
+    });
+    // The buttons of the alert kinds.
+    static const std::regex kind(R"re(kButtons\w+:\s*return \{\{([^{}]*)\})re");
+    afterEachName(source, "QV_Alerts", [&](size_t, const std::string& after) {
+        const std::string member = after.rfind("::", 0) == 0 ? after.substr(2) : std::string();
+        if (startsWith(member, kind, match))
+            for (const std::string& text : literalsIn(match[1])) texts["alert kind"].insert(text);
+    });
+    // Lists of buttons made before the question that shows them.
+    static const std::regex list(R"re(\s*\{|\s*=[^=]|\.(?:insert|push_back|emplace_back)\s*\()re");
+    afterEachName(source, "buttons", [&](size_t, const std::string& after) {
+        if (startsWith(after, list, match))
+            for (const std::string& text : literalsIn(after.substr(0, after.find(';'))))
+                texts["button list"].insert(text);
+    });
+    // Alerts: texts flagged for translation, and the buttons given in the call.
+    static const std::regex opening(R"re(\s*\()re");
+    static const std::regex flagged(R"re(\{\s*)re" + literal + R"re(\s*,\s*(?:true|1)\s*\})re");
+    static const std::regex group(R"re(\{([^{}]*)\})re");
+    static const std::regex onlyLiterals(R"re(\s*)re" + literal + R"re(\s*(?:,\s*)re" + literal + R"re(\s*)*)re");
+    for (const std::string call : {"showAlert", "showAlertWithButtons", "QV_showQuestion", "askOnGuiThread"})
+        afterEachName(source, call, [&](size_t at, const std::string& after) {
+            if (!startsWith(after, opening, match)) return;
+            const std::string arguments = argumentsFrom(source, at + size_t(match.length()));
+            const std::sregex_iterator end;
+            if (call == "showAlert" || call == "showAlertWithButtons")
+                for (std::sregex_iterator f(arguments.begin(), arguments.end(), flagged); f != end; ++f)
+                    texts["flagged alert text"].insert(unescaped((*f)[1]));
+            if (call == "showAlert") return;
+            std::string last;
+            for (std::sregex_iterator g(arguments.begin(), arguments.end(), group); g != end; ++g) last = (*g)[1];
+            if (std::regex_match(last, onlyLiterals))
+                for (const std::string& text : literalsIn(last)) texts["alert buttons"].insert(text);
+        });
+}
+
+// Every literal of the sources below the editor's product that reaches the locale.
+LiteralTexts literalTextsOfTheSources() {
+    LiteralTexts texts;
+    const fs::path sources = fs::path(PINDRA3_PRODUCT_SKIN_DIR).parent_path();
+    for (const char* tree : {"QV_View", "QV_Files", "VoxarumFrame", "ObjectLibrary", "Projects"})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources / tree)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+            std::ifstream file(entry.path());
+            const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            collectLiterals(source, texts);
+        }
+    return texts;
 }
 
 struct MenuWalk {
@@ -230,6 +374,14 @@ struct MenuWalk {
 TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes) {
     std::map<std::string, int> problems;
     std::set<std::string> controlsWithMenus;
+    const LiteralTexts literals = literalTextsOfTheSources();
+    // Each way was found in use: a way that finds nothing would let its texts pass unchecked.
+    for (const char* form : {"look-up", "look-up with an editor", "state", "alert kind", "button list",
+                             "flagged alert text", "alert buttons"})
+        EXPECT_FALSE(literals.count(form) == 0 || literals.at(form).empty()) << "no literal found as " << form;
+    for (const auto& [form, text] : std::vector<std::pair<std::string, std::string>>{
+             {"button list", "Stop"}, {"alert buttons", "Show Export Folder..."}, {"state", "updating database..."}})
+        EXPECT_TRUE(literals.count(form) && literals.at(form).count(text)) << text << " not found as " << form;
     for (const char* theme : {"Dark", "Light"}) {
         SCOPED_TRACE(theme);
         OpenedEditor opened = openProductEditor(productOptions(theme));
@@ -249,6 +401,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         walk.overlay("PreferencesButton", "PreferencesOVL");
         walk.dialogs();
         library.detach();
+        // And every text that only a state, a question or a failure shows, which no walk can count on reaching.
+        for (const auto& [form, texts] : literals)
+            for (const std::string& text : texts) harness.viewMan()->getLocaleString(text);
         controlsWithMenus.insert(walk.controlsWithMenus.begin(), walk.controlsWithMenus.end());
         for (const std::string& line : problemLinesOf(harness.log())) ++problems[line];
     }

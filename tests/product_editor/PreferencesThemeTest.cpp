@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
@@ -42,8 +44,9 @@ std::string clickScript(const QV_Rect& r) {
 
 // The text the preferences table paints in the value cell of the key; empty when it shows no such row.
 std::string shownPreference(EditorHarness::Harness& harness, const char* key) {
-    if (QV_ViewControl* pane = controlNamed(harness, "PreferencesOVL"); pane && !pane->isVisible(true))
+    if (QV_ViewControl* pane = controlNamed(harness, "PreferencesOVL"); pane && !pane->isVisible(true)) {
         EXPECT_EQ(harness.run(clickScript(controlNamed(harness, "PreferencesButton")->getBounds())), "");
+    }
     auto* table = dynamic_cast<QV_View_PreferencesMenu*>(controlNamed(harness, "PreferencesMenu"));
     if (!table || !table->isVisible(true)) return {};
     QV_ViewControl* root = rootOf(harness);
@@ -92,6 +95,44 @@ TEST(ProductEditorPreferences, TheThemeRowNamesTheThemeOnShow) {
             ASSERT_EQ(current->name, c.switchedTo) << "the switch did not change the theme";
         }
         EXPECT_EQ(shownPreference(harness, "DefaultSkin"), c.shown);
+    }
+}
+
+// A point where a right-click reaches a pane itself, not a control on it; none when every pane is covered.
+std::optional<vecT<float>> bareSpotOfAPane(EditorHarness::Harness& harness) {
+    QV_ViewControl* root = rootOf(harness);
+    std::optional<vecT<float>> spot;
+    visitControls(root, [&](QV_ViewControl& control) {
+        if (spot || !dynamic_cast<QV_View_Pane*>(&control) || !control.isVisible(true)) return;
+        const QV_Rect b = control.getBounds();
+        for (float y = b.y + 2; y < b.y + b.h && !spot; y += 6)
+            for (float x = b.x + 2; x < b.x + b.w && !spot; x += 6)
+                if (root->getControlInPoint({x, y}, false, nullptr) == &control) spot = vecT<float>{x, y};
+    });
+    return spot;
+}
+
+TEST(ProductEditorPreferences, EachThemeOfAPanesMenuSwitchesToItself) {
+    const struct {
+        const char* openedIn;
+        const char* chosen;
+    } cases[] = {{"Light", "Dark"}, {"Dark", "Light"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.openedIn) + " -> " + c.chosen);
+        OpenedEditor opened = openProductEditor(productOptions(c.openedIn));
+        ASSERT_TRUE(opened.harness) << opened.error;
+        EditorHarness::Harness& harness = *opened.harness;
+        const std::optional<vecT<float>> spot = bareSpotOfAPane(harness);
+        ASSERT_TRUE(spot) << "no pane shows a bare spot";
+        std::ostringstream script;
+        script << "menu \"" << c.chosen << "\"\nrpress " << spot->x << " " << spot->y << "\nrelease " << spot->x
+               << " " << spot->y << "\ntick 2\n";
+        EXPECT_EQ(harness.run(script.str()), "");
+        harness.tick(2);
+        const QV_ThemeRecord* current = harness.viewMan()->findCurrentTheme();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->name, c.chosen) << "the pane's menu did not offer the theme by its name";
+        EXPECT_EQ(shownPreference(harness, "DefaultSkin"), c.chosen);
     }
 }
 

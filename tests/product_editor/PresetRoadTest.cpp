@@ -5,9 +5,11 @@
 #include <boost/filesystem.hpp>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
@@ -81,6 +83,31 @@ TEST(ProductEditorPresets, TheSaversDialogAnsweredSaveWritesIntoTheLibrary) {
     const std::string& log = harness.log();
     EXPECT_TRUE(written) << "no \"Night Choir\" below " << library.local << "\n"
                          << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+}
+
+// The converter asks before it writes over presets; an alert that nobody answers (no window shows it, nobody
+// clicks) is no "Replace": every preset stays as it was and the conversion reports that it stopped.
+TEST(ProductEditorPresets, AConversionNobodyAnswersWritesOverNothing) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    TestPresetLibrary library({"Bass Drive", "Glass Pad"});
+    ASSERT_TRUE(library.attach(harness));
+    if (library.list->getItems().empty()) library.list->getCurrentFolderState(false);
+    std::vector<PresetListItem*> chosen;
+    for (const PresetListItem& item : library.list->getItems()) chosen.push_back(const_cast<PresetListItem*>(&item));
+    ASSERT_EQ(chosen.size(), 2u);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : boost::filesystem::directory_iterator(library.local))
+        before[entry.path().filename().string()] = FileFixtures::readFile(entry.path());
+
+    harness.clearLog();
+    EXPECT_EQ(library.list->convertPresets(chosen), 0);
+    EXPECT_NE(harness.log().find("alert not answered"), std::string::npos) << "the converter did not ask";
+    std::map<std::string, std::string> after;
+    for (const auto& entry : boost::filesystem::directory_iterator(library.local))
+        after[entry.path().filename().string()] = FileFixtures::readFile(entry.path());
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

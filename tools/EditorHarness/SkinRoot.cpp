@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "QV_Files/EditorServices/QV_Alerts.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
@@ -28,7 +29,7 @@ public:
     QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
     void cancelTextInput() override {}
     void confirmTextInput() override {}
-    int runModalAlert(const AlertRequest&) override { return 0; }
+    int runModalAlert(const AlertRequest&) override { return QV_Alerts::kNoAnswer; }
 };
 
 bool copySkinTree(const fs::path& from, const fs::path& to, std::string& error) {

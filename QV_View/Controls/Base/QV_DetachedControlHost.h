@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 
 class QV_DetachedControlHost : public QV_ControlHost {
@@ -48,7 +49,7 @@ public:
     void setHintText(const char*, QV_ViewControl*) override {}
     void setHoverControl(QV_ViewControl*) override {}
     bool isGuiThread() const override { return true; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
+    int runModalAlert(const AlertRequest&) override { return QV_Alerts::kNoAnswer; }
     void runDialog(const std::string&, const std::map<std::string, std::string>&, DialogAnswer) override {}
     const QV_ProcessDescription* getProcessDescription() const override { return nullptr; }
     QV_PresetEngine* getPresetEngine() override { return nullptr; }

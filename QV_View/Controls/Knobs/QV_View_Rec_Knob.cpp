@@ -1,6 +1,8 @@
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 
+#include <array>
 #include <cstring>
+#include <string>
 
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -174,9 +176,14 @@ bool QV_View_Rec_Knob::performEditMenu(vecT<float> point, bool open) {
     if (!menus) return false;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int sub = menus->beginSubMenu(0, "Rec Param Offset", 0, false);
+    // The menu keeps its entries' texts by pointer until it closes: they live as long as the program.
+    static const std::array<std::string, kMaxOffset> offsetTexts = [] {
+        std::array<std::string, kMaxOffset> texts;
+        for (int i = 1; i <= kMaxOffset; ++i) texts[size_t(i - 1)] = "Param +" + std::to_string(i);
+        return texts;
+    }();
     for (int i = 1; i <= kMaxOffset; ++i) {
-        const std::string text = "Param +" + std::to_string(i);
-        menus->addMenuItem(sub, kOffsetCode, text.c_str(), 0,
+        menus->addMenuItem(sub, kOffsetCode, offsetTexts[size_t(i - 1)].c_str(), 0,
                            QV_IMenuBuilder::kCheckable | (i == recParamOffset ? QV_IMenuBuilder::kChecked : 0),
                            reinterpret_cast<void*>(intptr_t(i)));
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -214,8 +215,10 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     if (skins >= 2) {
         for (int index = 0; index < skins; ++index) {
             controlHost().themeEntry(index, &skinName, &current);
+            // skinName is reused for the next theme: each entry keeps a copy of its own name.
             controlHost().addMenuEntry(0, (index << 16) | kSkinCommand, skinName.c_str(),
-                                                uint32_t(QV_ControlHost::checkableFlags(current)), nullptr);
+                                       uint32_t(QV_ControlHost::checkableFlags(current)) | QV_MenuTable::kCopiedText,
+                                       nullptr);
             skinAdded = true;
         }
         if (skinAdded && !controlHost().hasMidiLearnPane()) {

@@ -44,7 +44,8 @@ std::string descriptorText(const char (&field)[N]) {
 
 // The curve of a parameter as the engine holds it now; false when the value is not a whole, sane curve.
 bool readEngineCurve(QV_View_Interface& engine, const QV_ParameterInfo& parameter, UnoSpline::Array& into) {
-    if (parameter.style != QV_ParamStyle::k_binary || parameter.maxValue < float(sizeof(UnoSpline::Array)))
+    // Curve sets publish their curves under a binary style of their own: only the low byte says binary.
+    if (!parameter.isBinary() || parameter.maxValue < float(sizeof(UnoSpline::Array)))
         return false;
     const void* value = engine.getParameterValue(parameter.ParamID);
     if (value == nullptr) return false;

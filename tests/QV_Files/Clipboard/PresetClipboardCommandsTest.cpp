@@ -131,20 +131,23 @@ TEST_F(PresetPasteFixture, TheQuestionNamesWhatIsTaken) {
         {false, {otherDir / "Pad.kfp", otherDir / "Lead.kfp", otherDir / "Free.kfp"}, true, "Items exist error!",
          "3 items already exist at '/Local'.", all},
     };
-    for (const auto& c : cases) {
-        viewMan.alerts.clear();
-        viewMan.answers = {int(c.buttons.size()) - 1};  // "Stop"
-        auto clipboard = presets(c.presets);
-        if (c.withBank) addFolder(clipboard, otherDir / "Bank");
-        const auto result = c.move ? list.moveFromClipboard(libraryLocal, &clipboard)
-                                   : list.copyFromClipboard(libraryLocal, &clipboard);
-        EXPECT_TRUE(result.empty()) << c.message;
-        ASSERT_EQ(viewMan.alerts.size(), 1u) << c.message << ": \"Stop\" reports nothing";
-        EXPECT_EQ(viewMan.alerts[0].title, c.title);
-        EXPECT_EQ(viewMan.alerts[0].text, c.message);
-        EXPECT_EQ(viewMan.alerts[0].buttons, c.buttons) << c.message;
-        EXPECT_EQ(viewMan.alerts[0].style, 2);
-    }
+    // "Stop", and an alert nobody answered, which is no button and stops as well.
+    for (const bool answered : {true, false})
+        for (const auto& c : cases) {
+            viewMan.alerts.clear();
+            viewMan.answers.clear();
+            if (answered) viewMan.answers = {int(c.buttons.size()) - 1};  // "Stop"
+            auto clipboard = presets(c.presets);
+            if (c.withBank) addFolder(clipboard, otherDir / "Bank");
+            const auto result = c.move ? list.moveFromClipboard(libraryLocal, &clipboard)
+                                       : list.copyFromClipboard(libraryLocal, &clipboard);
+            EXPECT_TRUE(result.empty()) << c.message << (answered ? "" : " (unanswered)");
+            ASSERT_EQ(viewMan.alerts.size(), 1u) << c.message << ": \"Stop\" reports nothing";
+            EXPECT_EQ(viewMan.alerts[0].title, c.title);
+            EXPECT_EQ(viewMan.alerts[0].text, c.message);
+            EXPECT_EQ(viewMan.alerts[0].buttons, c.buttons) << c.message;
+            EXPECT_EQ(viewMan.alerts[0].style, 2);
+        }
     EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Bank", "Lead.kfp", "Pad.kfp"}));
     EXPECT_EQ(namesIn(otherDir), (std::vector<std::string>{"Bank", "Free.kfp", "Lead.kfp", "Pad.kfp"}));
 }

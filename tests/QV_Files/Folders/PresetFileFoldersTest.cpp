@@ -243,11 +243,15 @@ TEST_F(FolderFixture, DropsCopyOrMoveIntoTheDirectory) {
         session->chooseOperation(feedback, operation, false);
         return session;
     };
+    // "a.kfp" is taken here: the name question is answered "Keep Both" (Skip, Replace, Keep Both, Stop).
+    viewMan.answers = {2};
     auto copied = target->handleDrop(sessionWith(4).get());
     EXPECT_EQ(copied, (std::vector<std::string>{(here / "a 2.kfp").string(), (here / "Sub").string()}));
     EXPECT_TRUE(fs::exists(here / "Sub" / "b.kfp"));
     EXPECT_TRUE(fs::exists(there / "a.kfp"));
 
+    // Now both are taken: Replace, Keep Both, Stop.
+    viewMan.answers = {1};
     auto moved = target->handleDrop(sessionWith(2).get());
     EXPECT_EQ(moved, (std::vector<std::string>{(here / "a 3.kfp").string(), (here / "Sub 2").string()}));
     EXPECT_FALSE(fs::exists(there / "a.kfp"));

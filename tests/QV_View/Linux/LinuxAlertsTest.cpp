@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,26 +44,25 @@ TEST(LinuxAlerts, KindsAnswerTheirButtonCodes) {
         int kind;
         const char* title;  // the button answered by its title, or null
         int index;          // else by index; kUnanswered queues nothing
-        int code;
+        std::optional<int> code;  // none: no button was chosen
         std::vector<std::string> buttons;
     } cases[] = {
         {3, "Cancel", 0, 2, {"OK", "Cancel"}},
         {3, "OK", 0, 1, {"OK", "Cancel"}},
         {14, nullptr, 2, 2, {"Yes", "No", "Cancels"}},
         {12, "No", 0, 8, {"Yes", "No"}},
-        {1, nullptr, kUnanswered, 1, {"OK"}},
-        {12, nullptr, kUnanswered, 4, {"Yes", "No"}},
-        {14, nullptr, kUnanswered, 4, {"Yes", "No", "Cancels"}},
-        {14, "Maybe", 0, 4, {"Yes", "No", "Cancels"}},  // no such button: unanswered
-        {4, nullptr, kUnanswered, 1, {"OK"}},           // no kind of its own: a single OK
+        {1, nullptr, kUnanswered, std::nullopt, {"OK"}},
+        {12, nullptr, kUnanswered, std::nullopt, {"Yes", "No"}},
+        {14, nullptr, kUnanswered, std::nullopt, {"Yes", "No", "Cancels"}},
+        {14, "Maybe", 0, std::nullopt, {"Yes", "No", "Cancels"}},  // no such button: unanswered
+        {4, nullptr, 0, 1, {"OK"}},                                // no kind of its own: a single OK
     };
     for (const Case& c : cases) {
         if (c.title) editor.queue().queueTitle(c.title);
         else if (c.index != kUnanswered) editor.queue().queueButton(size_t(c.index));
         LogCapture log;
         const std::optional<int> code = showAlert(editor.rig.viewMan, {"Question", 0}, {"Text", 0}, c.kind, 1);
-        ASSERT_TRUE(code.has_value());
-        EXPECT_EQ(*code, c.code) << c.kind;
+        EXPECT_EQ(code, c.code) << c.kind;
         ASSERT_FALSE(editor.queue().shown().empty());
         EXPECT_EQ(editor.queue().shown().back().buttons, c.buttons) << c.kind;
         const bool answered = c.title ? std::string(c.title) != "Maybe" : c.index != kUnanswered;
@@ -84,8 +84,9 @@ TEST(LinuxAlerts, TextsAreTranslatedWhenFlaggedAndButtonTitlesComeBackAsGiven) {
     EXPECT_EQ(shown.message, "Save?");  // flag 0: as given, even with a locale
     EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Overwrite", "Sichern und Speichern"}));
     EXPECT_EQ(shown.style, 4);
-    // Unanswered: the first title.
-    EXPECT_EQ(showAlertWithButtons(viewMan, {"Save?", 1}, {"", 0}, {"Overwrite", "Backup and Save"}, 4), "Overwrite");
+    // Unanswered: no title at all, neither the first nor any other.
+    EXPECT_EQ(showAlertWithButtons(viewMan, {"Save?", 1}, {"", 0}, {"Overwrite", "Backup and Save"}, 4), "");
+    EXPECT_EQ(viewMan->runModalAlert({"Save?", "", {"Overwrite", "Backup and Save"}, 4}), QV_Alerts::kNoAnswer);
 
     // A missing key is reported by the locale and shown as the key.
     {
@@ -111,7 +112,7 @@ TEST(LinuxAlerts, AnAlertOffTheMainThreadIsNeverShown) {
     std::optional<int> code;
     std::thread worker([&] { code = showAlert(editor.rig.viewMan, {"Late", 0}, {"", 0}, 3, 0); });
     worker.join();
-    EXPECT_EQ(code, std::optional<int>(1));
+    EXPECT_EQ(code, std::nullopt) << "an alert nobody saw chose a button";
     EXPECT_TRUE(editor.queue().shown().empty());
     EXPECT_EQ(editor.queue().pendingAnswers(), 1u);
     EXPECT_TRUE(log.contains("alert off the main thread not shown: 'Late'")) << log.text();

@@ -91,7 +91,7 @@ TEST(LinuxAlertsX11, ReturnEscapeAndClicksAnswerTheAlertDrawnIntoTheEditorWindow
     std::unique_ptr<Platform::AppKit::NativeWindow> editorWindow =
         Platform::AppKit::makeX11Window(0, {500, 300}, 1.0, "alert test", error);
     ASSERT_NE(editorWindow, nullptr) << error;
-    EXPECT_EQ(editorWindow->alertPresenter(), nullptr);  // nobody to answer: the first button, logged
+    EXPECT_EQ(editorWindow->alertPresenter(), nullptr);  // nobody to answer: no button, logged
     editorWindow->setDrawsAlerts(true);
     Platform::AppKit::AlertPresenter* presenter = editorWindow->alertPresenter();
     ASSERT_NE(presenter, nullptr);

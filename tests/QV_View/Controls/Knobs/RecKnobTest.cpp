@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
@@ -97,6 +100,25 @@ TEST(RecKnob, PlainDragTurnsItsOwnParameterAndOffsetIsAScriptLine) {
     EXPECT_NE(text.find("\nPROPERTY control='" + std::string(bench.knob->getName()) +
                         "' name='recParamOffset' id='0' value='3'"),
               std::string::npos);
+}
+
+// The offsets' entries as the editor's menu table holds them once the knob has added them and returned: the table
+// keeps texts by pointer, so each must still read as its own offset.
+TEST(RecKnob, EachOffsetEntryOfTheEditMenuKeepsItsOwnText) {
+    RecBench bench;
+    QV_MenuTable table;
+    bench.host->menuBuilder = &table;
+    table.begin(QV_ViewControl::kEditMenuKind);
+    ASSERT_TRUE(bench.knob->performEditMenu({14, 14}, false));
+    std::vector<std::string> offsets, expected;
+    for (int32_t i = 1; i <= table.getCount(); ++i)
+        if (const QV_MenuItemRecord* record = table.getRecord(i);
+            record && record->text && std::strncmp(record->text, "Param +", 7) == 0)
+            offsets.emplace_back(record->text);
+    for (int i = 1; i <= 16; ++i) expected.push_back("Param +" + std::to_string(i));
+    EXPECT_EQ(offsets, expected);
+    table.end();
+    bench.host->menuBuilder = &bench.menus;
 }
 
 }  // namespace
