@@ -33,13 +33,17 @@ CRASH_SEED ?=
 # in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
 TRIAL_SECONDS ?= 60
 
-.PHONY: fuzz library-trial crash-trial stress test deps test-deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
+.PHONY: fuzz library-trial crash-trial stress test deps test-deps check-layers check-log-formats test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
 
-test: test-deps check-layers test-asan test-tsan
+test: test-deps check-layers check-log-formats test-asan test-tsan
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
 check-layers:
 	@scripts/check-layers
+
+# The log's formats use only the conversions its writer knows; checked before anything is built.
+check-log-formats:
+	@scripts/check-log-formats
 
 deps:
 	@bash scripts/install-deps

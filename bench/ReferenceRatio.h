@@ -4,7 +4,8 @@
 // and the counter ratio_to_reference is the ratio of the two sums, so that a noisy, shared machine moves both alike.
 // Work that hands parts of itself to other threads costs more than the calling thread's time (the benchmark's CPU
 // column): process_cpu_s is the CPU time of every thread of the process during the work, and
-// process_cpu_ratio_to_reference that time over the reference's.
+// process_cpu_ratio_to_reference that time over the reference's. wall_s is the work's wall time (the benchmark's
+// own time), named beside them: work that waits costs wall time and no CPU time.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -41,6 +42,7 @@ void runAgainstReference(benchmark::State& state, Work&& work, Reference&& refer
         state.SetIterationTime(w);
     }
     const double iterations = double(state.iterations());
+    state.counters["wall_s"] = workSeconds / iterations;
     state.counters["reference_s"] = referenceSeconds / iterations;
     state.counters["ratio_to_reference"] = referenceSeconds > 0.0 ? workSeconds / referenceSeconds : 0.0;
     state.counters["process_cpu_s"] = workCpu / iterations;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 #include "ObjectLibrary/WaveFiles/QV_WavLoader.h"
 
 namespace UnoSpline {
@@ -63,7 +64,7 @@ std::string curveFromText(const char* text, Array& curve) {
     curve = Array();
     auto context = std::make_unique<QV_WavLoader>();
     if (context->runScript(1, QV_WavLoader::kFrameSize, text, nullptr) != 0) return context->message;
-    QV_STD::printMessage("SUCCESS!");
+    QV_STD::printTrace("SUCCESS!");
     if (context->curves.empty()) return "No Curve to deKrmify";
     curve = *context->curves.back();
     return "SUCCESS";

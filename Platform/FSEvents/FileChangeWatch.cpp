@@ -3,7 +3,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "Platform/FSEvents/InotifyDrain.h"
 
@@ -16,6 +19,18 @@ constexpr uint32_t kFileChangeEvents =
 // The folder itself went: nothing that happens to the file can be seen any more.
 constexpr uint32_t kWatchGone = IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+struct SharedInstance {
+    std::mutex mutex;
+    int descriptor = -1;
+    std::vector<FileChangeWatch*> watches;
+};
+
+// Made on first use and never destroyed, so that a watch ended during the process's exit still finds it.
+SharedInstance& shared() {
+    static SharedInstance* instance = new SharedInstance;
+    return *instance;
+}
+
 }  // namespace
 
 FileChangeWatch::FileChangeWatch(const std::string& path) {
@@ -23,29 +38,60 @@ FileChangeWatch::FileChangeWatch(const std::string& path) {
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name_.empty()) return;
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (descriptor_ >= 0 && inotify_add_watch(descriptor_, folder.c_str(), kFileChangeEvents) < 0) {
-        close(descriptor_);
-        descriptor_ = -1;
-    }
+    SharedInstance& instance = shared();
+    std::lock_guard<std::mutex> lock(instance.mutex);
+    if (instance.descriptor < 0) instance.descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (instance.descriptor < 0) return;
+    // What is queued happened before this watch began: it goes to the watches it belongs to, not to this one
+    // when it joins a folder that is watched already.
+    readSharedQueue(instance.descriptor);
+    watch_ = inotify_add_watch(instance.descriptor, folder.c_str(), kFileChangeEvents);
+    if (watch_ >= 0) instance.watches.push_back(this);
 }
 
 FileChangeWatch::~FileChangeWatch() {
-    if (descriptor_ >= 0) close(descriptor_);
+    if (watch_ < 0) return;
+    SharedInstance& instance = shared();
+    std::lock_guard<std::mutex> lock(instance.mutex);
+    instance.watches.erase(std::remove(instance.watches.begin(), instance.watches.end(), this),
+                           instance.watches.end());
+    const bool folderStillWatched = std::any_of(instance.watches.begin(), instance.watches.end(),
+                                                [&](const FileChangeWatch* other) { return other->watch_ == watch_; });
+    // Events of the folder still queued then concern no watch. The kernel numbers watches cyclically, so the
+    // number does not come back for a later folder while they can still be read.
+    if (!folderStillWatched) inotify_rm_watch(instance.descriptor, watch_);
+}
+
+bool FileChangeWatch::isAvailable() const {
+    if (watch_ < 0) return false;
+    std::lock_guard<std::mutex> lock(shared().mutex);
+    return !lost_;
+}
+
+void FileChangeWatch::readSharedQueue(int descriptor) {
+    std::vector<FileChangeWatch*>& watches = shared().watches;
+    // Drained whole: a change answered now is not answered again at the next look.
+    drainInotify(descriptor, [&](uint32_t mask, std::string_view name, int watch) {
+        for (FileChangeWatch* each : watches) {
+            // The kernel dropped events: any of them may have been anyone's.
+            if (mask & IN_Q_OVERFLOW) each->seen_ = true;
+            if (each->watch_ != watch) continue;
+            if (mask & kWatchGone) each->lost_ = true;
+            if (name.substr(0, each->name_.size()) == each->name_) each->seen_ = true;
+        }
+        return true;
+    });
 }
 
 bool FileChangeWatch::changed() {
     bool changed = !looked_;
     looked_ = true;
-    if (!isAvailable()) return true;
-    // Drained whole: a change answered now is not answered again at the next look.
-    drainInotify(descriptor_, [&](uint32_t mask, std::string_view name) {
-        if (mask & kWatchGone) lost_ = true;
-        // The kernel dropped events: any of them may have been ours.
-        if (mask & IN_Q_OVERFLOW) changed = true;
-        if (name.substr(0, name_.size()) == name_) changed = true;
-        return true;
-    });
+    if (watch_ < 0) return true;
+    SharedInstance& instance = shared();
+    std::lock_guard<std::mutex> lock(instance.mutex);
+    readSharedQueue(instance.descriptor);
+    changed = changed || seen_;
+    seen_ = false;
     return changed || lost_;
 }
 

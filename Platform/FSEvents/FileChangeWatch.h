@@ -3,6 +3,11 @@
 // journal), was written, created, removed or renamed since the last look. The kernel queues the event before the
 // write returns, so a change written before a look is never missed; a change still being written when the look
 // comes may become readable only after it, which the caller allows for.
+//
+// All watches of the process share one inotify instance, which stays open: closing an instance waits out a grace
+// period of the kernel (several milliseconds), which a watch per short-lived connection would pay at every close.
+// A watch ends by removing its folder from the instance, which does not wait. Watches may be made, looked at and
+// ended on different threads.
 #include <string>
 
 namespace Platform::FSEvents {
@@ -16,14 +21,20 @@ public:
 
     // Whether changes can be seen at all: false when the folder could not be watched or the watch was lost (the
     // folder moved or removed); every look then answers true.
-    bool isAvailable() const { return descriptor_ >= 0 && !lost_; }
+    bool isAvailable() const;
     // Whether the file or a companion changed since the previous look; the first look answers true.
     bool changed();
 
 private:
-    int descriptor_ = -1;
+    // Reads the shared queue, marking every watch an event concerns; with the shared lock held.
+    static void readSharedQueue(int descriptor);
+
+    // The folder's watch in the shared instance; watches of one folder share it.
+    int watch_ = -1;
     std::string name_;
+    // Set while another watch reads the queue, so both only with the shared lock held.
     bool lost_ = false;
+    bool seen_ = false;
     bool looked_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reads every event queued on a non-blocking inotify descriptor and hands each to onEvent(mask, name) until the
-// queue is empty or onEvent answers false (the rest stays queued for the next read).
+// Reads every event queued on a non-blocking inotify descriptor and hands each to onEvent(mask, name), or to
+// onEvent(mask, name, watch) where the caller tells its watches apart, until the queue is empty or onEvent answers
+// false (the rest stays queued for the next read).
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace Platform::FSEvents {
 
@@ -23,7 +25,12 @@ void drainInotify(int descriptor, OnEvent&& onEvent) {
             std::memcpy(&event, buffer + at, sizeof event);
             const char* name = buffer + at + sizeof(inotify_event);
             at += ssize_t(sizeof(inotify_event) + event.len);
-            if (!onEvent(uint32_t(event.mask), std::string_view(name, strnlen(name, event.len)))) return;
+            const std::string_view text(name, strnlen(name, event.len));
+            if constexpr (std::is_invocable_v<OnEvent, uint32_t, std::string_view, int>) {
+                if (!onEvent(uint32_t(event.mask), text, int(event.wd))) return;
+            } else {
+                if (!onEvent(uint32_t(event.mask), text)) return;
+            }
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ constexpr size_t kMaxPresetFileText = 255;
 QV_VST_View_Interface::QV_VST_View_Interface(QV_VST_Editor* editor) : editor_(editor) { presetExtension_ = "fxp"; }
 
 QV_VST_View_Interface::~QV_VST_View_Interface() {
-    QV_STD::printMessage("QV_VST_View_Interface::~QV_VST_View_Interface()");
+    QV_STD::printTrace("QV_VST_View_Interface::~QV_VST_View_Interface()");
     parameters_.clear();
     publishedMap_.clear();
     automatableTable_ = nullptr;
     numAutomatable_ = 0;
-    QV_STD::printMessage("Complete: QV_VST_View_Interface::~QV_VST_View_Interface");
+    QV_STD::printTrace("Complete: QV_VST_View_Interface::~QV_VST_View_Interface");
 }
 
 QV_VST_base* QV_VST_View_Interface::plugin() const { return editor_ ? editor_->getVSTBase() : nullptr; }

@@ -19,6 +19,7 @@
 #include "VoxarumFrame/Product/QV_PluginDefinition.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 
 namespace {
 
@@ -83,15 +84,15 @@ QV_VST_base::QV_VST_base(Vst2::HostCallback host, uint32_t productCode) : AudioE
         const int32_t perBus = channelsPerBus();
         const int32_t inputs = perBus * inputBusses();
         const int32_t outputs = perBus * outputBusses();
-        std::printf("setNumInputs ( %d );\n", inputs);
+        QV_STD::printMessage("setNumInputs ( %d );\n", inputs);
         setNumInputs(inputs);
-        std::printf("setNumOutputs ( %d );\n", outputs);
+        QV_STD::printMessage("setNumOutputs ( %d );\n", outputs);
         setNumOutputs(outputs);
         if (inputBusses() > 0) {
-            std::printf("allocateArrangement ( &plugInput, %d );\n", inputs);
+            QV_STD::printMessage("allocateArrangement ( &plugInput, %d );\n", inputs);
             allocateArrangement(&plugInput, inputs);
         }
-        std::printf("allocateArrangement ( &plugOutput, %d );\n", outputs);
+        QV_STD::printMessage("allocateArrangement ( &plugOutput, %d );\n", outputs);
         allocateArrangement(&plugOutput, outputs);
         if (perBus == 1 || perBus == 2 || perBus == 6 || perBus == 8) {
             const int32_t type = perBus == 1 ? 0 : perBus == 2 ? 1 : perBus == 6 ? 15 : 23;
@@ -118,7 +119,7 @@ QV_VST_base::QV_VST_base(Vst2::HostCallback host, uint32_t productCode) : AudioE
 }
 
 QV_VST_base::~QV_VST_base() {
-    QV_STD::printMessage("QV_VST_base::~QV_VST_base ()");
+    QV_STD::printTrace("QV_VST_base::~QV_VST_base ()");
     setEditor(nullptr);
     if (audioMan) {
         audioMan->disengage();
@@ -127,7 +128,7 @@ QV_VST_base::~QV_VST_base() {
     }
     deallocateArrangement(&plugInput);
     deallocateArrangement(&plugOutput);
-    QV_STD::printMessage("done QV_VST_base::~QV_VST_base () %s", "Pindra3");
+    QV_STD::printTrace("done QV_VST_base::~QV_VST_base () %s", "Pindra3");
 }
 
 void QV_VST_base::reportFailure(const char* where) {

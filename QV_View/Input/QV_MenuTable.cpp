@@ -5,6 +5,7 @@
 
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 
 QV_MenuTable::QV_MenuTable() = default;
 
@@ -107,7 +108,7 @@ void QV_MenuTable::end() {
         for (int32_t i = 0; i <= count_; ++i) {
             QV_MenuItemRecord& record = records_[size_t(i)];
             if (!(record.flags & kCopiedText)) continue;
-            QV_STD::printMessage("QV_ViewMan::endMenu() freeing %s", record.text ? record.text : "");
+            QV_STD::printTrace("QV_ViewMan::endMenu() freeing %s", record.text ? record.text : "");
             releaseRecord(i);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Platform/AppKit/NativeWindow.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 std::unique_ptr<Platform::AppKit::NativeWindow> QV_makePluginEditorWindow(uint64_t parent, float width,
                                                                           float height) {
@@ -13,8 +14,8 @@ std::unique_ptr<Platform::AppKit::NativeWindow> QV_makePluginEditorWindow(uint64
         if (std::unique_ptr<Platform::AppKit::NativeWindow> window =
                 Platform::AppKit::makeX11Window(parent, size, 1.0, "", error))
             return window;
-        QV_STD::printMessage("ALERT! plug-in editor window in 0x%llx failed (%s): the editor runs offscreen",
-                             static_cast<unsigned long long>(parent), error.c_str());
+        QV_FormattedLog::print("ALERT! plug-in editor window in 0x{:x} failed ({}): the editor runs offscreen",
+                               static_cast<unsigned long long>(parent), error);
     }
     return Platform::AppKit::makeOffscreenWindow(size, 1.0);
 }

@@ -1,6 +1,5 @@
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -18,6 +17,7 @@
 #include "QV_View/PresetBrowser/QV_TagButtonData.h"
 #include "QV_View/PresetBrowser/QV_TagPanelParts.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -126,7 +126,7 @@ void QV_View_PresetInspector::receiveMessage(QV_Object* sender, uint32_t type, i
                 editBuffer[sizeof editBuffer - 1] = '\0';
                 renameCurrentPreset(editBuffer);
             } else {
-                std::printf("unsupported meta data type for text input.\n");
+                QV_STD::printMessage("unsupported meta data type for text input.");
             }
             break;
         case QV_Message_PresetChanged: needsRebuild = true; break;
@@ -386,12 +386,12 @@ void QV_View_PresetInspector::renameCurrentPreset(const std::string& name) {
     ModulePresetList* list = presetList();
     if (!list) return;
     if (name.empty() || name == list->getCurrentPresetName()) {
-        std::printf("no new name given - current preset rename discarded\n");
+        QV_STD::printMessage("no new name given - current preset rename discarded");
         return;
     }
     // The name becomes a file name: a path separator, control characters or a dot name would leave the folder.
     if (!validPresetName(name)) {
-        std::printf("preset name refused: '%s'\n", name.c_str());
+        QV_STD::printMessage("preset name refused: '%s'", name.c_str());
         return;
     }
     const std::optional<uint64_t> presetID = list->getCurrentPresetId();

@@ -14,6 +14,7 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool sameProductName(const QV_ViewInstanceRecord& record, const char* product) {
 void deleteInstanceRecords() {
     while (QV_ViewInstanceRecord* record = gInstanceRecords) {
         gInstanceRecords = record->next;
-        QV_STD::printMessage("~QV_ViewInstanceRecord for %s", record->name);
+        QV_STD::printTrace("~QV_ViewInstanceRecord for %s", record->name);
         if (record->preferenceStore) QV_PreferencesView::destroy(record->preferenceStore);
         delete record;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -25,6 +26,10 @@ namespace {
 // Editor scale of the GUI size entry: 0.5 + 0.1 * index.
 constexpr float kGuiSizeScales[QV_ViewMan::kGuiScaleCount] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f,
                                                               1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
+
+// A name field's text, read no further than the field. GCC's string checks lose the terminating zeros of the
+// constant tables' fields and warn that strcmp or strlen would read past them.
+std::string_view fieldText(const char (&field)[32]) { return {field, strnlen(field, sizeof field)}; }
 
 std::optional<float> startupParameterValue(QV_View_Interface* engine, const char* name) {
     QV_ParameterInfo* info = engine ? engine->findParameter("PCore", name) : nullptr;
@@ -101,8 +106,9 @@ void QV_ViewMan::applyGuiScaleOnInit() {
                          "preferences.");
     const char* stored = getPreferenceValue("AllViews", "DefaultUISize", 0);
     if (!stored) return;
+    const std::string_view wanted = stored;
     for (int32_t index = 0; index < kGuiScaleCount; ++index)
-        if (std::strcmp(stored, kQV_GuiSizeNames[size_t(index)]) == 0) {
+        if (wanted == fieldText(kQV_GuiSizeNames.names[size_t(index)])) {
             applyGuiScaleIndex(index);
             QV_STD::printMessage("Using default GUI scale value on init from preferences. Applying %d -> %f", index,
                                  double(guiScale_));

@@ -10,6 +10,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FormatEngine.h"
 #include "VoxarumFrame/Base/QV_STD_LogDestination.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 
 namespace QV_STD {
 namespace {
@@ -133,11 +134,17 @@ void resetLogForTesting() {
     gSetUp.emplace();
 }
 
+namespace {
+void chooseDestinationOnce() {
+    std::call_once(*gSetUp, [] { gLogFile.store(logging::chooseLogDestination(), std::memory_order_release); });
+}
+}  // namespace
+
 void writeLog(const char* format, FormatArguments arguments) {
     if (!format) return;
     if (gMessageCount.load(std::memory_order_relaxed) >= kMaxMessages) return;
     if (gMessageCount.fetch_add(1, std::memory_order_relaxed) >= kMaxMessages) return;
-    std::call_once(*gSetUp, [] { gLogFile.store(logging::chooseLogDestination(), std::memory_order_release); });
+    chooseDestinationOnce();
     LogLine line;
     engine::formatConversions(line, format, arguments);
     line.finish();
@@ -151,5 +158,14 @@ void printMessage(const char* format, ...) {
 }
 
 void printText(const char* text) { printMessage("%s", text); }
+
+void printTrace(const char* format, ...) {
+    if (!format) return;
+    chooseDestinationOnce();
+    if (!gSink.load(std::memory_order_acquire) && !gLogFile.load(std::memory_order_acquire)) return;
+    FormatArguments arguments;
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, false);
+    writeLog(format, arguments);
+}
 
 }  // namespace QV_STD

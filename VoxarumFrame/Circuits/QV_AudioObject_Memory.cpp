@@ -7,6 +7,7 @@
 #include "VoxarumFrame/Circuits/QV_AudioObject.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 #include "VoxarumFrame/Circuits/QV_SharedMemoryRecord.h"
 
 namespace {
@@ -158,7 +159,7 @@ void QV_AudioObject::releaseSharedMemory() {
     if (!record) return;
     sharedMemory = nullptr;
     if (--record->referenceCount > 0) return;
-    QV_STD::printMessage("%s deletes sharedMemoryRec of size %d", name, record->size);
+    QV_STD::printTrace("%s deletes sharedMemoryRec of size %d", name, record->size);
     if (record->data) QV_FREE(record->data);
     QV_FREE(record);
 }

@@ -1,5 +1,6 @@
 // Reading and writing the assignment file. All instances of a process share the file lock (held while a file is
 // read or written) and the write counter; the file lock is always taken before a map's lock.
+#include <boost/filesystem/operations.hpp>
 #include <fmt/format.h>
 
 #include <cstring>
@@ -69,6 +70,12 @@ bool MidiAssignMap::readFile(const boost::filesystem::path& path, QV_IParameterP
     buildHeader();
     std::lock_guard<std::mutex> lock(fileLock());
     QV_STD::printMessage("READING midiAssignFile");
+    // Until the first assignment is saved there is no file, which is no error of the file's view to report.
+    boost::system::error_code error;
+    if (boost::filesystem::status(path, error).type() == boost::filesystem::file_not_found) {
+        QV_STD::printMessage("No midiassign-file");
+        return false;
+    }
     QV_FileView::FileMap view(path.string());
     if (view.size() == 0) {
         QV_STD::printMessage("No midiassign-file");

@@ -8,6 +8,7 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
@@ -123,8 +124,8 @@ QV_PreferencesAudio::QV_PreferencesAudio(const QV_ProcessDescription& descriptio
 QV_PreferencesAudio::~QV_PreferencesAudio() {
     // Destruction runs under the table's lock (destroy).
     int remaining = --stores().instanceCount;
-    QV_STD::printMessage("QV_PreferencesAudio::~QV_PreferencesAudio(), instanceCount after destruction: %d",
-                         remaining);
+    QV_STD::printTrace("QV_PreferencesAudio::~QV_PreferencesAudio(), instanceCount after destruction: %d",
+                       remaining);
 }
 
 void QV_PreferencesAudio::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {

@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
@@ -118,13 +119,13 @@ QV_PreferencesView::QV_PreferencesView(const char* name) : QV_Object(nullptr) {
 
 QV_PreferencesView::~QV_PreferencesView() {
     --instanceCount;
-    QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), instanceCount after destruction: %d",
-                         instanceCount);
+    QV_STD::printTrace("QV_PreferencesView::~QV_PreferencesView(), instanceCount after destruction: %d",
+                       instanceCount);
     midiAssignMap_.reset();
     deleteEntryList(mainList_);
     deleteEntryList(secondList_);
     mainList_ = secondList_ = nullptr;
-    QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), all preference entries in this instance deleted");
+    QV_STD::printTrace("QV_PreferencesView::~QV_PreferencesView(), all preference entries in this instance deleted");
 }
 
 QV_PreferenceEntry* QV_PreferencesView::findEntry(const char* group, const char* key, int typeId) {

@@ -45,6 +45,7 @@
 
 // Brings Xlib, whose macros would rename the project's own names: it comes last.
 #include "Vst2X11Host.h"
+#include "X11PopupEscaper.h"
 #include "product_editor/X11Pointer.h"
 
 #include <X11/keysym.h>
@@ -157,56 +158,6 @@ int32_t hostIndexOf(QV_AudioMan& engine, const QV_ParameterInfo* record) {
             return index;
     return -1;
 }
-
-// Answers the next popup menu that opens on the server with Escape, from a connection of its own, while the editor's
-// thread runs the menu's modal loop. It waits for the menu's window (a mapped override-redirect window) for at most a
-// minute.
-class PopupEscaper {
-public:
-    explicit PopupEscaper(const std::string& displayName) : thread_([this, displayName] { run(displayName); }) {}
-    ~PopupEscaper() { join(); }
-    // Whether a menu was found and answered.
-    bool join() {
-        if (thread_.joinable()) thread_.join();
-        return answered_;
-    }
-
-private:
-    void run(const std::string& displayName) {
-        Display* display = XOpenDisplay(displayName.c_str());
-        if (!display) return;
-        const Window root = DefaultRootWindow(display);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!answered_ && std::chrono::steady_clock::now() < deadline) {
-            Window rootReturn = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children) {
-                for (unsigned i = 0; i < count && !answered_; ++i) {
-                    XWindowAttributes attributes{};
-                    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-                        !attributes.override_redirect || attributes.map_state != IsViewable)
-                        continue;
-                    XKeyEvent key{};
-                    key.type = KeyPress;
-                    key.display = display;
-                    key.window = children[i];
-                    key.root = root;
-                    key.same_screen = True;
-                    key.keycode = XKeysymToKeycode(display, XK_Escape);
-                    XSendEvent(display, children[i], True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-                    XFlush(display);
-                    answered_ = true;
-                }
-                XFree(children);
-            }
-            if (!answered_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        XCloseDisplay(display);
-    }
-
-    std::atomic<bool> answered_{false};
-    std::thread thread_;
-};
 
 // The editor-size items of a pane's context menu, opened with the given modifiers and shown on the screen: their
 // texts, and which are disabled and checked.

@@ -3,7 +3,8 @@
 # the sanitizer runtime and could load in no host), checked from outside.
 #   vst2-module.sh build|links|isolated|package SOURCE_DIR PLAIN_DIR WORK_DIR
 # build: makes the static dependencies (cached in SOURCE_DIR/build/static-deps, or STATIC_DEPS_CACHE) and the plain
-#        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap).
+#        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap). A warning of GCC's in
+#        our own sources fails it (the static dependencies are built apart, without our warnings).
 # links: the module needs no library outside the list every Linux desktop has and exports only the two entry points.
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
@@ -40,7 +41,7 @@ build)
   deps="${STATIC_DEPS_CACHE:-$source/build/static-deps}"
   bash "$source/scripts/build-static-deps" "$deps" || fail "the static dependencies did not build"
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
-      -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
+      -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
     env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 vst2_chord pindra3_resources \
       pindra3_factory_soundset pindra3_browser_list \
       >"$plain.log" 2>&1 || { tail -20 "$plain.log" >&2; fail "the plain build failed"; }

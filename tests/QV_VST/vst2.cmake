@@ -72,6 +72,10 @@ set_tests_properties(vst2_in_muse PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800 FIX
 voxarum_test(test_vst2_product_editor_x11 SOURCES QV_VST/Vst2ProductEditorX11Test.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness voxarum_golden_images PkgConfig::X11 LABELS x11)
 
+# What the plug-in writes to the host's terminal in a first session with its editor, beside its log.
+voxarum_test(test_vst2_terminal SOURCES QV_VST/Vst2TerminalTest.cpp
+  LIBS qv_vst2 vst2_offline_host pindra3_editor_harness PkgConfig::X11 LABELS x11)
+
 # The preset formats of the plug-in's own editor (offscreen, on the product skin) over a real preset library.
 voxarum_test(test_vst2_preset_formats SOURCES QV_VST/Vst2PresetFormatsTest.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)

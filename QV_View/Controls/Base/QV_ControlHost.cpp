@@ -17,6 +17,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
@@ -204,7 +205,7 @@ std::optional<std::string> QV_ControlHost::pasteClipboardText(QV_Clipboard::Type
         std::optional<std::string> text = item.findString(type);
         if (!text) continue;
         if (text->size() > maxBytes) {
-            QV_STD::printMessage("clipboard text of %zu bytes cut to %zu", text->size(), maxBytes);
+            QV_FormattedLog::print("clipboard text of {} bytes cut to {}", text->size(), maxBytes);
             text->resize(maxBytes);
         }
         return text;

@@ -10,6 +10,7 @@
 #include "QV_View/Controls/EQ/QV_GenericEQ_MorphBlock.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -197,7 +198,7 @@ void QV_View_GenericEQ_View::setParameterValue(int port, const void* value) {
         const void* address = nullptr;
         std::memcpy(&address, value, sizeof address);
         if (address && !QV_EqDescriptionRegistry::contains(address)) {
-            QV_STD::printMessage("EqDescription refused: %p is not a live description", address);
+            QV_FormattedLog::print("EqDescription refused: {} is not a live description", address);
             return;
         }
         description_ = static_cast<const EqDescription*>(address);

@@ -9,6 +9,7 @@
 #include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -150,8 +151,7 @@ void QV_View_Rec_Knob::sendRecordedValue() {
     if (!engine) return;
     const int64_t index = int64_t(target->ParamID) + int64_t(stepIndex) * recParamOffset;
     if (index < 0 || index >= engine->getNumParameters()) {
-        QV_STD::printMessage("%s: step %d lies outside the parameter table (%lld)", getName(), stepIndex,
-                             static_cast<long long>(index));
+        QV_FormattedLog::print("{}: step {} lies outside the parameter table ({})", getName(), stepIndex, index);
         return;
     }
     const float value = recordedValue;

@@ -9,6 +9,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 void QV_View_GenericStep::copySteps() {
     std::string text;
@@ -73,7 +74,7 @@ void QV_View_GenericStep::parseNumbers(const std::string& text) {
             float value = 0.0f;
             if (!piece.empty() && QV_STD::stringToDouble(piece.c_str(), &value, false) > 0) {
                 if (pastedValues.size() >= kMaxPasteNumbers) {
-                    if (!capped) QV_STD::printMessage("more than %zu numbers: the rest is ignored", kMaxPasteNumbers);
+                    if (!capped) QV_FormattedLog::print("more than {} numbers: the rest is ignored", kMaxPasteNumbers);
                     capped = true;
                     return;
                 }

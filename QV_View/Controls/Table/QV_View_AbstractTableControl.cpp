@@ -9,6 +9,7 @@
 #include "QV_View/Controls/Table/GenericTableColumns.h"
 #include "QV_View/Controls/Table/TableToolbarButton.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::unique_ptr<QV_ViewControl::SlotName[]> collectTableSlotNames(const char* co
         for (int i = 0; i < count(element); ++i) all.push_back(name(element, i));
     // The control base counts its slots in a byte.
     if (all.size() > size_t(QV_ViewControl::kMaxSlots)) {
-        QV_STD::printMessage("QV_View_AbstractTableControl: %zu slots, only %d kept", all.size(),
-                             QV_ViewControl::kMaxSlots);
+        QV_FormattedLog::print("QV_View_AbstractTableControl: {} slots, only {} kept", all.size(),
+                               int(QV_ViewControl::kMaxSlots));
         all.resize(size_t(QV_ViewControl::kMaxSlots));
     }
     auto names = std::make_unique<QV_ViewControl::SlotName[]>(all.size() + 1);

@@ -8,6 +8,7 @@
 
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Base/QV_STD_FileName.h"
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 
@@ -55,8 +56,8 @@ std::optional<fs::path> writeArchive(const fs::path& folder, const std::vector<s
     writer->close();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    QV_STD::printMessage("wrote preset archive '%s' (%zu files) in %.3f sec.", target->string().c_str(), paths.size(),
-                         seconds);
+    QV_FormattedLog::print("wrote preset archive '{}' ({} files) in {:.3f} sec.", target->string(), paths.size(),
+                           seconds);
     return target;
 }
 

@@ -2,6 +2,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Loop.h"
 #include "QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOps.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 namespace UNO_CurveOps {
 
@@ -14,7 +15,7 @@ namespace {
 void scaleLengthBy(Array& curve, float factor, const char* what) {
     for (int i = curve.rangeBegin(); i < curve.rangeEnd(); ++i) {
         if (!(curve.Points[i].XY.x * factor <= kOpenCurveMaxX)) {
-            QV_STD::printMessage("%s: the curve would end beyond x %g, left unchanged", what, double(kOpenCurveMaxX));
+            QV_FormattedLog::print("{}: the curve would end beyond x {}, left unchanged", what, kOpenCurveMaxX);
             return;
         }
     }
@@ -30,8 +31,7 @@ void addLength(Array& curve, float amount) {
     if (!curve.isOpen() || n == 0) return;
     UnoSpline::Point& last = curve.Points[n - 1];
     if (!(last.XY.x + amount <= kOpenCurveMaxX)) {
-        QV_STD::printMessage("Add %g: the curve would end beyond x %g, left unchanged", double(amount),
-                             double(kOpenCurveMaxX));
+        QV_FormattedLog::print("Add {}: the curve would end beyond x {}, left unchanged", amount, kOpenCurveMaxX);
         return;
     }
     last.XY.x += amount;

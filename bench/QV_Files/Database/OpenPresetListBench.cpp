@@ -1,7 +1,9 @@
 // The preset list of a library of 30,000 presets in 300 folders opened cold: a new connection to the library file
 // lists the domain folder as the browser does (marks joined, junk left out, ordered by name as the user's language
 // sorts names). The reference is a plain query of the same rows on a new connection: no join, no sub-query, no
-// order.
+// order. The list's time is wall time (wall_s), beside the CPU time of all the process's threads (process_cpu_s):
+// a connection that waits without working (for the kernel, for another thread) shows only in the first.
+// A connection opened and closed on its own shows what opening and closing cost in wall time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -93,5 +95,16 @@ void BM_OpenPresetListCold(benchmark::State& state) {
     state.SetLabel("target: ratio_to_reference <= 1.5");
 }
 BENCHMARK(BM_OpenPresetListCold)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndCloseConnection(benchmark::State& state) {
+    ListWorld world;
+    const double cpuStart = processCpuSeconds();
+    for (auto _ : state) {
+        QV_Presets::Database database(world.path());
+        database.addRootFolder("/User", world.folder.string());
+    }
+    state.counters["process_cpu_s"] = (processCpuSeconds() - cpuStart) / double(state.iterations());
+}
+BENCHMARK(BM_OpenAndCloseConnection)->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
+#include "support/LogCapture.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
 namespace PresetInspectorTests {
@@ -118,11 +119,29 @@ TEST(PresetInspector, ShowTagsOffHidesTheCategoriesOnly) {
 TEST(PresetInspector, RenameRefusesEmptySameAndUnsafeNames) {
     InspectorRig rig;
     rig.loadPreset(0);
-    for (const char* refused : {"", "P00", "../P9", "a/b", ".", "..", "tab\tname"}) {
-        std::snprintf(rig.inspector->editBuffer, sizeof rig.inspector->editBuffer, "%s", refused);
+    // Each refusal is told in the log, not on the standard output.
+    const std::string unchanged = "no new name given - current preset rename discarded\n";
+    const struct {
+        const char* name;
+        std::string logged;
+    } refusals[] = {
+        {"", unchanged}, {"P00", unchanged}, {"../P9", "preset name refused: '../P9'\n"},
+        {"a/b", "preset name refused: 'a/b'\n"}, {".", "preset name refused: '.'\n"},
+        {"..", "preset name refused: '..'\n"}, {"tab\tname", "preset name refused: 'tab\tname'\n"},
+    };
+    for (const auto& refused : refusals) {
+        std::snprintf(rig.inspector->editBuffer, sizeof rig.inspector->editBuffer, "%s", refused.name);
+        LogCapture log;
         rig.inspector->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded,
                                       QV_View_PresetInspector::kRenameEdit, nullptr);
-        EXPECT_TRUE(boost::filesystem::exists(rig.local / "P00.kfp")) << refused;
+        EXPECT_TRUE(boost::filesystem::exists(rig.local / "P00.kfp")) << refused.name;
+        EXPECT_EQ(log.text(), refused.logged) << refused.name;
+    }
+    {
+        LogCapture log;
+        rig.inspector->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded,
+                                      QV_View_PresetInspector::kRenameEdit + 1, nullptr);
+        EXPECT_EQ(log.text(), "unsupported meta data type for text input.\n");
     }
     std::snprintf(rig.inspector->editBuffer, sizeof rig.inspector->editBuffer, "%s", "Warm");
     rig.inspector->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded,

@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/DesktopFolder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_Trace.h"
 #include "support/TempFolder.h"
 
 namespace LogDestinationTests {
@@ -69,6 +70,25 @@ TEST_F(LogDestination, WithoutEitherTheLogGoesToStandardErrorAndTheChoiceIsKept)
 TEST_F(LogDestination, NoDesktopMeansStandardErrorWithoutReports) {
     Platform::Foundation::setDesktopFolderForTesting("");
     EXPECT_EQ(logAndCaptureStderr("plain"), "plain\n");
+}
+
+// A trace goes where the log goes only when that is a file the user asked for: the terminal gets none.
+TEST_F(LogDestination, TracesGoToTheLogFileAndNeverToStandardError) {
+    testing::internal::CaptureStderr();
+    QV_STD::printTrace("traced %d", 1);
+    QV_STD::printMessage("logged %d", 2);
+    QV_STD::printTrace("traced %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "log path:'" + desktop.file("Pindra3.log") +
+                                                          "'\nchecking deskTopFile at: " + desktop.file("Pindra3.log") +
+                                                          "\nlogged 2\n");
+
+    QV_STD::resetLogForTesting();
+    std::ofstream(desktop.file("Pindra3.log")) << "";
+    testing::internal::CaptureStderr();
+    QV_STD::printTrace("traced %d", 4);
+    QV_STD::printMessage("logged %d", 5);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(desktop.file("Pindra3.log")), "traced 4\nlogged 5\n");
 }
 
 }  // namespace LogDestinationTests

@@ -78,6 +78,8 @@ TEST_F(MidiAssignFile, AMissingFileKeepsTheMap) {
     add(map, {1, 74, 0, 1, 0, 2, 0, 0});
     EXPECT_FALSE(map.readFile(file(), &provider_));
     EXPECT_TRUE(log_.contains("No midiassign-file"));
+    // A first start has no assignments yet: that is no error.
+    EXPECT_FALSE(log_.contains("ERROR")) << log_.text();
     EXPECT_EQ(map.getNumberOfMIDIassigns(), 1);
 }
 

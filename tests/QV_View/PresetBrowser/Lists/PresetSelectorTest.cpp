@@ -8,6 +8,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
+#include "support/LogCapture.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 
 namespace PresetSelectorTests {
@@ -261,9 +262,12 @@ TEST(PresetSelector, ShiftCommandDragPromisesOneArchiveOfTheSelection) {
     EXPECT_EQ(item.getDropName(), std::optional<std::string>("Presets.zip"));
     const boost::filesystem::path destination = boost::filesystem::path(rig.tmp.path()) / "Desktop";
     boost::filesystem::create_directories(destination);
+    LogCapture log;
     const auto first = item.getPromisedPath(destination);
     const auto second = item.getPromisedPath(destination);
     ASSERT_TRUE(first && second);
+    // The log line keeps its number of files.
+    EXPECT_TRUE(log.contains("wrote preset archive '" + second->string() + "' (2 files) in ")) << log.text();
     EXPECT_EQ(first->filename(), "Presets.zip");
     EXPECT_EQ(second->filename(), "Presets 1.zip");
     auto reader = QV_FileArchive::createReader(*second);
