@@ -3,8 +3,8 @@
 # the sanitizer runtime and could load in no host), checked from outside.
 #   vst2-module.sh build|links|isolated|package SOURCE_DIR PLAIN_DIR WORK_DIR
 # build: makes the static dependencies (cached in SOURCE_DIR/build/static-deps, or STATIC_DEPS_CACHE) and the plain
-#        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap). A warning of GCC's in
-#        our own sources fails it (the static dependencies are built apart, without our warnings).
+#        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap). A
+#        warning of GCC's in our own sources fails it (the static dependencies are built apart, without our warnings).
 # links: the module needs no library outside the list every Linux desktop has and exports only the two entry points.
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
