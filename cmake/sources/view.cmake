@@ -202,6 +202,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
   QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
+  QV_View/Controls/Keyboards/QV_KeyboardPicture.cpp
   QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
   QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
