@@ -45,6 +45,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # control to its editor) and the detached host that answers for a control without one, handlers, animations,
   # script lines, button actions and the menu lists.
   QV_View/Controls/Base/QV_ScriptControlLines.cpp
+  QV_View/Controls/Base/QV_ControlCaption.cpp
   QV_View/Controls/Base/QV_Animation.cpp
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp

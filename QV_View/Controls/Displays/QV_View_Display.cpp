@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -153,7 +154,7 @@ void QV_View_Display::postHint() {
     if (!param || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
     record->source = engine ? engine->getModuleInfo(param->moduleID) : nullptr;
-    record->setLabel(param->longName);
+    record->setLabel(QV_valueHintLabel(*this, *param));
     record->setValueText(getValueText());
     controlHost().postInfoDisplayRecord(0, true);
 }
