@@ -34,6 +34,8 @@ void QV_KeyboardPicture::paint(const QV_ViewControl& owner, QV_Graphic& graphic,
         valid_ = true;
         ++renders_;
     }
-    const QV_Rect device = context->compositeDestination(area);
-    image_->drawInto(context, &device, 0);
+    // Into a pixel buffer the image goes pixel for pixel, placed in device pixels; a context without one draws it
+    // as a picture in its own (scaled) points.
+    const QV_Rect destination = context->getPixels() ? context->compositeDestination(area) : area;
+    image_->drawInto(context, &destination, 0);
 }
