@@ -3,10 +3,12 @@
 // chooser, which dismisses them), the menus that need a modifier or a place (the help menu with Shift, the curve
 // strips above their line and on a curve, the folder tree's rows, the preferences' value cells) and every dialog
 // the editor shows. The log then holds no "not in string table" and no skin error. The drawn texts have their own
-// test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way.
+// test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way. What the
+// walk shows (every menu's entries, every page and overlay as painted) is words: no identifier of the code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "Platform/AppKit/PopupMenu.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
@@ -47,6 +50,33 @@ std::vector<std::string> problemLinesOf(const std::string& log) {
     return found;
 }
 
+// A text a user reads is words. An identifier of the code (words run together: "FlipX", "postFX", "AudioPrefs")
+// or a row of dashes standing for a name is not; "kHz" is the unit's own spelling (also in "2kHz"), "YouTube" the
+// service's.
+bool looksLikeAnIdentifier(const std::string& text) {
+    if (text.size() > 1 && text.find_first_not_of('-') == std::string::npos) return true;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (word == "YouTube") continue;
+        for (size_t i = 1; i < word.size(); ++i) {
+            const auto before = static_cast<unsigned char>(word[i - 1]), at = static_cast<unsigned char>(word[i]);
+            if (std::islower(before) && std::isupper(at) && word.compare(i - 1, 3, "kHz") != 0) return true;
+        }
+    }
+    return false;
+}
+
+// A bitmap context that keeps every text drawn into it.
+class ShownTexts : public QV_CG_Context {
+public:
+    ShownTexts(int width, int height) : QV_CG_Context(width, height) {}
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        if (text) texts.insert(text);
+        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
+    }
+    std::set<std::string> texts;
+};
+
 // Clicks that change what the walk goes through (pages, overlays, the patch) are made by the walk itself; a
 // text field would take the following clicks as its own.
 bool leftClickChangesTheWalk(const QV_ViewControl& control) {
@@ -60,6 +90,26 @@ bool leftClickChangesTheWalk(const QV_ViewControl& control) {
 struct MenuWalk {
     EditorHarness::Harness& harness;
     std::set<std::string> controlsWithMenus;
+    // Every text shown on the way: the entries of the menus and the texts of the pages and overlays as painted.
+    std::set<std::string> shown;
+
+    void collectMenuTexts() {
+        Platform::AppKit::headlessMenuChooser().setShownObserver([this](const Platform::AppKit::PopupMenu& menu) {
+            for (const auto& items : menu.menus)
+                for (const Platform::AppKit::MenuItem& item : items)
+                    if (!item.separator && !item.hidden) shown.insert(item.title);
+        });
+    }
+    void collectPaintedTexts() {
+        QV_ViewControl* root = rootOf(harness);
+        if (!root) return;
+        const QV_Rect whole = root->getBounds();
+        ShownTexts painted(int(whole.w), int(whole.h));
+        painted.setUpdateRect(whole);
+        painted.setClipRect(whole);
+        root->paintInRect(&painted, whole, true, true, true);
+        shown.insert(painted.texts.begin(), painted.texts.end());
+    }
 
     // One click at a point; true when it showed a menu. The chooser dismisses it, so no entry runs.
     bool click(vecT<float> point, const char* press, const char* modifier = "") {
@@ -184,6 +234,7 @@ struct MenuWalk {
             SCOPED_TRACE(page);
             ASSERT_TRUE(tabs->selectLayerByName(page));
             harness.tick(2);
+            collectPaintedTexts();
             // The placed menus first: the sweep's clicks change what the page shows.
             placedMenus();
             everyControlUnder(controlNamed(harness, "MainPane"));
@@ -202,6 +253,7 @@ struct MenuWalk {
         ASSERT_TRUE(shown && shown->isVisible(true)) << pane << " did not open";
         // The first paint shows the overlay's states as they are when it opens.
         wholePicture(harness);
+        collectPaintedTexts();
         placedMenus();
         everyControlUnder(shown);
         if (shown->isVisible(true)) click(middle, "press");
@@ -230,6 +282,7 @@ struct MenuWalk {
 TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes) {
     std::map<std::string, int> problems;
     std::set<std::string> controlsWithMenus;
+    std::set<std::string> identifiers;
     for (const char* theme : {"Dark", "Light"}) {
         SCOPED_TRACE(theme);
         OpenedEditor opened = openProductEditor(productOptions(theme));
@@ -238,7 +291,8 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         for (const std::string& line : problemLinesOf(opened.output)) ++problems[line];
         harness.clearLog();
 
-        MenuWalk walk{harness, {}};
+        MenuWalk walk{harness, {}, {}};
+        walk.collectMenuTexts();
         walk.pages();
         // The browser as the editor finds its library (an empty folder), then over a library with a preset.
         walk.overlay("BrowseButton", "PresetBrowserOVL");
@@ -250,6 +304,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         walk.dialogs();
         library.detach();
         controlsWithMenus.insert(walk.controlsWithMenus.begin(), walk.controlsWithMenus.end());
+        Platform::AppKit::headlessMenuChooser().setShownObserver({});
+        for (const std::string& text : walk.shown)
+            if (looksLikeAnIdentifier(text)) identifiers.insert(text);
         for (const std::string& line : problemLinesOf(harness.log())) ++problems[line];
     }
 
@@ -260,6 +317,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     std::string listed;
     for (const auto& [line, count] : problems) listed += line + " (x" + std::to_string(count) + ")\n";
     EXPECT_EQ(listed, "");
+    std::string names;
+    for (const std::string& text : identifiers) names += "\"" + text + "\"\n";
+    EXPECT_EQ(names, "") << "texts on screen that are the code's names, not words";
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ bool QV_View_Display::connectParameterPort(int port, QV_ParameterInfo* param) {
             if (list) {
                 namedList = list;
             } else if (char* names = controlHost().createValueNameList(param)) {
-                for (const char* name = names; *name; name += 32) valueNames.emplace_back(name, strnlen(name, 32));
+                for (const char* name = names; *name; name += 32)
+                    valueNames.push_back(QV_engineNameInWords(*this, std::string(name, strnlen(name, 32))));
                 QV_MemoryRecord::free(names, __FILE__, __LINE__);
             }
         }
@@ -133,7 +134,8 @@ std::string QV_View_Display::getValueText() {
                 if (isAllowed(param, u)) found = u, ok = true;
             v = found;
         }
-        if (QV_NamedEntryRegistry::Item* item = namedList->findByKey(v)) return item->name;
+        if (QV_NamedEntryRegistry::Item* item = namedList->findByKey(v))
+            return QV_engineNameInWords(*this, item->name);
         if (engine) return engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromInt(v), 0).format();
         return {};
     }
