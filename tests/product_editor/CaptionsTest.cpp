@@ -258,7 +258,7 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
 }  // namespace
 
 // Where a text on screen would be an internal name, the user reads a word: the overlay buttons' layer memories
-// give no hint, and the curve editors' palettes show their tools in words.
+// give no hint, the header names a module in words, and the curve editors' palettes show their tools in words.
 TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -276,6 +276,31 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         for (const std::string& text : infoDisplayTexts(harness))
             EXPECT_EQ(text.find("LayerMem"), std::string::npos) << button << " shows \"" << text << "\"";
     }
+
+    // The header names a hovered value's module in words, not by the engine's name of it.
+    const struct {
+        const char* control;
+        const char* module;
+        const char* engineName;
+    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"}, {"EnvAttack", "Envelope", "Envelope 1"}};
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    for (const auto& m : modules) {
+        ASSERT_TRUE(tabs && tabs->selectLayerByName(m.control[0] == 'O' ? "OSC" : "MOD"));
+        harness.tick(12);
+        QV_ViewControl* control = controlNamed(harness, m.control);
+        ASSERT_NE(control, nullptr);
+        Platform::AppKit::InputEvent move;
+        move.kind = Platform::AppKit::EventKind::Motion;
+        move.x = std::floor(control->getBounds().x + control->getBounds().w / 2);
+        move.y = std::floor(control->getBounds().y + control->getBounds().h / 2);
+        harness.send(move);
+        harness.tick(2);
+        const std::set<std::string> header = infoDisplayTexts(harness);
+        EXPECT_TRUE(header.count(m.module)) << m.control;
+        EXPECT_FALSE(header.count(m.engineName)) << m.control;
+    }
+    ASSERT_TRUE(tabs->selectLayerByName("OSC"));
+    harness.tick(12);
 
     QV_ViewControl* root = rootOf(harness);
     const QV_Rect whole = root->getBounds();
