@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 
@@ -33,9 +34,21 @@ void QV_KeyboardPicture::paint(const QV_ViewControl& owner, QV_Graphic& graphic,
         graphic_ = &graphic;
         valid_ = true;
         ++renders_;
+        picture_ = {};
     }
     // Into a pixel buffer the image goes pixel for pixel, placed in device pixels; a context without one draws it
     // as a picture in its own (scaled) points.
-    const QV_Rect destination = context->getPixels() ? context->compositeDestination(area) : area;
-    image_->drawInto(context, &destination, 0);
+    if (context->getPixels()) {
+        const QV_Rect destination = context->compositeDestination(area);
+        image_->drawInto(context, &destination, 0);
+        return;
+    }
+    auto* target = dynamic_cast<QV_CG_Context*>(context);
+    auto* source = dynamic_cast<QV_CG_Context*>(image_.get());
+    if (!target || !source) {
+        image_->drawInto(context, &area, 0);
+        return;
+    }
+    if (!picture_) picture_ = source->createImage();
+    if (picture_) target->drawCGImage(picture_, area);
 }

@@ -5,6 +5,7 @@
 // the graphic changes.
 #include <memory>
 
+#include "Platform/CoreGraphics/Image.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 
 class QV_Context;
@@ -23,6 +24,9 @@ public:
 
 private:
     std::unique_ptr<QV_Context> image_;
+    // The image's pixels as a picture, for a context without a pixel buffer of its own: kept, so that the
+    // context keeps its own copy of them between repaints too.
+    Platform::CoreGraphics::ImageRef picture_;
     const QV_Graphic* graphic_ = nullptr;
     bool valid_ = false;
     int renders_ = 0;
