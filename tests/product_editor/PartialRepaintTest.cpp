@@ -148,11 +148,15 @@ TEST(ProductEditorRepaint, TheKeyboardsPictureIsRenderedOncePerScaleNotAtEveryRe
         const EditorHarness::Picture first = wholePicture(harness);
         EXPECT_EQ(keyboard->getPicture().getRenderCount(), 1);
         const EditorHarness::Picture again = wholePicture(harness);
-        repaintInTiles(harness, 97, 61, 13);
+        // A repaint of a part of the keyboard only.
+        const QV_Rect keys = keyboard->getBounds();
+        QV_Rect part{float(scale) * (keys.x + 100), float(scale) * (keys.y + 40), 157, 83};
+        harness.view()->flippedUpdateRegion(part);
+        harness.display();
         EXPECT_EQ(keyboard->getPicture().getRenderCount(), 1) << "the picture was rendered again";
-        const PictureDifference changed = differenceOf(first, again, {0, 0, float(first.width), float(first.height)});
-        EXPECT_EQ(changed.pixels, 0);
-        EXPECT_EQ(differenceOf(first, harness.picture(), {0, 0, float(first.width), float(first.height)}).pixels, 0);
+        const QV_Rect whole{0, 0, float(first.width), float(first.height)};
+        EXPECT_EQ(differenceOf(first, again, whole).pixels, 0);
+        EXPECT_EQ(differenceOf(first, harness.picture(), whole).pixels, 0);
     }
 }
 
