@@ -27,6 +27,8 @@ public:
     // read records there); callers copy it before the next query.
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     QV_ValueString getAlternativeValueString(int32_t index, float value, int flags) override;
+    // "Rate" reads in hertz, its modulation depth in octaves.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
     void* getParameterPointer(int32_t index) override;
     void parameterChanged(int32_t) override {}

@@ -1,6 +1,7 @@
 // The LFO's parameter records, value lists, display names and the hertz text of "Rate".
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "ObjectLibrary/Modulators/QV_Lfo.h"
 #include "ObjectLibrary/Modulators/QV_LfoMath.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr int32_t kHertzUnit = 5;
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
 constexpr size_t kRateIndex = 10;
 
 using Table = std::array<QV_ParameterInfo, 13>;
@@ -22,6 +25,10 @@ Table build(const Rows& rows) {
     Table t;
     for (size_t i = 0; i < rows.size(); ++i) t[i] = QV_ParameterInfo::fromRow(rows[i]);
     t[kRateIndex] = t[kRateIndex].withIndex(kHertzUnit);
+    for (QV_ParameterInfo& record : t) {
+        const std::string_view name = record.shortName;
+        if (name == "Rate" || name == "FMD1") record.unitKind = kTextsFromModule;
+    }
     return t;
 }
 
@@ -169,6 +176,16 @@ QV_ValueString QV_Lfo::getAlternativeValueString(int32_t index, float value, int
                    QV_LfoMath::syncFactor(sync) * block->secondsPerSample;
     if (QV_LfoMath::isTempoSynced(sync)) hertz *= block->tempo / 60.0;
     return QV_ValueToString::HertzConverter().convertFloat(flags, float(hertz));
+}
+
+QV_ValueString QV_Lfo::getValueString(int32_t index, float value, int flags) {
+    QV_ParameterInfo* record = audioMan ? audioMan->getParameterInfo(parameterOffset + index, false) : nullptr;
+    const std::string_view name = record ? std::string_view(record->shortName) : std::string_view();
+    if (name == "Rate") return getAlternativeValueString(index, value, flags);
+    if (name != "FMD1") return QV_AudioObject::getValueString(index, value, flags);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(value));
+    return QV_ValueString(text, "oct", kQV_ValueTemplate);
 }
 
 const char* const* QV_Lfo::getParameterGroupList() { return kGroupList; }

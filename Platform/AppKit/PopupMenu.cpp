@@ -65,6 +65,7 @@ void MenuChooser::queueDismiss() { answers_.push_back({}); }
 
 MenuChoice MenuChooser::popUp(PopupMenu& menu) {
     if (menu.optionObserver) menu.optionObserver(false);
+    if (shownObserver_) shownObserver_(menu);
     if (answers_.empty()) return {0, "no answer queued", {}};
     const Answer answer = std::move(answers_.front());
     answers_.pop_front();

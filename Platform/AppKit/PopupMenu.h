@@ -69,6 +69,8 @@ public:
     void queueDismiss();
     size_t pendingAnswers() const { return answers_.size(); }
     void clear() { answers_.clear(); }
+    // Told of every menu as it is shown, before it is answered: what a user would have read in it.
+    void setShownObserver(std::function<void(const PopupMenu&)> observer) { shownObserver_ = std::move(observer); }
 
     MenuChoice popUp(PopupMenu& menu) override;
 
@@ -80,6 +82,7 @@ private:
         bool optionHeld = false;
     };
     std::deque<Answer> answers_;
+    std::function<void(const PopupMenu&)> shownObserver_;
 };
 
 // The process's chooser, which every editor without a screen uses (the event scripts of the harness fill it).

@@ -94,6 +94,8 @@ public:
     int32_t getParameterSize() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    // The fine tuning reads in cents.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void* getParameterPointer(int32_t index) override;
     void parameterChanged(int32_t index) override;
     void setSampleRate(QV_ProcessBlock* processBlock) override;

@@ -9,6 +9,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuitServices.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ const QV_ValueName kModes[] = {"poly", "mono", "legato", "duo", "n|a"};
 const QV_ValueName kGlideModes[] = {"time", "rate"};
 const QV_ValueName kPriorities[] = {"last", "lowest", "highest"};
 const QV_ValueName kVoiceOffOn[] = {"Off", "On"};
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
 
 struct BendList {
     QV_ValueName names[28];
@@ -98,6 +101,14 @@ const ParameterTable& table() {
 
 void QV_VoiceCircuit::buildParameterRecords() {
     for (int32_t k = 0; k < kFullOwnParameters; ++k) QV_ParameterInfo::copyChecked(ownRecords[k], table().rows[k]);
+    ownRecords[kFTun].unitKind = kTextsFromModule;
+}
+
+QV_ValueString QV_VoiceCircuit::getValueString(int32_t index, float value, int flags) {
+    if (ownIndex(index) != kFTun) return QV_CircuitObject::getValueString(index, value, flags);
+    char text[32];
+    QV_STD::snprintf(text, sizeof text, "%.1f", double(value));
+    return QV_ValueString(text, "ct", kQV_ValueTemplate);
 }
 
 void QV_VoiceCircuit::rebuildModeRecord() {

@@ -1,6 +1,6 @@
 // The product's editor (the skin of the product, the full engine) at GUI scale 2: opening it as a host opens the
-// plug-in's editor (script load, control tree, first frame; target under 300 ms), a full redraw of the OSC page
-// (under 16 ms), a view-timer tick with nothing changing (under 1 ms) and one step of a point drag in the
+// plug-in's editor (script load, control tree, first frame; target under 300 ms), a full redraw of the OSC page and
+// of the VOICE page (under 16 ms), a view-timer tick with nothing changing (under 1 ms) and one step of a point drag in the
 // oscillator's spline editor (curve sent to the engine, the editor's rectangle redrawn; under 4 ms).
 #include <benchmark/benchmark.h>
 
@@ -38,8 +38,8 @@ QV_ViewControl* benchControlNamed(EditorHarness::Harness& harness, const char* n
     return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
 }
 
-// The harness on the product's skin at scale 2, the OSC page on show.
-std::unique_ptr<EditorHarness::Harness> openOscPage(benchmark::State& state) {
+// The harness on the product's skin at scale 2, the named page on show.
+std::unique_ptr<EditorHarness::Harness> openPage(benchmark::State& state, const char* page) {
     EditorHarness::HarnessOptions options;
     options.skinFolder = PINDRA3_PRODUCT_SKIN_DIR;
     options.width = 1200;
@@ -52,13 +52,15 @@ std::unique_ptr<EditorHarness::Harness> openOscPage(benchmark::State& state) {
         return nullptr;
     }
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(benchControlNamed(*harness, "PageTabs"));
-    if (!tabs || !tabs->selectLayerByName("OSC")) {
-        state.SkipWithError("no OSC page tab");
+    if (!tabs || !tabs->selectLayerByName(page)) {
+        state.SkipWithError("no such page tab");
         return nullptr;
     }
     harness->tick(30);
     return harness;
 }
+
+std::unique_ptr<EditorHarness::Harness> openOscPage(benchmark::State& state) { return openPage(state, "OSC"); }
 
 // The plug-in's editor opened by a host that gives no window (an offscreen surface of the same size), on the
 // product's skin installed where the plug-in looks, until its first frame is painted; closing is not measured.
@@ -116,6 +118,17 @@ void BM_ProductEditorOscPageRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProductEditorOscPageRedraw)->Unit(benchmark::kMillisecond);
+
+// The same for the VOICE page, whose keyboard is the largest picture of the editor.
+void BM_ProductEditorVoicePageRedraw(benchmark::State& state) {
+    std::unique_ptr<EditorHarness::Harness> harness = openPage(state, "VOICE");
+    if (!harness) return;
+    for (auto _ : state) {
+        harness->viewMan()->redrawAll();
+        harness->tick();
+    }
+}
+BENCHMARK(BM_ProductEditorVoicePageRedraw)->Unit(benchmark::kMillisecond);
 
 // A view-timer tick of the open OSC page when nothing changes.
 void BM_ProductEditorIdleTick(benchmark::State& state) {

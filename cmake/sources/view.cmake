@@ -45,6 +45,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # control to its editor) and the detached host that answers for a control without one, handlers, animations,
   # script lines, button actions and the menu lists.
   QV_View/Controls/Base/QV_ScriptControlLines.cpp
+  QV_View/Controls/Base/QV_ControlCaption.cpp
   QV_View/Controls/Base/QV_Animation.cpp
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp
@@ -202,6 +203,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
   QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
+  QV_View/Controls/Keyboards/QV_KeyboardPicture.cpp
   QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
   QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp

@@ -26,6 +26,7 @@
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Keyboards/QV_KeyboardControl.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Input/QV_MenuTable.h"
@@ -534,6 +535,81 @@ TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {
     turn({40});
     EXPECT_EQ(knob->getValue(0), before) << "40 pixels down did not undo 40 pixels up";
     EXPECT_EQ(engineValue(), before);
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
+}
+
+// The loudest sample of the instance's next blocks, the host's audio thread's work done from the test's.
+float loudestOfNextBlocks(Vst2Instance& instance, int blocks) {
+    constexpr int32_t kFrames = 512;
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    float loudest = 0.0f;
+    for (int block = 0; block < blocks; ++block) {
+        instance.host.process(instance.effect, nullptr, outputs, kFrames);
+        for (int32_t i = 0; i < kFrames; ++i) loudest = std::max({loudest, std::fabs(left[i]), std::fabs(right[i])});
+    }
+    return loudest;
+}
+
+// The VOICE page's keyboard is the musician's own: a press on a key plays that note through the engine and the key
+// shows held; a press on the held key lets it go. A note from the host shows held on the keyboard too.
+TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndShowsTheKeysHeld) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    const Window parent = host.makeParent(1200, 600);
+    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+    QV_VST_Editor& editor = editorOf(instance);
+    idleFrames({&instance}, framesToTheComparedMoment());
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
+    ASSERT_TRUE(tabs && tabs->selectLayerByName("VOICE"));
+    idleFrames({&instance}, 2);
+    auto* keyboard = dynamic_cast<QV_KeyboardControl*>(productControlNamed(editor, "VoiceKeyboard"));
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(shownWithItsParents(*keyboard));
+    const std::vector<Window> children = host.children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    ASSERT_EQ(loudestOfNextBlocks(instance, 8), 0.0f) << "the instance sounds before any key is played";
+
+    // Middle C (note 60) is the first white key of the keyboard's third octave; pressed below the black keys.
+    const QV_Rect b = keyboard->getBounds();
+    const int x = int(std::lround(b.x + 2.0f * keyboard->getOctaveWidth() + keyboard->getWhiteWidth() * 0.5f));
+    const int y = int(std::lround(b.y + b.h * 0.85f));
+    X11Pointer pointer{host.display, children[0]};
+    const auto click = [&] {
+        pointer.moveTo(x, y);
+        idleFrames({&instance}, 1);
+        pointer.press(x, y);
+        idleFrames({&instance}, 1);
+        pointer.release(x, y);
+        idleFrames({&instance}, 1);
+    };
+    click();
+    EXPECT_GT(loudestOfNextBlocks(instance, 8), 0.001f) << "the key pressed plays no note";
+    idleFrames({&instance}, 2);
+    EXPECT_TRUE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60)) << "the key played does not show held";
+
+    click();
+    loudestOfNextBlocks(instance, 400);  // the release fades
+    EXPECT_LT(loudestOfNextBlocks(instance, 8), 0.001f) << "a press on the held key does not let it go";
+    idleFrames({&instance}, 2);
+    EXPECT_FALSE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60));
+
+    // The host plays the E above: the keyboard marks it while it is held.
+    instance.host.queueMidi(0x90, 64, 100);
+    instance.host.sendMidi(instance.effect);
+    loudestOfNextBlocks(instance, 2);
+    idleFrames({&instance}, 2);
+    EXPECT_TRUE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 64)) << "a note coming in does not show held";
+    instance.host.queueMidi(0x80, 64, 0);
+    instance.host.sendMidi(instance.effect);
+    loudestOfNextBlocks(instance, 2);
+    idleFrames({&instance}, 2);
+    EXPECT_FALSE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 64));
+
     instance.host.closeEditor(instance.effect);
     XDestroyWindow(host.display, parent);
 }

@@ -1,9 +1,10 @@
 // A musician can tell every control of the product's pages apart without the manual: each knob, slider, switch
 // and value field has a caption of its own beside it, every section a heading, and while a control is hovered or
-// turned the header's info display names the parameter and shows its value.
+// turned the header's info display names it by its caption and shows its value with its unit.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,9 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "Platform/AppKit/InputEvent.h"
 #include "product_editor/ProductEditorRig.h"
 
@@ -135,11 +139,22 @@ std::set<std::string> infoDisplayTexts(EditorHarness::Harness& harness) {
     return recorder.texts;
 }
 
-// What the info display should show for a control: its parameter's long name and the value text.
+// The words of the label that captions a control: the skin names it after the control, with "Caption".
+std::string captionOf(EditorHarness::Harness& harness, QV_ViewControl& control) {
+    const std::string name = control.getName() + std::string("Caption");
+    auto* label = dynamic_cast<QV_View_Label*>(controlNamed(harness, name.c_str()));
+    return label && label->getText() ? label->getText() : "";
+}
+
+// What the info display should show for a control: its caption's words and the value text the control gives.
 std::pair<std::string, std::string> expectedHint(EditorHarness::Harness& harness, QV_ViewControl& control) {
-    const QV_ParameterInfo* parameter = control.getPort(0)->parameter;
+    const QV_ParameterPort* port = control.getPort(0);
+    const QV_ParameterInfo* parameter = port->parameter;
     QV_View_Interface& view = *harness.viewMan()->getViewInterface();
-    return {std::string(parameter->longName), view.getParameterText(&view, parameter->ParamID, 0).format()};
+    const std::string value =
+        port->converter ? port->converter->convertByStyle(nullptr, parameter, control.getParameterValue(0), 0).format()
+                        : view.getParameterText(&view, parameter->ParamID, 0).format();
+    return {captionOf(harness, control), value};
 }
 
 TEST(ProductEditorCaptions, HoveringOrTurningAControlShowsItsNameAndValueInTheHeader) {
@@ -183,10 +198,67 @@ TEST(ProductEditorCaptions, HoveringOrTurningAControlShowsItsNameAndValueInTheHe
     }
 }
 
+// The units a value text may end in: the natural unit of each kind of value.
+bool endsInAUnit(const std::string& text) {
+    static const std::set<std::string> units = {"Hz", "kHz", "ms", "s", "dB", "%", "st", "ct", "oct", "x"};
+    const size_t blank = text.rfind(' ');
+    return blank != std::string::npos && units.count(text.substr(blank + 1)) != 0;
+}
+
+// Every captioned control of every page, hovered: the header's info display names it by its caption and shows its
+// value; a continuous value (a knob's) carries its unit. A random seed is a number and nothing else.
+TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndTheValuesUnit) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    ASSERT_NE(tabs, nullptr);
+    const std::set<std::string> withoutUnit = {"OscRandomSeed"};
+    std::ostringstream wrong, hovered;
+    int checked = 0;
+    for (const char* page : {"OSC", "MOD", "VOICE", "FX"}) {
+        ASSERT_TRUE(tabs->selectLayerByName(page));
+        harness.tick(12);
+        std::vector<QV_ViewControl*> controls;
+        visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
+            if (!control.isVisible(true) || !isPlayingControl(control) || !control.wantsValueHint()) return;
+            if (!captionOf(harness, control).empty()) controls.push_back(&control);
+        });
+        for (QV_ViewControl* control : controls) {
+            QV_InfoDisplayRecord* info = harness.viewMan()->getInfoDisplayRecord(0);
+            ASSERT_NE(info, nullptr);
+            // A control that shows nothing while hovered leaves the record as it was: empty.
+            info->setLabel("");
+            info->setValueText("");
+            const QV_Rect b = control->getBounds();
+            Platform::AppKit::InputEvent move;
+            move.kind = Platform::AppKit::EventKind::Motion;
+            move.x = std::floor(b.x + b.w / 2);
+            move.y = std::floor(b.y + b.h / 2);
+            harness.send(move);
+            harness.tick(2);
+            if (info->getLabel().empty()) continue;
+            const std::string caption = captionOf(harness, *control);
+            const std::string shown = info->getLabel() + " " + info->getValueText();
+            hovered << page << " " << control->getName() << ": " << shown << "\n";
+            ++checked;
+            if (shown.rfind(caption + " ", 0) != 0)
+                wrong << control->getName() << ": \"" << shown << "\" does not begin with \"" << caption << "\"\n";
+            const QV_ParameterInfo* parameter = control->getPort(0)->parameter;
+            if (parameter->style == QV_ParamStyle::k_float && !withoutUnit.count(control->getName()) &&
+                !endsInAUnit(info->getValueText()))
+                wrong << control->getName() << ": \"" << shown << "\" has no unit\n";
+        }
+    }
+    EXPECT_GT(checked, 90);
+    EXPECT_EQ(wrong.str(), "");
+    std::printf("%s", hovered.str().c_str());
+}
+
 }  // namespace
 
 // Where a text on screen would be an internal name, the user reads a word: the overlay buttons' layer memories
-// give no hint, and the curve editors' palettes show their tools in words.
+// give no hint, the header names a module in words, and the curve editors' palettes show their tools in words.
 TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -204,6 +276,31 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         for (const std::string& text : infoDisplayTexts(harness))
             EXPECT_EQ(text.find("LayerMem"), std::string::npos) << button << " shows \"" << text << "\"";
     }
+
+    // The header names a hovered value's module in words, not by the engine's name of it.
+    const struct {
+        const char* control;
+        const char* module;
+        const char* engineName;
+    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"}, {"EnvAttack", "Envelope", "Envelope 1"}};
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    for (const auto& m : modules) {
+        ASSERT_TRUE(tabs && tabs->selectLayerByName(m.control[0] == 'O' ? "OSC" : "MOD"));
+        harness.tick(12);
+        QV_ViewControl* control = controlNamed(harness, m.control);
+        ASSERT_NE(control, nullptr);
+        Platform::AppKit::InputEvent move;
+        move.kind = Platform::AppKit::EventKind::Motion;
+        move.x = std::floor(control->getBounds().x + control->getBounds().w / 2);
+        move.y = std::floor(control->getBounds().y + control->getBounds().h / 2);
+        harness.send(move);
+        harness.tick(2);
+        const std::set<std::string> header = infoDisplayTexts(harness);
+        EXPECT_TRUE(header.count(m.module)) << m.control;
+        EXPECT_FALSE(header.count(m.engineName)) << m.control;
+    }
+    ASSERT_TRUE(tabs->selectLayerByName("OSC"));
+    harness.tick(12);
 
     QV_ViewControl* root = rootOf(harness);
     const QV_Rect whole = root->getBounds();

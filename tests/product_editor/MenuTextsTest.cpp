@@ -6,6 +6,7 @@
 // test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way. The texts
 // the code hands to the locale as literals (keys it looks up, the browser's states, alert texts and buttons) are
 // collected from the sources and looked up as well: a question that only a file in the way brings up is no walk's.
+// What the walk shows (every menu's entries, every page and overlay as painted) is words: no identifier of the code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "Platform/AppKit/PopupMenu.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
@@ -53,6 +55,33 @@ std::vector<std::string> problemLinesOf(const std::string& log) {
             }
     return found;
 }
+
+// A text a user reads is words. An identifier of the code (words run together: "FlipX", "postFX", "AudioPrefs")
+// or a row of dashes standing for a name is not; "kHz" is the unit's own spelling (also in "2kHz"), "YouTube" the
+// service's.
+bool looksLikeAnIdentifier(const std::string& text) {
+    if (text.size() > 1 && text.find_first_not_of('-') == std::string::npos) return true;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (word == "YouTube") continue;
+        for (size_t i = 1; i < word.size(); ++i) {
+            const auto before = static_cast<unsigned char>(word[i - 1]), at = static_cast<unsigned char>(word[i]);
+            if (std::islower(before) && std::isupper(at) && word.compare(i - 1, 3, "kHz") != 0) return true;
+        }
+    }
+    return false;
+}
+
+// A bitmap context that keeps every text drawn into it.
+class ShownTexts : public QV_CG_Context {
+public:
+    ShownTexts(int width, int height) : QV_CG_Context(width, height) {}
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        if (text) texts.insert(text);
+        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
+    }
+    std::set<std::string> texts;
+};
 
 // Clicks that change what the walk goes through (pages, overlays, the patch) are made by the walk itself; a
 // text field would take the following clicks as its own.
@@ -204,6 +233,26 @@ LiteralTexts literalTextsOfTheSources() {
 struct MenuWalk {
     EditorHarness::Harness& harness;
     std::set<std::string> controlsWithMenus;
+    // Every text shown on the way: the entries of the menus and the texts of the pages and overlays as painted.
+    std::set<std::string> shown;
+
+    void collectMenuTexts() {
+        Platform::AppKit::headlessMenuChooser().setShownObserver([this](const Platform::AppKit::PopupMenu& menu) {
+            for (const auto& items : menu.menus)
+                for (const Platform::AppKit::MenuItem& item : items)
+                    if (!item.separator && !item.hidden) shown.insert(item.title);
+        });
+    }
+    void collectPaintedTexts() {
+        QV_ViewControl* root = rootOf(harness);
+        if (!root) return;
+        const QV_Rect whole = root->getBounds();
+        ShownTexts painted(int(whole.w), int(whole.h));
+        painted.setUpdateRect(whole);
+        painted.setClipRect(whole);
+        root->paintInRect(&painted, whole, true, true, true);
+        shown.insert(painted.texts.begin(), painted.texts.end());
+    }
 
     // One click at a point; true when it showed a menu. The chooser dismisses it, so no entry runs.
     bool click(vecT<float> point, const char* press, const char* modifier = "") {
@@ -328,6 +377,7 @@ struct MenuWalk {
             SCOPED_TRACE(page);
             ASSERT_TRUE(tabs->selectLayerByName(page));
             harness.tick(2);
+            collectPaintedTexts();
             // The placed menus first: the sweep's clicks change what the page shows.
             placedMenus();
             everyControlUnder(controlNamed(harness, "MainPane"));
@@ -346,6 +396,7 @@ struct MenuWalk {
         ASSERT_TRUE(shown && shown->isVisible(true)) << pane << " did not open";
         // The first paint shows the overlay's states as they are when it opens.
         wholePicture(harness);
+        collectPaintedTexts();
         placedMenus();
         everyControlUnder(shown);
         if (shown->isVisible(true)) click(middle, "press");
@@ -382,6 +433,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     for (const auto& [form, text] : std::vector<std::pair<std::string, std::string>>{
              {"button list", "Stop"}, {"alert buttons", "Show Export Folder..."}, {"state", "updating database..."}})
         EXPECT_TRUE(literals.count(form) && literals.at(form).count(text)) << text << " not found as " << form;
+    std::set<std::string> identifiers;
     for (const char* theme : {"Dark", "Light"}) {
         SCOPED_TRACE(theme);
         OpenedEditor opened = openProductEditor(productOptions(theme));
@@ -390,7 +442,8 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         for (const std::string& line : problemLinesOf(opened.output)) ++problems[line];
         harness.clearLog();
 
-        MenuWalk walk{harness, {}};
+        MenuWalk walk{harness, {}, {}};
+        walk.collectMenuTexts();
         walk.pages();
         // The browser as the editor finds its library (an empty folder), then over a library with a preset.
         walk.overlay("BrowseButton", "PresetBrowserOVL");
@@ -405,6 +458,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         for (const auto& [form, texts] : literals)
             for (const std::string& text : texts) harness.viewMan()->getLocaleString(text);
         controlsWithMenus.insert(walk.controlsWithMenus.begin(), walk.controlsWithMenus.end());
+        Platform::AppKit::headlessMenuChooser().setShownObserver({});
+        for (const std::string& text : walk.shown)
+            if (looksLikeAnIdentifier(text)) identifiers.insert(text);
         for (const std::string& line : problemLinesOf(harness.log())) ++problems[line];
     }
 
@@ -415,6 +471,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     std::string listed;
     for (const auto& [line, count] : problems) listed += line + " (x" + std::to_string(count) + ")\n";
     EXPECT_EQ(listed, "");
+    std::string names;
+    for (const std::string& text : identifiers) names += "\"" + text + "\"\n";
+    EXPECT_EQ(names, "") << "texts on screen that are the code's names, not words";
 }
 
 }  // namespace

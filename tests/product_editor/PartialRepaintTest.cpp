@@ -13,6 +13,8 @@
 #include <string>
 #include <tuple>
 
+#include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "product_editor/ModRoutingRig.h"
 #include "product_editor/ProductEditorRig.h"
@@ -125,6 +127,36 @@ TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves
                                             << ": first at " << difference.firstX << ", " << difference.firstY;
         }
         library.detach();
+    }
+}
+
+// The VOICE page's keyboard is a picture of some sixty filled and stroked keys: it is rendered once for the
+// editor's scale and drawn from there at every repaint, whole or in part, and the page looks as it did.
+TEST(ProductEditorRepaint, TheKeyboardsPictureIsRenderedOncePerScaleNotAtEveryRepaint) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        EditorHarness::HarnessOptions options = productOptions();
+        options.scale = scale;
+        OpenedEditor opened = openProductEditor(options);
+        ASSERT_TRUE(opened.harness) << opened.error;
+        EditorHarness::Harness& harness = *opened.harness;
+        auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+        ASSERT_TRUE(tabs && tabs->selectLayerByName("VOICE"));
+        harness.tick(2);
+        auto* keyboard = dynamic_cast<QV_View_Keyboard*>(controlNamed(harness, "VoiceKeyboard"));
+        ASSERT_NE(keyboard, nullptr);
+        const EditorHarness::Picture first = wholePicture(harness);
+        EXPECT_EQ(keyboard->getPicture().getRenderCount(), 1);
+        const EditorHarness::Picture again = wholePicture(harness);
+        // A repaint of a part of the keyboard only.
+        const QV_Rect keys = keyboard->getBounds();
+        QV_Rect part{float(scale) * (keys.x + 100), float(scale) * (keys.y + 40), 157, 83};
+        harness.view()->flippedUpdateRegion(part);
+        harness.display();
+        EXPECT_EQ(keyboard->getPicture().getRenderCount(), 1) << "the picture was rendered again";
+        const QV_Rect whole{0, 0, float(first.width), float(first.height)};
+        EXPECT_EQ(differenceOf(first, again, whole).pixels, 0);
+        EXPECT_EQ(differenceOf(first, harness.picture(), whole).pixels, 0);
     }
 }
 

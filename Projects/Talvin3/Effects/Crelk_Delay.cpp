@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 const QV_ValueName Crelk_Delay::kModeNames[3] = {"Stereo", "Ping-Pong", "Pong-Ping"};
 const QV_ValueName Crelk_Delay::kNoteLengthNames[Crelk_DelayDSP::kNoteLengthCount] = {
@@ -12,6 +13,8 @@ const QV_ValueName Crelk_Delay::kNoteLengthNames[Crelk_DelayDSP::kNoteLengthCoun
 namespace {
 
 using D = Crelk_DelayDSP;
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
 
 QV_ParameterInfo* parameterTable() {
     using namespace QV_ParamStyle;
@@ -31,7 +34,12 @@ QV_ParameterInfo* parameterTable() {
         {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable | k_hidden, 0, 9100},
     };
     static QV_ParameterInfo table[D::k_parameterCount];
-    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, D::k_parameterCount);
+    static QV_ParameterInfo* const built = [] {
+        QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, D::k_parameterCount);
+        filled[D::k_highPass].unitKind = kTextsFromModule;
+        filled[D::k_lowPass].unitKind = kTextsFromModule;
+        return filled;
+    }();
     return built;
 }
 
@@ -47,6 +55,13 @@ int32_t Crelk_Delay::getValueStringList(int32_t index, const QV_ValueName** list
         case D::k_rightDelay: *list = kNoteLengthNames; return D::kNoteLengthCount;
         default: return 0;
     }
+}
+
+QV_ValueString Crelk_Delay::getValueString(int32_t index, float value, int flags) {
+    if (index == D::k_highPass)
+        return QV_ValueToString::HertzConverter().convertFloat(flags, D::highPassHertz(value));
+    if (index == D::k_lowPass) return QV_ValueToString::HertzConverter().convertFloat(flags, D::lowPassHertz(value));
+    return Crelk_EffectModule::getValueString(index, value, flags);
 }
 
 void Crelk_Delay::memoryAssigned(QV_ProcessBlock* processBlock) {

@@ -16,6 +16,8 @@ public:
 
     int32_t getStateSize() override { return sizeof(Crelk_DelayDSP); }
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    // The filters read in the hertz of their corners.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void parameterChanged(int32_t index) override {}
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Delay::process; }
     // Marks the signal path for a reset on its next run; the first time, sets up its lines.

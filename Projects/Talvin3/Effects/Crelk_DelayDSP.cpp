@@ -54,9 +54,13 @@ float Crelk_DelayDSP::clampDelayFrames(float frames) {
     return frames < kMinDelayFrames ? kMinDelayFrames : frames;
 }
 
+float Crelk_DelayDSP::lowPassHertz(float lowPassPercent) {
+    return 110.0f * fastExp2((70.0f * lowPassPercent * 0.01f + 80.0f - 69.0f) / 12.0f);
+}
+
 float Crelk_DelayDSP::lowPassCoefficient(float lowPassPercent, float sampleRate) {
     const float lp = lowPassPercent * 0.01f;
-    const float hertz = 110.0f * fastExp2((70.0f * lp + 80.0f - 69.0f) / 12.0f);
+    const float hertz = lowPassHertz(lowPassPercent);
     float omega = kTwoPi * hertz / sampleRate;
     if (omega > kPi) omega = kPi;
     const float b = 2.0f - std::cos(omega);

@@ -60,6 +60,7 @@ public:
     static float lowPassCoefficient(float lowPassPercent, float sampleRate);
     // The loop high-pass corner in Hz, 10..8000.
     static float highPassHertz(float highPassPercent);
+    static float lowPassHertz(float lowPassPercent);
 
     Crelk::Oversampler oversampler;
     void* sharedMemory = nullptr;

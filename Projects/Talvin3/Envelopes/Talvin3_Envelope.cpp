@@ -7,6 +7,7 @@
 #include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 #include <cstddef>
 
@@ -19,6 +20,11 @@ constexpr int32_t kVary1TypeIndex = 7;
 constexpr int32_t kVary2TypeIndex = 9;
 constexpr int32_t kStretchType = 4;
 constexpr int32_t kLastOldPatchVersion = 20000;
+
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
+// Attack, decay and release, by index.
+constexpr int32_t kStageTimes[] = {0, 1, 3};
 
 const QV_ValueName kTriggerModes[2] = {"Gate", "One Shot"};
 const QV_ValueName kVary1Types[6] = {"None", "Delay", "Hold", "Init", "Stack", "Overshoot"};
@@ -41,7 +47,11 @@ QV_ParameterInfo* envelopeParameterTable() {
         {"Var2Dpt", "Vary 2 Depth", k_float, -100, 100, 0, k_modulatable},
     };
     static QV_ParameterInfo table[Talvin3_Envelope::kParameterCount];
-    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, Talvin3_Envelope::kParameterCount);
+    static QV_ParameterInfo* const built = [] {
+        QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, Talvin3_Envelope::kParameterCount);
+        for (int32_t stage : kStageTimes) filled[stage].unitKind = kTextsFromModule;
+        return filled;
+    }();
     return built;
 }
 
@@ -85,6 +95,14 @@ void Talvin3_Envelope::reset() {
 
 QV_ParameterInfo* Talvin3_Envelope::getParameterInfo(int32_t index) {
     return index >= 0 && index < kParameterCount ? &envelopeParameterTable()[index] : nullptr;
+}
+
+QV_ValueString Talvin3_Envelope::getValueString(int32_t index, float value, int flags) {
+    for (int32_t stage : kStageTimes)
+        if (index == stage)
+            return QV_ValueToString::MillisecondsConverter().convertFloat(
+                flags, Talvin3_EnvelopeGenerator::stageSeconds(value) * 1000.0f);
+    return QV_AudioObject::getValueString(index, value, flags);
 }
 
 int32_t Talvin3_Envelope::getValueStringList(int32_t index, const QV_ValueName** list) {

@@ -24,6 +24,8 @@ public:
     void reset() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    // Attack, decay and release read as the time their stage takes.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void* getParameterPointer(int32_t index) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
     void setSampleRate(QV_ProcessBlock* processBlock) override;

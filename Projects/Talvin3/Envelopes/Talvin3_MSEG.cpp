@@ -11,8 +11,10 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,11 @@ constexpr int32_t kOffsets[Talvin3_MSEG::kParameterCount] = {
     offsetof(P, loopVisible),  offsetof(P, releaseVisible),
 };
 
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
+// The attack, loop and release rates, by index: powers of two of the curve's speed.
+constexpr int32_t kRates[] = {3, 4, 6};
+
 QV_ParameterInfo* msegParameterTable() {
     using namespace QV_ParamStyle;
     using namespace QV_ParamFlag;
@@ -67,7 +74,11 @@ QV_ParameterInfo* msegParameterTable() {
         {"RelVis", "Release Params Visible", k_integer, 0, 1, 1, k_displayOnly},
     };
     static QV_ParameterInfo table[Talvin3_MSEG::kParameterCount];
-    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, Talvin3_MSEG::kParameterCount);
+    static QV_ParameterInfo* const built = [] {
+        QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, Talvin3_MSEG::kParameterCount);
+        for (int32_t rate : kRates) filled[rate].unitKind = kTextsFromModule;
+        return filled;
+    }();
     return built;
 }
 
@@ -159,6 +170,16 @@ void Talvin3_MSEG::reset() {
 
 QV_ParameterInfo* Talvin3_MSEG::getParameterInfo(int32_t index) {
     return index >= 0 && index < kParameterCount ? &msegParameterTable()[index] : nullptr;
+}
+
+QV_ValueString Talvin3_MSEG::getValueString(int32_t index, float value, int flags) {
+    for (int32_t rate : kRates) {
+        if (index != rate) continue;
+        char text[32];
+        QV_STD::snprintf(text, sizeof text, "%.2f", double(std::exp2(value)));
+        return QV_ValueString(text, "x", kQV_ValueTemplate);
+    }
+    return QV_AudioObject::getValueString(index, value, flags);
 }
 
 int32_t Talvin3_MSEG::getValueStringList(int32_t index, const QV_ValueName** list) {

@@ -39,6 +39,8 @@ public:
     bool decideInUse() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    // The attack, loop and release rates read as how many times faster than the curve's own time they run.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void* getParameterPointer(int32_t index) override;
     // The plot of the current curve for the editor (index 14); advisory, read without a lock.
     void* getParameterData(int32_t index) override;

@@ -61,6 +61,8 @@ public:
     void reset() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    // The pitch and its modulation depth read in semitones.
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void* getParameterPointer(int32_t index) override;
     void* getParameterData(int32_t index) override;
     void parameterChanged(int32_t index) override;

@@ -5,10 +5,15 @@
 #include "Projects/Talvin3/OscEffects/Y3_OscFXMenu.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 namespace {
 
 constexpr int32_t kNoBlockOffset = -1;  // no place in the parameter block
+// The unit kind whose value texts the owning module gives.
+constexpr int32_t kTextsFromModule = 11;
+// "Pitch" and "PiMDpt", by index.
+constexpr int kSemitoneParameters[] = {1, 3};
 
 struct Declaration {
     QV_ParameterRow row;
@@ -166,10 +171,21 @@ const QV_NamedEntryRegistry::Registration kAddFxMenu{
      {4, "Log Clusters"}, {-1, "-"}, {6, "Chaos Patterns"}, {7, "Wild Randomness"}}};
 }  // namespace
 
+QV_ValueString Talvin3_Oscillator::getValueString(int32_t index, float value, int flags) {
+    for (int i : kSemitoneParameters) {
+        if (index != i) continue;
+        char text[32];
+        QV_STD::snprintf(text, sizeof text, "%.2f", double(value));
+        return QV_ValueString(text, "st", kQV_ValueTemplate);
+    }
+    return QV_AudioObject::getValueString(index, value, flags);
+}
+
 void Talvin3_Oscillator::buildRecords() {
     for (int i = 0; i < kNumParameters; ++i)
         QV_ParameterInfo::copyChecked(records_[i], QV_ParameterInfo::fromRow(kOscillator[i].row));
     records_[kSpecModParameter].setMenuName("OscAddFXMenu");
+    for (int i : kSemitoneParameters) records_[i].unitKind = kTextsFromModule;
     for (auto& slot : fxRecords_)
         for (int i = 0; i < kNumFxParameters; ++i)
             QV_ParameterInfo::copyChecked(slot[i], QV_ParameterInfo::fromRow(kSlot[i].row));

@@ -4,6 +4,7 @@
 class QV_ControlLabel {
 public:
     virtual void setText(const char* text) = 0;
+    virtual const char* getText() = 0;
     virtual void setParentLabel(bool on) = 0;
 
 protected:

@@ -8,6 +8,7 @@
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -239,7 +240,7 @@ void QV_ViewControl::showValueHint(int port, void* value) {
     QV_InfoDisplayRecord* info = host_->getInfoDisplayRecord(0);
     if (!info) return;
     info->source = viewInterface ? viewInterface->getModuleInfo(parameter.moduleID) : nullptr;
-    info->setLabel(parameter.longName);
+    info->setLabel(QV_valueHintLabel(*this, parameter));
     const int mode = host_->getConvertUnitsMode();
     std::string alternative;
     if (mode != 0 && parameter.hasAltUnit != 0 && viewInterface)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
@@ -85,7 +86,7 @@ void QV_View_Button::showValueHint() {
     QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     record->source = moduleOfPort(0);
-    record->setLabel(parameter->longName);
+    record->setLabel(QV_valueHintLabel(*this, *parameter));
     const double index = std::floor(double(values_[kCurrent] - values_[kMinimum]));
     if (index >= 0 && index < double(valueNames_.size())) record->setValueText(valueNames_[size_t(index)].data());
     controlHost().postInfoDisplayRecord(0, true);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -102,7 +103,8 @@ bool QV_View_Display::connectParameterPort(int port, QV_ParameterInfo* param) {
             if (list) {
                 namedList = list;
             } else if (char* names = controlHost().createValueNameList(param)) {
-                for (const char* name = names; *name; name += 32) valueNames.emplace_back(name, strnlen(name, 32));
+                for (const char* name = names; *name; name += 32)
+                    valueNames.push_back(QV_engineNameInWords(*this, std::string(name, strnlen(name, 32))));
                 QV_MemoryRecord::free(names, __FILE__, __LINE__);
             }
         }
@@ -132,7 +134,8 @@ std::string QV_View_Display::getValueText() {
                 if (isAllowed(param, u)) found = u, ok = true;
             v = found;
         }
-        if (QV_NamedEntryRegistry::Item* item = namedList->findByKey(v)) return item->name;
+        if (QV_NamedEntryRegistry::Item* item = namedList->findByKey(v))
+            return QV_engineNameInWords(*this, item->name);
         if (engine) return engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromInt(v), 0).format();
         return {};
     }
@@ -153,7 +156,7 @@ void QV_View_Display::postHint() {
     if (!param || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
     record->source = engine ? engine->getModuleInfo(param->moduleID) : nullptr;
-    record->setLabel(param->longName);
+    record->setLabel(QV_valueHintLabel(*this, *param));
     record->setValueText(getValueText());
     controlHost().postInfoDisplayRecord(0, true);
 }

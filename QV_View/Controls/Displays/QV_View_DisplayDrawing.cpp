@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "QV_View/Controls/Displays/QV_View_Display.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -85,7 +86,7 @@ std::string QV_View_Display::getDrawnText(QV_Context* context, float width) {
     if (namedList) {
         if (param) return getValueText();
         QV_NamedEntryRegistry::Item* item = namedList->findByKey(roundForDrawing(value));
-        return item ? item->name : std::string();
+        return item ? QV_engineNameInWords(*this, item->name) : std::string();
     }
     if (param && param->style == QV_ParamStyle::k_target) return targetText(context, width);
     return {};

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
@@ -83,7 +84,8 @@ void QV_View_Display::addValueMenu(QV_Menu::Menu* menu) {
             const int id = item.name == "default" ? int(param->defaultValue) : item.key;
             if (id < low || id > high || !isAllowed(param, id)) continue;
             const int valueIndex = id - int(minimum);
-            menu->addAction(item.name, true, [this, valueIndex] { setValueIndex(valueIndex); })
+            menu->addAction(QV_engineNameInWords(*this, item.name), true,
+                            [this, valueIndex] { setValueIndex(valueIndex); })
                 ->setChecked(checks && id == current);
         }
     }

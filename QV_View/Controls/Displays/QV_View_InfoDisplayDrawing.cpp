@@ -144,9 +144,11 @@ void QV_View_InfoDisplay::drawInfoRecord(QV_Context* context) {
     if (record->source) {
         // Record 0 names the parameter's module by the name after its 32-character short name; record 1 the
         // control being edited.
-        const char* name = shownRecord == 0 ? static_cast<const QV_ModuleInfo*>(record->source)->longName
-                                            : static_cast<const QV_ViewControl*>(record->source)->getName();
-        context->drawText(name, &line1, 0, 0);
+        // control being edited. A module's name is the engine's ("Oscillator 1"): the locale says it in words.
+        const std::string name =
+            shownRecord == 0 ? localize(static_cast<const QV_ModuleInfo*>(record->source)->longName)
+                             : std::string(static_cast<const QV_ViewControl*>(record->source)->getName());
+        context->drawText(name.c_str(), &line1, 0, 0);
     } else {
         line2.y += h * topOffset;
     }

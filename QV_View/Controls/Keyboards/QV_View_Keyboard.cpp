@@ -5,6 +5,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 
 namespace {
 const QV_ViewControl::SlotName kKeyboardColours[] = {"Background", "Border", "Value"};
@@ -89,8 +90,7 @@ void QV_View_Keyboard::mouseUp(vecT<float> point, uint32_t modifiers) {
 }
 
 void QV_View_Keyboard::draw(QV_Context* context) {
-    if (QV_Graphic* background = getGraphic(kBackgroundGraphic))
-        background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
+    if (QV_Graphic* background = getGraphic(kBackgroundGraphic)) picture_.paint(*this, *background, context, bounds_);
     if (QV_Colour* fill = getColour(0)) {
         context->setColour(fill);
         context->fillRect(bounds_);
@@ -137,4 +137,9 @@ void QV_View_Keyboard::draw(QV_Context* context) {
         top->paint(context, &rect, 0, 0, 1.0f, 0.0f, 1.0f);
     }
     if (QV_Graphic* value = getGraphic(kValueGraphic)) value->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
+}
+
+void QV_View_Keyboard::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
+    if (type == QV_ControlMessage::kGraphicChanged) picture_.invalidate();
+    QV_KeyboardControl::receiveMessage(sender, type, argument, data);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -88,7 +89,7 @@ void QV_View_KnobInt::fillInfoRecord() {
     QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
     record->source = module;
-    record->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
+    record->setLabel(QV_KnobMenuEntry::cutUtf8(QV_valueHintLabel(*this, *parameter), 31).c_str());
     const double index = std::floor(double(current) - double(parameter->minValue) + 0.5);
     std::string text;
     if (index >= 0.0 && index < double(names.size()))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
@@ -382,7 +383,8 @@ void QV_View_ModAssigner::draw(QV_Context* context) {
     else context->setColour(128.0f / 255, 128.0f / 255, 128.0f / 255, 1.0f);
     if (displayText[0] != '\0') {
         const QV_Rect shifted{bounds_.x, bounds_.y + fontVOffset_, bounds_.w, bounds_.h};
-        context->drawText(displayText, &shifted, fontAlignment_, fontVAlignment_);
+        const std::string shown = QV_engineNameInWords(*this, displayText);
+        context->drawText(shown.c_str(), &shifted, fontAlignment_, fontVAlignment_);
     }
     if (hover) {
         float x = bounds_.x + bounds_.w * 0.5f;

@@ -1,4 +1,5 @@
 #include "QV_View/Controls/Sliders/QV_SliderPainting.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 
 #include <cmath>
@@ -136,7 +137,7 @@ void QV_View_Slider::postStepInfo() {
     if (!parameter || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
     record->source = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
-    record->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
+    record->setLabel(QV_KnobMenuEntry::cutUtf8(QV_valueHintLabel(*this, *parameter), 31).c_str());
     std::string text;
     const QV_ParameterPort* port = portAt(kValuePort);
     const int index = int(value - parameter->minValue);

@@ -32,7 +32,7 @@ public:
     virtual bool isParentLabel() { return parentLabel; }
     void setParentLabel(bool on) override { parentLabel = on; }
     virtual void setTextLocked(bool on) { textLocked = on; }
-    virtual const char* getText() { return text; }
+    const char* getText() override { return text; }
     virtual void updateMetaDisplay();
 
     const char* getTypeName() const override { return "Label"; }

@@ -1,0 +1,17 @@
+#pragma once
+// The words a musician knows a control by: the label that captions it on its page. The skin names a caption after
+// its control with "Caption" appended and gives it the control's parent. The info display names a hovered or
+// turned value by these words, not by the parameter's name in the engine ("HighPass" under the caption Low Cut).
+// And the words of the engine's own names where those are the code's ("ModWhl", "Osc Wave postFX").
+#include <string>
+
+struct QV_ParameterInfo;
+class QV_ViewControl;
+
+// The caption's text; null when the control has no caption or an empty one.
+const char* QV_captionText(const QV_ViewControl& control);
+// What the info display calls the control's value: its caption, else the parameter's long name.
+const char* QV_valueHintLabel(const QV_ViewControl& control, const QV_ParameterInfo& parameter);
+// A name the engine gives (a value's, a modulation source's) as the musician reads it: a name with words run
+// together or a row of dashes is the code's, and the locale says it in words; any other name is shown as it is.
+std::string QV_engineNameInWords(QV_ViewControl& control, const std::string& name);
