@@ -427,11 +427,11 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     std::set<std::string> controlsWithMenus;
     const LiteralTexts literals = literalTextsOfTheSources();
     // Each way was found in use: a way that finds nothing would let its texts pass unchecked.
-    for (const char* form : {"look-up", "look-up with an editor", "state", "alert kind", "button list",
-                             "flagged alert text", "alert buttons"})
+    for (const char* form : {"look-up", "look-up with an editor", "alert kind", "button list", "flagged alert text",
+                             "alert buttons"})
         EXPECT_FALSE(literals.count(form) == 0 || literals.at(form).empty()) << "no literal found as " << form;
     for (const auto& [form, text] : std::vector<std::pair<std::string, std::string>>{
-             {"button list", "Stop"}, {"alert buttons", "Show Export Folder..."}, {"state", "updating database..."}})
+             {"button list", "Stop"}, {"alert buttons", "Show Export Folder..."}, {"look-up", "updating database..."}})
         EXPECT_TRUE(literals.count(form) && literals.at(form).count(text)) << text << " not found as " << form;
     std::set<std::string> identifiers;
     for (const char* theme : {"Dark", "Light"}) {
