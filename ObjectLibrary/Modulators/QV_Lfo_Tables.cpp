@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int32_t kHertzUnit = 5;
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 constexpr size_t kRateIndex = 10;
 
 using Table = std::array<QV_ParameterInfo, 13>;
@@ -27,7 +25,7 @@ Table build(const Rows& rows) {
     t[kRateIndex] = t[kRateIndex].withIndex(kHertzUnit);
     for (QV_ParameterInfo& record : t) {
         const std::string_view name = record.shortName;
-        if (name == "Rate" || name == "FMD1") record.unitKind = kTextsFromModule;
+        if (name == "Rate" || name == "FMD1") record.unitKind = QV_ParameterInfo::kUnitTextsFromModule;
     }
     return t;
 }

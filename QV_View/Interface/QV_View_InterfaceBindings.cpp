@@ -473,7 +473,8 @@ QV_ValueString QV_View_Interface::valueToString(QV_View_Interface* provider, int
                                                 int flags) {
     const QV_ParameterInfo* record = provider ? provider->getParameterInfo(index, false) : nullptr;
     if (!record || (record->style & 0xFF) == 4) return QV_ValueString("", "", kQV_ValueTemplate);
-    if (record->unitKind == 11) return provider->formatValueToString(provider, index, value, flags);
+    if (record->unitKind == QV_ParameterInfo::kUnitTextsFromModule)
+        return provider->formatValueToString(provider, index, value, flags);
     return QV_ValueToString::valueToString(provider->getAudioMan(), record, value, flags);
 }
 

@@ -105,6 +105,9 @@ struct QV_ParameterRow {
 };
 
 struct QV_ParameterInfo {
+    // The unit kind whose value texts the owning module gives (through the editor's value-text operation).
+    static constexpr int32_t kUnitTextsFromModule = 11;
+
     int32_t ParamID = 0;
     char shortName[32] = {};  // short name, then aliases, each NUL-terminated; two NULs end the list
     char longName[60] = {};

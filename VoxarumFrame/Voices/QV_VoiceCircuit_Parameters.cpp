@@ -22,8 +22,6 @@ const QV_ValueName kModes[] = {"poly", "mono", "legato", "duo", "n|a"};
 const QV_ValueName kGlideModes[] = {"time", "rate"};
 const QV_ValueName kPriorities[] = {"last", "lowest", "highest"};
 const QV_ValueName kVoiceOffOn[] = {"Off", "On"};
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 
 struct BendList {
     QV_ValueName names[28];
@@ -101,7 +99,7 @@ const ParameterTable& table() {
 
 void QV_VoiceCircuit::buildParameterRecords() {
     for (int32_t k = 0; k < kFullOwnParameters; ++k) QV_ParameterInfo::copyChecked(ownRecords[k], table().rows[k]);
-    ownRecords[kFTun].unitKind = kTextsFromModule;
+    ownRecords[kFTun].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
 }
 
 QV_ValueString QV_VoiceCircuit::getValueString(int32_t index, float value, int flags) {

@@ -13,8 +13,6 @@ const QV_ValueName Crelk_Delay::kNoteLengthNames[Crelk_DelayDSP::kNoteLengthCoun
 namespace {
 
 using D = Crelk_DelayDSP;
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 
 QV_ParameterInfo* parameterTable() {
     using namespace QV_ParamStyle;
@@ -36,8 +34,8 @@ QV_ParameterInfo* parameterTable() {
     static QV_ParameterInfo table[D::k_parameterCount];
     static QV_ParameterInfo* const built = [] {
         QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, D::k_parameterCount);
-        filled[D::k_highPass].unitKind = kTextsFromModule;
-        filled[D::k_lowPass].unitKind = kTextsFromModule;
+        filled[D::k_highPass].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
+        filled[D::k_lowPass].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
         return filled;
     }();
     return built;

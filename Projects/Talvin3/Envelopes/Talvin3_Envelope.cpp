@@ -21,8 +21,6 @@ constexpr int32_t kVary2TypeIndex = 9;
 constexpr int32_t kStretchType = 4;
 constexpr int32_t kLastOldPatchVersion = 20000;
 
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 // Attack, decay and release, by index.
 constexpr int32_t kStageTimes[] = {0, 1, 3};
 
@@ -49,7 +47,7 @@ QV_ParameterInfo* envelopeParameterTable() {
     static QV_ParameterInfo table[Talvin3_Envelope::kParameterCount];
     static QV_ParameterInfo* const built = [] {
         QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, Talvin3_Envelope::kParameterCount);
-        for (int32_t stage : kStageTimes) filled[stage].unitKind = kTextsFromModule;
+        for (int32_t stage : kStageTimes) filled[stage].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
         return filled;
     }();
     return built;

@@ -43,8 +43,6 @@ constexpr int32_t kOffsets[Talvin3_MSEG::kParameterCount] = {
     offsetof(P, loopVisible),  offsetof(P, releaseVisible),
 };
 
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 // The attack, loop and release rates, by index: powers of two of the curve's speed.
 constexpr int32_t kRates[] = {3, 4, 6};
 
@@ -76,7 +74,7 @@ QV_ParameterInfo* msegParameterTable() {
     static QV_ParameterInfo table[Talvin3_MSEG::kParameterCount];
     static QV_ParameterInfo* const built = [] {
         QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, Talvin3_MSEG::kParameterCount);
-        for (int32_t rate : kRates) filled[rate].unitKind = kTextsFromModule;
+        for (int32_t rate : kRates) filled[rate].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
         return filled;
     }();
     return built;

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int32_t kNoBlockOffset = -1;  // no place in the parameter block
-// The unit kind whose value texts the owning module gives.
-constexpr int32_t kTextsFromModule = 11;
 // "Pitch" and "PiMDpt", by index.
 constexpr int kSemitoneParameters[] = {1, 3};
 
@@ -185,7 +183,7 @@ void Talvin3_Oscillator::buildRecords() {
     for (int i = 0; i < kNumParameters; ++i)
         QV_ParameterInfo::copyChecked(records_[i], QV_ParameterInfo::fromRow(kOscillator[i].row));
     records_[kSpecModParameter].setMenuName("OscAddFXMenu");
-    for (int i : kSemitoneParameters) records_[i].unitKind = kTextsFromModule;
+    for (int i : kSemitoneParameters) records_[i].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
     for (auto& slot : fxRecords_)
         for (int i = 0; i < kNumFxParameters; ++i)
             QV_ParameterInfo::copyChecked(slot[i], QV_ParameterInfo::fromRow(kSlot[i].row));
