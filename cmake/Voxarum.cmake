@@ -76,6 +76,9 @@ set(VOXARUM_UNITY_EXCLUDED
   Vst2EditorX11Test.cpp
   KnobX11Test.cpp
   Vst2ProductEditorX11Test.cpp
+  Vst2TerminalTest.cpp
+  GesturesX11Test.cpp
+  PresetListGesturesX11Test.cpp
 )
 
 # voxarum_unity_exclusions(<target>)
