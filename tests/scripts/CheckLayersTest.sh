@@ -118,7 +118,7 @@ spare "other flags and bit positions" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedFlags(uint32_t flags, uint32_t modifiers) { return (flags & 1u) != 0 && (modifiers & QV_Keys::kShift) != 0; }'
 spare "an enum of other numbers" QV_View/Controls/Knobs/QV_View_Knob.h 'enum PlantedLayout { kColumns = 2, kRowsShift = 4 };'
 spare "the preset library names its own numbers" QV_Files/Folders/QV_PresetFileFolder.cpp \
-  'constexpr uint32_t kRefreshMessage = 75; constexpr int kMoveCommand = 8;'
+  'constexpr uint32_t kRefreshMessage = 75; constexpr int kMoveCommand = 3;'
 spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vector>'
 
 [ "$failures" -eq 0 ] && echo "check-layers: 30 planted breaches found, 8 lookalikes pass, the clean tree passes"
