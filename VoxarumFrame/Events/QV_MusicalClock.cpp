@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Events/QV_SyncRates.h"
@@ -19,6 +21,20 @@ constexpr double kJumpWindow = 0.01;
 
 // Hosts report positions with noise below a microsecond of a quarter note.
 inline double roundedDown(double quarters) { return std::floor(quarters * 1000000.0) / 1000000.0; }
+
+// The audio thread reports a host that starts playing on the standard output. Through stdio, the first text on a
+// stream nobody has written yet allocates the stream's buffer there: the line is formatted on the stack and written
+// to the descriptor itself.
+void reportHostStarted(double hostQuarter, double lastQuarter, double currentQuarter) {
+    char line[256];
+    const int length = std::snprintf(line, sizeof line,
+                                     "HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n",
+                                     hostQuarter, lastQuarter, currentQuarter);
+    if (length <= 0) return;
+    std::fflush(stdout);
+    const size_t count = std::min<size_t>(size_t(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, count);
+}
 
 // One bad report (a stopped host sending NaN) would otherwise poison every synced module.
 void ignoreBadPosition() {
@@ -41,9 +57,7 @@ void QV_ProcessBlock::setCurrentQuarter(bool hostPlaying, double hostQuarter, do
 
     const bool wasPlaying = playing != 0;
     if (hostPlaying && !wasPlaying) {
-        std::printf("HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n", hostQuarter,
-                    lastHostPosition, position);
-        std::fflush(stdout);
+        reportHostStarted(hostQuarter, lastHostPosition, position);
         resync = 1;
     }
     if (hostPlaying != wasPlaying) {
