@@ -227,12 +227,15 @@ struct ProductEditorInAHostWindow : ::testing::Test {
     }
     // The instance's editor opened in parent and, once it has come to the compared moment, on its oscillator page;
     // null where either fails.
-    QV_VST_Editor* openOnTheOscPage(Vst2Instance& instance, Window parent) {
+    QV_VST_Editor* openOnPage(Vst2Instance& instance, Window parent, const char* page) {
         if (!instance.host.openEditor(instance.effect, parent)) return nullptr;
         QV_VST_Editor& editor = editorOf(instance);
         idleFrames({&instance}, framesToTheComparedMoment());
         auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
-        return tabs && tabs->selectLayerByName("OSC") ? &editor : nullptr;
+        return tabs && tabs->selectLayerByName(page) ? &editor : nullptr;
+    }
+    QV_VST_Editor* openOnTheOscPage(Vst2Instance& instance, Window parent) {
+        return openOnPage(instance, parent, "OSC");
     }
 
     RunLoop::TimePoint now{};
@@ -561,11 +564,9 @@ TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndSho
     ASSERT_NE(host.display, nullptr);
     Vst2Instance instance;
     const Window parent = host.makeParent(1200, 600);
-    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
-    QV_VST_Editor& editor = editorOf(instance);
-    idleFrames({&instance}, framesToTheComparedMoment());
-    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
-    ASSERT_TRUE(tabs && tabs->selectLayerByName("VOICE"));
+    QV_VST_Editor* opened = openOnPage(instance, parent, "VOICE");
+    ASSERT_NE(opened, nullptr);
+    QV_VST_Editor& editor = *opened;
     idleFrames({&instance}, 2);
     auto* keyboard = dynamic_cast<QV_KeyboardControl*>(productControlNamed(editor, "VoiceKeyboard"));
     ASSERT_NE(keyboard, nullptr);
