@@ -99,7 +99,7 @@ void QV_AU_View_Interface::propertyListenProc(void* refCon, AudioUnit, AudioUnit
         int32_t controller = 0;
         if (self->readProperty(k_MidiLearnController, &controller, sizeof controller) != noErr) controller = 0;
         QV_STD::printMessage("QV_AU_View_Interface MIDI learn controller %d", controller);
-        if (QV_ViewInterfaceHost* viewMan = self->getHost()) viewMan->clearMidiLearnTargets();
+        if (QV_ViewInterfaceHost* host = self->getHost()) host->clearMidiLearnTargets();
     } else if (id == kAudioUnitProperty_PresentPreset) {
         self->presentPresetChanged();
     } else if (id >= k_ParameterData && id - k_ParameterData < 100000) {
@@ -133,8 +133,8 @@ void QV_AU_View_Interface::parameterListenerProc(void* refCon, void*, const Audi
         return;
     }
     if (record->isBinary()) QV_STD::printMessage("WTF? - QV_AUParameterListenerProc for k_complex Param %d", index);
-    if (QV_ViewInterfaceHost* viewMan = self->getHost(); viewMan && viewMan->isKeyControlOn()) {
-        QV_ViewControl* control = viewMan->getMouseControl();
+    if (QV_ViewInterfaceHost* host = self->getHost(); host && host->isKeyControlOn()) {
+        QV_ViewControl* control = host->getMouseControl();
         const QV_ParameterInfo* bound = control && control->getNumPorts() > 0 ? control->getParamInfo(0) : nullptr;
         if (bound && bound->ParamID == record->ParamID) control->showValueHint(0, &value);
     }

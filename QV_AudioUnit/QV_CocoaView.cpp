@@ -20,11 +20,11 @@ std::unique_ptr<QV_LinuxView> QV_CocoaView_create(std::unique_ptr<Platform::AppK
         QV_STD::printMessage("unable to retrieve plugin info...");
     auto* viewInterface = new QV_CocoaViewInterface(view.get(), unit);
     view->setViewInterface(viewInterface, true);
-    auto* viewMan = new QV_Linux_ViewMan(viewInterface, 0, view.get(), surface);
-    view->setViewMan(viewMan, true);
-    viewMan->setProcessDescription(&description);
+    auto* host = new QV_Linux_ViewMan(viewInterface, 0, view.get(), surface);
+    view->setViewMan(host, true);
+    host->setProcessDescription(&description);
     QV_Rect frame{};
-    viewMan->setUpGUI(&description, &frame);
+    host->setUpGUI(&description, &frame);
     // An editor without a GUI script reports no size: the view keeps the size it was made with.
     if (frame.w <= 0.0f || frame.h <= 0.0f) {
         const Platform::CoreGraphics::Size made = surface->size();

@@ -84,10 +84,10 @@ Seeds productSeeds() {
                     "LISTENER control='K' port='listen' listento='K' extport='value'\n");
         const std::string script = scratchFolder() + "/seed-script.txt";
         ScriptFixture::writeScript(script, "");
-        editor.viewMan.setSetupPath(script);
-        editor.viewMan.saveScript(false);
+        editor.host.setSetupPath(script);
+        editor.host.saveScript(false);
         seeds["gui_script"]["seed-saved.txt"] = readBytes(script);
-        editor.viewMan.saveScript(true);
+        editor.host.saveScript(true);
         seeds["gui_script"]["seed-saved-optimised.txt"] = readBytes(script);
     }
 

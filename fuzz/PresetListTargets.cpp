@@ -14,8 +14,8 @@ namespace {
 
 // One list for the process: loading a file changes nothing a later load depends on but the current name.
 struct LoadingList {
-    PresetLoadingFixtures::LoadingViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    PresetLoadingFixtures::LoadingViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     LoadingList() { PresetLoadingFixtures::pluginId(); }
 };
 
@@ -24,14 +24,14 @@ void loadThroughList(const std::string& extension, const uint8_t* data, size_t s
     LoadingList* loading = &loadingList;
     const std::string path = scratchFolder() + "/Preset" + extension;
     writeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
-    const size_t before = loading->viewMan.view.states.size();
+    const size_t before = loading->host.view.states.size();
     const bool loaded = loading->list.loadPatchFile(path);
-    const size_t handed = loading->viewMan.view.states.size() - before;
+    const size_t handed = loading->host.view.states.size() - before;
     if (!loaded && handed != 0) broken("a file that did not load reached the engine");
-    for (size_t i = before; i < loading->viewMan.view.states.size(); ++i)
-        if (loading->viewMan.view.states[i].bytes.size() > size) broken("the engine got more bytes than the file has");
-    loading->viewMan.view.states.clear();
-    loading->viewMan.execs.clear();
+    for (size_t i = before; i < loading->host.view.states.size(); ++i)
+        if (loading->host.view.states[i].bytes.size() > size) broken("the engine got more bytes than the file has");
+    loading->host.view.states.clear();
+    loading->host.execs.clear();
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ void localeArchive(const uint8_t* data, size_t size) {
     quietLog();
     // The folders stay for the process; the locale is made anew per input, as an editor opening makes it.
     static LocaleFixtures::LocaleFolders folders;
-    static LocaleFixtures::LocaleViewMan viewMan;
-    const boost::filesystem::path archive = folders.localeFolder(viewMan) / "en.krl-locale";
+    static LocaleFixtures::LocaleViewMan host;
+    const boost::filesystem::path archive = folders.localeFolder(host) / "en.krl-locale";
     boost::filesystem::create_directories(archive.parent_path());
     boost::filesystem::remove(archive);
     // The writer reads the members' bytes only when it closes.
@@ -34,14 +34,14 @@ void localeArchive(const uint8_t* data, size_t size) {
         if (!writer->close()) return;
     }
     QV_Locale locale;
-    locale.create(&viewMan);
+    locale.create(&host);
     locale.set("en");
     for (const char* key : {"OK", "Cancel", "Save {filename}?", ""}) locale.translate(key);
     if (std::unique_ptr<QV_FileArchive::Reader> reader = locale.getReader()) {
         for (const QV_FileArchive::Entry& entry : reader->getEntries()) reader->loadFile(entry.name);
     }
     locale.destroy();
-    viewMan.execs.clear();
+    host.execs.clear();
 }
 
 void png(const uint8_t* data, size_t size) {

@@ -49,11 +49,11 @@ void guiScript(const uint8_t* data, size_t size) {
         editor.load(text);
         before = savedPart(editor);
         ScriptFixture::writeScript(path, "");
-        editor.viewMan.setSetupPath(path);
-        editor.viewMan.saveScript(false);
+        editor.host.setSetupPath(path);
+        editor.host.saveScript(false);
     }
     ScriptFixture::ScriptEditor reloaded;
-    reloaded.viewMan.loadSetup(path.c_str(), 1, nullptr);
+    reloaded.host.loadSetup(path.c_str(), 1, nullptr);
     const std::string after = savedPart(reloaded);
     if (after != before) broken("a saved script reloads to another tree:\n" + before + "---\n" + after);
 }

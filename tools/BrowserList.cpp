@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pindra3_browser_list: the editor did not open: %s\n", error.c_str());
         return 4;
     }
-    ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+    ModulePresetList* list = harness.host()->interfacePresetList("Presets");
     if (!list) {
         std::fputs("pindra3_browser_list: the editor has no preset list\n", stderr);
         return 1;

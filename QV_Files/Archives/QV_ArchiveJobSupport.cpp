@@ -16,23 +16,23 @@ std::string askOnGuiThread(ThreadContext& context, const std::string& title, con
                            const std::vector<std::string>& buttons) {
     std::string answer;
     // answer is written on the editor's thread before the hand-over publishes Answered under the mutex.
-    context.runOnGuiThread([&](QV_EditorServices* viewMan) { answer = QV_showQuestion(viewMan, title, text, buttons, 2); });
+    context.runOnGuiThread([&](QV_EditorServices* host) { answer = QV_showQuestion(host, title, text, buttons, 2); });
     return answer;
 }
 
 void askReplaceOrSkip(PackThreadContext& context, const std::string& title, const std::string& key,
                       const std::string& fileName) {
     std::string answer;
-    context.runOnGuiThread([&](QV_EditorServices* viewMan) {
+    context.runOnGuiThread([&](QV_EditorServices* host) {
         answer =
-            QV_showQuestion(viewMan, title, localizedWithFileName(viewMan, key, fileName), {"Replace", "Skip"}, 2);
+            QV_showQuestion(host, title, localizedWithFileName(host, key, fileName), {"Replace", "Skip"}, 2);
     });
     // Stays for the rest of the run: one answer covers every later destination.
     context.mode = answer == "Replace" ? 3 : 1;
 }
 
-std::string localizedWithFileName(QV_EditorServices* viewMan, const std::string& key, const std::string& fileName) {
-    const std::string text = viewMan ? viewMan->getLocaleString(key) : key;
+std::string localizedWithFileName(QV_EditorServices* host, const std::string& key, const std::string& fileName) {
+    const std::string text = host ? host->getLocaleString(key) : key;
     // A translation is data: a broken placeholder in it must not end the job.
     for (const std::string* pattern : {&text, &key}) {
         try {

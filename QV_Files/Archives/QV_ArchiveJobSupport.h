@@ -21,6 +21,6 @@ void askReplaceOrSkip(PackThreadContext& context, const std::string& title, cons
                       const std::string& fileName);
 // The locale table's text for the key with "{filename}" filled in; the key's own text when the table's text
 // cannot be formatted.
-std::string localizedWithFileName(QV_EditorServices* viewMan, const std::string& key, const std::string& fileName);
+std::string localizedWithFileName(QV_EditorServices* host, const std::string& key, const std::string& fileName);
 
 }  // namespace QV_FileArchive

@@ -24,14 +24,14 @@ void ThreadContext::runOnGuiThread(Request work) {
     answered.wait(lock, [this] { return state.load(std::memory_order_relaxed) == Answered; });
 }
 
-bool pollThreadContext(std::shared_ptr<ThreadContext>& context, QV_EditorServices* viewMan) {
+bool pollThreadContext(std::shared_ptr<ThreadContext>& context, QV_EditorServices* host) {
     if (!context) return false;
     switch (context->state.load(std::memory_order_acquire)) {
         case ThreadContext::RequestPending: {
             std::lock_guard<std::mutex> lock(context->mutex);
             // The worker waits for the answer whatever happens to the request: a failing one still answers.
             try {
-                context->request(viewMan);
+                context->request(host);
             } catch (const std::exception& e) {
                 QV_FormattedLog::print("ERROR: archive job request failed - {}", e.what());
             }

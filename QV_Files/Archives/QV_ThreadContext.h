@@ -54,7 +54,7 @@ public:
 
 // One timer tick of the editor's side: answers a pending request, or, when the job is over, joins its worker, runs
 // finalize once and drops the context. True when the context was dropped.
-bool pollThreadContext(std::shared_ptr<ThreadContext>& context, QV_EditorServices* viewMan);
+bool pollThreadContext(std::shared_ptr<ThreadContext>& context, QV_EditorServices* host);
 
 // The two last steps of every run: the progress is marked finished, then the context Finished. A worker does
 // nothing with the context afterwards.

@@ -23,7 +23,7 @@ public:
     std::vector<VerifyResult> results;
     // 1: only verify; 0: pack as well when everything passed.
     int32_t verifyOnly = 1;
-    QV_EditorServices* viewMan = nullptr;
+    QV_EditorServices* host = nullptr;
 };
 
 // The log file's text of one result.

@@ -67,25 +67,25 @@ std::optional<Resolution> askAboutConflicts(ModulePresetList& owner, CommandList
     } else {
         word = several ? "Folders" : "Folder", lowerWord = "folders";
     }
-    QV_EditorServices* viewMan = owner.getViewMan();
+    QV_EditorServices* host = owner.getViewMan();
     const std::string folderPath = folder.getDBPath().string();
     std::string title, message;
     if (several) {
         const std::string count = std::to_string(presets + folders);
-        title = localeText(viewMan, "{type} exist error!", {{"type", word}});
-        message = localeText(copying ? viewMan : nullptr, "{count} {type} already exist at '{folder}'.",
+        title = localeText(host, "{type} exist error!", {{"type", word}});
+        message = localeText(copying ? host : nullptr, "{count} {type} already exist at '{folder}'.",
                              {{"count", count}, {"type", lowerWord}, {"folder", folderPath}});
     } else {
         const std::string filename = conflicts.front()->target.filename().string();
-        title = localeText(viewMan, "{type} exists error!", {{"type", word}});
-        message = copying ? localeText(viewMan, "{type} '{filename}' already exists at '{foldername}'.",
+        title = localeText(host, "{type} exists error!", {{"type", word}});
+        message = copying ? localeText(host, "{type} '{filename}' already exists at '{foldername}'.",
                                        {{"type", word}, {"filename", filename}, {"foldername", folderPath}})
                           : localeText(nullptr, "{type} '{filename}' already exists at '{folder}'.",
                                        {{"type", word}, {"filename", filename}, {"folder", folderPath}});
     }
     std::vector<std::string> buttons{"Replace", "Keep Both", "Stop"};
     if (list.items.size() > conflicts.size()) buttons.insert(buttons.begin(), "Skip");
-    const std::string answer = showAlertWithButtons(viewMan, {title, 0}, {message, 0}, buttons, 2);
+    const std::string answer = showAlertWithButtons(host, {title, 0}, {message, 0}, buttons, 2);
     if (answer == "Replace") return kResolveReplace;
     if (answer == "Keep Both") return kResolveKeepBoth;
     if (answer == "Skip") return kResolveSkip;
@@ -93,15 +93,15 @@ std::optional<Resolution> askAboutConflicts(ModulePresetList& owner, CommandList
     return std::nullopt;
 }
 
-void reportFailures(QV_EditorServices* viewMan, const CommandList& list, const TransferTexts& texts) {
+void reportFailures(QV_EditorServices* host, const CommandList& list, const TransferTexts& texts) {
     std::vector<fs::path> failed;
     for (const CommandItem& item : list.items)
         if (!item.ok) failed.push_back(item.finalTarget);
     if (failed.empty()) return;
     const std::string message =
-        failed.size() == 1 ? localeText(viewMan, texts.oneFailure, {{"path", failed.front().stem().string()}})
-                           : localeText(viewMan, texts.manyFailures, {{"count", std::to_string(failed.size())}});
-    showAlert(viewMan, {texts.title, 1}, {message, 0}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
+        failed.size() == 1 ? localeText(host, texts.oneFailure, {{"path", failed.front().stem().string()}})
+                           : localeText(host, texts.manyFailures, {{"count", std::to_string(failed.size())}});
+    showAlert(host, {texts.title, 1}, {message, 0}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
 }
 
 std::vector<std::string> resultOf(const CommandList& list) {
@@ -163,13 +163,13 @@ std::vector<std::string> ModulePresetList::copyFromClipboard(PresetFolder* targe
     if (!resolution) return {};
     copyCommands(list, *resolution);
     std::vector<std::string> created = resultOf(list);
-    reportFailures(viewMan, list, kCopyTexts);
+    reportFailures(host, list, kCopyTexts);
 
     if (QV_Presets::PresetListDatabase* library = getDatabase(1)) library->refreshFolderCache();
     rebuildFolderTree();
     requestFoldersChanged();
     requestPresetListUpdate();
-    reportIncompatibleItems(viewMan, *clipboard, *types, kCopyTexts.title, kCopyTexts.titleSome);
+    reportIncompatibleItems(host, *clipboard, *types, kCopyTexts.title, kCopyTexts.titleSome);
     return created;
 }
 
@@ -204,8 +204,8 @@ std::vector<std::string> ModulePresetList::moveFromClipboard(PresetFolder* targe
     const std::optional<Resolution> resolution = askAboutConflicts(*this, list, *folder, false);
     if (!resolution) return {};
     moveCommands(list, *resolution);
-    reportFailures(viewMan, list, kMoveTexts);
+    reportFailures(host, list, kMoveTexts);
     std::vector<std::string> moved = resultOf(list);
-    reportIncompatibleItems(viewMan, *clipboard, *types, kMoveTexts.title, kMoveTexts.titleSome);
+    reportIncompatibleItems(host, *clipboard, *types, kMoveTexts.title, kMoveTexts.titleSome);
     return moved;
 }

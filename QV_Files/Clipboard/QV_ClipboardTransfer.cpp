@@ -32,7 +32,7 @@ int storedClipboardError(const QV_Clipboard::Item& item) {
 
 }  // namespace
 
-void reportIncompatibleItems(QV_EditorServices* viewMan, QV_Clipboard::Clipboard& clipboard,
+void reportIncompatibleItems(QV_EditorServices* host, QV_Clipboard::Clipboard& clipboard,
                              const std::vector<QV_Clipboard::Type>& types, const std::string& titleNoneCompatible,
                              const std::string& titleSomeCompatible) {
     const QV_Clipboard::Filter filter{std::nullopt, types, std::nullopt};
@@ -57,7 +57,7 @@ void reportIncompatibleItems(QV_EditorServices* viewMan, QV_Clipboard::Clipboard
         message = "Contains incompatible module files.";
     }
     if (message == nullptr) return;
-    showAlert(viewMan, {compatible > 0 ? titleSomeCompatible : titleNoneCompatible, 1}, {message, 1},
+    showAlert(host, {compatible > 0 ? titleSomeCompatible : titleNoneCompatible, 1}, {message, 1},
               QV_Alerts::kButtonsOK, 0);
 }
 

@@ -34,7 +34,7 @@ namespace QV_Clipboard_Detail {
 
 // One informational alert when items of the types carry a stored error: titleSomeCompatible when at least one such
 // item fitted, else titleNoneCompatible. Nothing when no item carries an error.
-void reportIncompatibleItems(QV_EditorServices* viewMan, QV_Clipboard::Clipboard& clipboard,
+void reportIncompatibleItems(QV_EditorServices* host, QV_Clipboard::Clipboard& clipboard,
                              const std::vector<QV_Clipboard::Type>& types, const std::string& titleNoneCompatible,
                              const std::string& titleSomeCompatible);
 

@@ -96,6 +96,6 @@ bool DiscoverFolder::isHidden() const {
     return list != nullptr && list->getHideRandomFolder();
 }
 
-QV_Graphic* DiscoverFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-DiscoverFolder");
+QV_Graphic* DiscoverFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-DiscoverFolder");
 }

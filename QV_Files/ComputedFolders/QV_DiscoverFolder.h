@@ -15,7 +15,7 @@ public:
     const std::vector<int64_t>& getDrawnPresetIDs() const { return drawnPresetIDs; }
 
     void setHidden(bool hidden) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     int countPresets() override { return foundCount; }
     std::vector<PresetListItem> getPresetListItems() override;
     void updatePath() override;

@@ -55,6 +55,6 @@ bool PresetDoubleNameFolder::isHidden() const {
     return list != nullptr && list->getHideDuplicateNamesFolder();
 }
 
-QV_Graphic* PresetDoubleNameFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-SearchFolder");
+QV_Graphic* PresetDoubleNameFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-SearchFolder");
 }

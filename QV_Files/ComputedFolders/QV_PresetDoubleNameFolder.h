@@ -10,7 +10,7 @@ public:
     PresetDoubleNameFolder();
 
     void setHidden(bool hidden) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     // Presets anywhere whose name occurs twice below the display root.
     int countPresets() override;
     // Presets below the display root whose name occurs twice anywhere.

@@ -62,8 +62,8 @@ void writeFavouritesFileOf(PresetFolder& folder, const std::string& destination,
     ModulePresetList* list = folder.getModulePresetList();
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(1) : nullptr;
     if (db == nullptr) return;
-    QV_EditorServices* viewMan = list->getViewMan();
-    const QV_ProcessDescription* product = viewMan ? viewMan->getProcessDescription() : nullptr;
+    QV_EditorServices* host = list->getViewMan();
+    const QV_ProcessDescription* product = host ? host->getProcessDescription() : nullptr;
     db->writeFavouritesFile(destination, product ? product->manufacturer : "", product ? product->main : "",
                             product ? product->sub : "", mark);
 }
@@ -138,9 +138,9 @@ DropFeedback PresetFavouriteFolder::getDropOperation(QV_DragDrop::Session* sessi
     }
     if (feedback.count > 0) {
         session->chooseOperation(feedback, kOfferMark, true);
-        QV_EditorServices* viewMan = list->getViewMan();
+        QV_EditorServices* host = list->getViewMan();
         const std::string key = "Mark As {favouriteType}";
-        feedback.text = viewMan ? viewMan->getLocaleString(key) : key;
+        feedback.text = host ? host->getLocaleString(key) : key;
         feedback.argumentValue = getName();
         feedback.argumentName = "favouriteType";
     }
@@ -195,8 +195,8 @@ bool PresetFavouriteFolder::isHidden() const {
     return list != nullptr && list->getHideJunkFolder();
 }
 
-QV_Graphic* PresetFavouriteFolder::getIcon(QV_EditorServices* viewMan, bool) {
-    return loadFolderIcon(viewMan, true, QV_Presets::getFavouriteIconName(favouriteId));
+QV_Graphic* PresetFavouriteFolder::getIcon(QV_EditorServices* host, bool) {
+    return loadFolderIcon(host, true, QV_Presets::getFavouriteIconName(favouriteId));
 }
 
 std::string PresetFavouriteFolder::getRecycleMenuText() {
@@ -266,6 +266,6 @@ bool PresetFavouriteParentFolder::isHidden() const {
     return list != nullptr && list->getHideFavouritesFolder();
 }
 
-QV_Graphic* PresetFavouriteParentFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-FavFolder");
+QV_Graphic* PresetFavouriteParentFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-FavFolder");
 }

@@ -24,7 +24,7 @@ public:
     int getDragOperations(int dragKind) override;
     // The junk folder's hidden state is a browser preference; the numbered folders keep their own.
     void setHidden(bool hidden) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     bool canMoveToTrash() const override { return true; }
     std::string getRecycleMenuText() override;
     void addRecycleMenuItem(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags) override;
@@ -58,7 +58,7 @@ public:
     void copyPresetsToFolder(QV_Clipboard::Item& item, int type, const std::string& destination) override;
     int getDragOperations(int) override { return 5; }
     void setHidden(bool hidden) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     // Only with Shift held.
     bool canDrag(unsigned modifiers) override { return (modifiers & QV_Keys::kShift) != 0; }
     std::string getTypeName() const override { return "Favourites"; }

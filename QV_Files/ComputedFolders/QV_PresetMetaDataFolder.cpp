@@ -41,9 +41,9 @@ std::string displayRootCondition(const std::string& displayRootPath) {
     return "(p.path = '" + QV_Sqlite::doubledQuotes(displayRootPath) + "' OR p.path GLOB '" + pattern + "/*')";
 }
 
-bool isValidMetaDataName(const std::string& name, QV_EditorServices* viewMan) {
+bool isValidMetaDataName(const std::string& name, QV_EditorServices* host) {
     if (name.find_first_of("/\\") == std::string::npos) return true;
-    showAlert(viewMan, {"Invalid Characters", true}, {"Name can't include / or \\ characters.", true},
+    showAlert(host, {"Invalid Characters", true}, {"Name can't include / or \\ characters.", true},
               QV_Alerts::kButtonsOK, QV_Alerts::kStyleInformational);
     return false;
 }
@@ -57,9 +57,9 @@ PresetMetaDataFolder::PresetMetaDataFolder(const std::string& name_, std::string
 
 bool PresetMetaDataFolder::isEmptyValueFolder() const { return getName() == emptyMetaDataValueName(kind); }
 
-QV_Graphic* PresetMetaDataFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    if (isEmptyValueFolder()) return loadFolderIcon(viewMan, wanted, "BrowserIcon-UntaggedFolder");
-    return parent ? parent->getIcon(viewMan, wanted) : nullptr;
+QV_Graphic* PresetMetaDataFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    if (isEmptyValueFolder()) return loadFolderIcon(host, wanted, "BrowserIcon-UntaggedFolder");
+    return parent ? parent->getIcon(host, wanted) : nullptr;
 }
 
 bool PresetMetaDataFolder::canRename() const { return !isEmptyValueFolder(); }
@@ -113,14 +113,14 @@ DropFeedback PresetMetaDataFolder::getDropOperation(QV_DragDrop::Session* sessio
 
     feedback.count = count;
     session->chooseOperation(feedback, 16, true);
-    QV_EditorServices* viewMan = list->getViewMan();
+    QV_EditorServices* host = list->getViewMan();
     if (!sourceName.empty()) {
-        feedback.text = localeText(viewMan, "Merge {metaDataType} '{folderSource}' with '{folderDestination}'",
+        feedback.text = localeText(host, "Merge {metaDataType} '{folderSource}' with '{folderDestination}'",
                                    {{"metaDataType", getTypeName()},
                                     {"folderSource", sourceName},
                                     {"folderDestination", getName()}});
     } else {
-        feedback.text = localeText(viewMan, "Change {metaDataTypeSource} to {metaDataTypeDestination}",
+        feedback.text = localeText(host, "Change {metaDataTypeSource} to {metaDataTypeDestination}",
                                    {{"metaDataTypeSource", getTypeName()}, {"metaDataTypeDestination", getName()}});
     }
     return feedback;
@@ -158,9 +158,9 @@ std::vector<std::string> PresetMetaDataFolder::handleDrop(QV_DragDrop::Session* 
 
 std::string PresetMetaDataFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* viewMan = list ? list->getViewMan() : nullptr;
-    if (kind == QV_PresetMetaBank) return localeText(viewMan, "Remove Presets from Bank", {});
-    if (kind == QV_PresetMetaAuthor) return localeText(viewMan, "Remove Author from Presets", {});
+    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    if (kind == QV_PresetMetaBank) return localeText(host, "Remove Presets from Bank", {});
+    if (kind == QV_PresetMetaAuthor) return localeText(host, "Remove Author from Presets", {});
     return {};
 }
 
@@ -182,7 +182,7 @@ void PresetMetaDataFolder::performMenuCommand(const std::string& command, const 
     if (list && canMoveToTrash() && command == getRecycleMenuText()) removeValueFromPresets(list, this);
 }
 
-void PresetMetaDataFolder::rename(QV_EditorServices* viewMan, const std::string& newName) {
+void PresetMetaDataFolder::rename(QV_EditorServices* host, const std::string& newName) {
     ModulePresetList* list = getModulePresetList();
-    if (isValidMetaDataName(newName, viewMan) && list) list->renameMetaData(kind, getName(), newName);
+    if (isValidMetaDataName(newName, host) && list) list->renameMetaData(kind, getName(), newName);
 }

@@ -19,7 +19,7 @@ const std::string& emptyMetaDataValueName(QV_PresetMetaDataType kind);
 // doubled and, in the GLOB pattern, its "*", "?", "[" and "]" matching only themselves.
 std::string displayRootCondition(const std::string& displayRootPath);
 // Names of authors and banks cannot hold "/" or "\": such a name is refused with an alert. Empty names pass.
-bool isValidMetaDataName(const std::string& name, QV_EditorServices* viewMan);
+bool isValidMetaDataName(const std::string& name, QV_EditorServices* host);
 
 // The presets whose author (or bank) equals one value; its row shows their count.
 class PresetMetaDataFolder : public PresetLibraryCountedFolder {
@@ -34,7 +34,7 @@ public:
 
     DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
     std::vector<std::string> handleDrop(QV_DragDrop::Session* session) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     bool canRename() const override;
     bool canMoveToTrash() const override;
     std::string getRecycleMenuText() override;
@@ -42,7 +42,7 @@ public:
     int countPresets() override;
     std::vector<PresetListItem> getPresetListItems() override;
     // Renames the value in the library; the parent's rebuild after the library's notice replaces this folder.
-    void rename(QV_EditorServices* viewMan, const std::string& newName) override;
+    void rename(QV_EditorServices* host, const std::string& newName) override;
     void performMenuCommand(const std::string& command, const std::vector<std::string>& arguments) override;
     std::string getTypeName() const override;
 
@@ -92,7 +92,7 @@ class PresetAuthorParentFolder : public PresetMetaDataParentFolder {
 public:
     explicit PresetAuthorParentFolder(const std::string& name);
     DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     // Also mirrors the loaded preset's author into the engine after an author change.
     void handlePresetMetaDataChanged(QV_PresetMetaDataType type) override;
 
@@ -105,7 +105,7 @@ public:
     explicit PresetBankParentFolder(const std::string& name);
     DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
     // The graphic found first is kept for every later call.
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     const std::string& getSuggestedBankName() const { return suggestedBankName; }
 
 private:

@@ -119,17 +119,17 @@ std::vector<std::string> PresetMetaDataParentFolder::handleDrop(QV_DragDrop::Ses
     ModulePresetList* list = getModulePresetList();
     if (list == nullptr || session == nullptr) return {};
     droppedPresetPaths = collectDroppedPresetPaths(session, *list, false);
-    QV_EditorServices* viewMan = list->getViewMan();
-    if (!droppedPresetPaths.empty() && viewMan != nullptr) {
+    QV_EditorServices* host = list->getViewMan();
+    if (!droppedPresetPaths.empty() && host != nullptr) {
         const std::string dialog =
             kind == QV_PresetMetaBank ? "QV_PresetFolder.newBank" : "QV_PresetFolder.newAuthor";
-        viewMan->runDialog(dialog, dialogParameters(),
-                           [list, viewMan, field = kind, paths = droppedPresetPaths](
+        host->runDialog(dialog, dialogParameters(),
+                           [list, host, field = kind, paths = droppedPresetPaths](
                                const std::string& button, const std::map<std::string, std::string>& fields) {
                                auto name = fields.find("NameText");
                                if (button != "Create" || name == fields.end()) return;
                                // The name becomes a folder of the browser: the dialog follows the command's rule.
-                               if (isValidMetaDataName(name->second, viewMan))
+                               if (isValidMetaDataName(name->second, host))
                                    list->assignMetaData(field, paths, name->second, false, false);
                            });
     }
@@ -147,8 +147,8 @@ void PresetMetaDataParentFolder::performMenuCommand(const std::string& command,
 PresetAuthorParentFolder::PresetAuthorParentFolder(const std::string& name_)
     : PresetMetaDataParentFolder(name_, QV_PresetMetaAuthor) {}
 
-QV_Graphic* PresetAuthorParentFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-AuthorFolder");
+QV_Graphic* PresetAuthorParentFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-AuthorFolder");
 }
 
 void PresetAuthorParentFolder::handlePresetMetaDataChanged(QV_PresetMetaDataType type) {
@@ -164,11 +164,11 @@ DropFeedback PresetAuthorParentFolder::getDropOperation(QV_DragDrop::Session* se
     ModulePresetList* list = startDropFeedback(feedback);
     if (list == nullptr || session == nullptr) return feedback;
     QV_Clipboard::Clipboard& clipboard = *session->getClipboard();
-    QV_EditorServices* viewMan = list->getViewMan();
+    QV_EditorServices* host = list->getViewMan();
     auto accept = [&] {
         ++feedback.count;
         session->chooseOperation(feedback, kAssignOperation, true);
-        feedback.text = localeText(viewMan, "Assign New Author to Folder Content", {});
+        feedback.text = localeText(host, "Assign New Author to Folder Content", {});
     };
 
     const auto folders = clipboard.findEntries({QV_Clipboard::kEntryPath, {QV_Clipboard::kFolder}, std::nullopt});
@@ -177,7 +177,7 @@ DropFeedback PresetAuthorParentFolder::getDropOperation(QV_DragDrop::Session* se
         if (presets > 0) {
             feedback.count = presets;
             session->chooseOperation(feedback, kAssignOperation, true);
-            feedback.text = localeText(viewMan, "Assign New Author to Presets", {});
+            feedback.text = localeText(host, "Assign New Author to Presets", {});
         }
         return feedback;
     }
@@ -199,9 +199,9 @@ DropFeedback PresetAuthorParentFolder::getDropOperation(QV_DragDrop::Session* se
 PresetBankParentFolder::PresetBankParentFolder(const std::string& name_)
     : PresetMetaDataParentFolder(name_, QV_PresetMetaBank) {}
 
-QV_Graphic* PresetBankParentFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
+QV_Graphic* PresetBankParentFolder::getIcon(QV_EditorServices* host, bool wanted) {
     if (!wanted) return nullptr;
-    if (cachedIcon == nullptr) cachedIcon = loadFolderIcon(viewMan, wanted, "BrowserIcon-BankFolder");
+    if (cachedIcon == nullptr) cachedIcon = loadFolderIcon(host, wanted, "BrowserIcon-BankFolder");
     return cachedIcon;
 }
 

@@ -89,11 +89,11 @@ bool PresetSearchFolder::isHidden() const {
     return searchListKind == kSearchHistory ? list->getHideSearchHistoryFolder() : list->getHideSavedSearchesFolder();
 }
 
-QV_Graphic* PresetSearchFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
+QV_Graphic* PresetSearchFolder::getIcon(QV_EditorServices* host, bool wanted) {
     if (!wanted) return nullptr;
     if (cachedIcon == nullptr && (searchListKind == kSearchHistory || searchListKind == kSavedSearches)) {
         cachedIcon = loadFolderIcon(
-            viewMan, true, searchListKind == kSearchHistory ? "BrowserIcon-SearchFolder" : "BrowserIcon-SavedSearch");
+            host, true, searchListKind == kSearchHistory ? "BrowserIcon-SearchFolder" : "BrowserIcon-SavedSearch");
     }
     return cachedIcon;
 }
@@ -125,8 +125,8 @@ const std::string& PresetSearchItemFolder::getCountBaseName() const {
     return searchText.empty() ? allPresets : searchText;
 }
 
-QV_Graphic* PresetSearchItemFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return parent ? parent->getIcon(viewMan, wanted) : nullptr;
+QV_Graphic* PresetSearchItemFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return parent ? parent->getIcon(host, wanted) : nullptr;
 }
 
 bool PresetSearchItemFolder::canRename() const {
@@ -181,11 +181,11 @@ std::vector<PresetListItem> PresetSearchItemFolder::getPresetListItems() {
     return PresetListItem::makeItems(records, this);
 }
 
-void PresetSearchItemFolder::rename(QV_EditorServices* viewMan, const std::string& newName) {
+void PresetSearchItemFolder::rename(QV_EditorServices* host, const std::string& newName) {
     ModulePresetList* list = getModulePresetList();
     PresetSearchFolder* folder = searchFolder();
     if (list == nullptr || list->getDatabase(1) == nullptr || folder == nullptr) return;
-    folder->getSharedSearchList()->renameItem(viewMan, searchItem.get(), newName);
+    folder->getSharedSearchList()->renameItem(host, searchItem.get(), newName);
     if (QV_Presets::Database* database = folder->getSharedSearchList()->getDatabase())
         database->notifySearchListChanged();
 }

@@ -29,7 +29,7 @@ public:
     DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
     std::vector<std::string> handleDrop(QV_DragDrop::Session* session) override;
     void setHidden(bool hidden) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     int countPresets() override;
     void handleDatabaseReady() override { rebuildChildren(); }
     void handleSearchListChanged() override { rebuildChildren(); }
@@ -56,7 +56,7 @@ public:
     void handleSaveSearch();
     void deleteSearch();
 
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     bool canRename() const override;
     int countPresets() override;
     std::vector<PresetListItem> getPresetListItems() override;
@@ -67,7 +67,7 @@ public:
     void handleDisplayRootChanged() override { refresh(); }
     void handlePresetListChanged() override { refresh(); }
     void handleSearchItemChanged() override { refresh(); }
-    void rename(QV_EditorServices* viewMan, const std::string& newName) override;
+    void rename(QV_EditorServices* host, const std::string& newName) override;
     bool addFolderMenuItems(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags) override;
     const std::vector<std::string>& getMenuCommands() override;
     void performMenuCommand(const std::string& command, const std::vector<std::string>& arguments) override;

@@ -20,8 +20,8 @@ constexpr int kAddTagOperation = 32;
 
 // Texts with a placeholder the receiving view fills: only translated here.
 std::string translatedUnfilled(ModulePresetList& list, const std::string& key) {
-    QV_EditorServices* viewMan = list.getViewMan();
-    return viewMan ? viewMan->getLocaleString(key) : key;
+    QV_EditorServices* host = list.getViewMan();
+    return host ? host->getLocaleString(key) : key;
 }
 
 }  // namespace
@@ -36,9 +36,9 @@ PresetTagFolder::PresetTagFolder(const QV_Tags::Tag& tag, bool useAlternativeNam
 
 std::string PresetTagFolder::getTypeName() const { return "Tag"; }
 
-QV_Graphic* PresetTagFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    if (QV_Graphic* own = loadFolderIcon(viewMan, wanted, "BrowserIcon-Tag-" + getName())) return own;
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-TagsFolder");
+QV_Graphic* PresetTagFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    if (QV_Graphic* own = loadFolderIcon(host, wanted, "BrowserIcon-Tag-" + getName())) return own;
+    return loadFolderIcon(host, wanted, "BrowserIcon-TagsFolder");
 }
 
 std::optional<std::pair<int64_t, int64_t>> PresetTagFolder::listedRange(ModulePresetList& list) const {
@@ -164,8 +164,8 @@ PresetUntaggedFolder::PresetUntaggedFolder() : PresetLibraryCountedFolder("[no T
 
 std::string PresetUntaggedFolder::getTypeName() const { return "Untagged"; }
 
-QV_Graphic* PresetUntaggedFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-UntaggedFolder");
+QV_Graphic* PresetUntaggedFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-UntaggedFolder");
 }
 
 int PresetUntaggedFolder::countPresets() {

@@ -27,7 +27,7 @@ public:
     std::vector<std::string> handleDrop(QV_DragDrop::Session* session) override;
     std::string getRemovePresetsText() override;
     void removePresets(const std::vector<PresetListItem*>& items) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     int countPresets() override;
     std::vector<PresetListItem> getPresetListItems() override;
     std::optional<int64_t> getTagId() const override { return tagId; }
@@ -62,7 +62,7 @@ public:
     // Removes every category tag from dropped presets that have one.
     DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
     std::vector<std::string> handleDrop(QV_DragDrop::Session* session) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     int countPresets() override;
     std::vector<PresetListItem> getPresetListItems() override;
     std::string getTypeName() const override;

@@ -155,18 +155,18 @@ void Database::Impl::broadcastState() {
 void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate) {
     delegates.push_back(delegate);
     delegate->handleDatabaseStateChanged(owner, notifiedState, false);
-    if (QV_EditorServices* viewMan = delegate->getViewMan()) viewMan->addTimerClient(this);
+    if (QV_EditorServices* host = delegate->getViewMan()) host->addTimerClient(this);
 }
 
 void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate) {
     auto found = std::find(delegates.begin(), delegates.end(), delegate);
     if (found == delegates.end()) return;
     // Another list of the same editor may still want the ticks; the view manager keeps one registration per client.
-    QV_EditorServices* viewMan = delegate->getViewMan();
+    QV_EditorServices* host = delegate->getViewMan();
     delegates.erase(found);
-    if (viewMan && std::none_of(delegates.begin(), delegates.end(),
-                                [viewMan](DatabaseUpdatesDelegate* other) { return other->getViewMan() == viewMan; }))
-        viewMan->removeTimerClient(this);
+    if (host && std::none_of(delegates.begin(), delegates.end(),
+                                [host](DatabaseUpdatesDelegate* other) { return other->getViewMan() == host; }))
+        host->removeTimerClient(this);
     if (delegates.empty()) abortRunningScan();
 }
 

@@ -76,23 +76,23 @@ std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, c
     return buttons.codes[size_t(index)];
 }
 
-std::optional<int> showAlert(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message, int kind,
+std::optional<int> showAlert(QV_EditorServices* host, const AlertText& title, const AlertText& message, int kind,
                              int style) {
-    return runAlert(viewMan, title, message, kind, style);
+    return runAlert(host, title, message, kind, style);
 }
 
 std::optional<int> showAlert(const std::string& title, const std::string& message, int kind, int style) {
     return runAlert(nullptr, {title, 0}, {message, 0}, kind, style);
 }
 
-std::string showAlertWithButtons(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message,
+std::string showAlertWithButtons(QV_EditorServices* host, const AlertText& title, const AlertText& message,
                                  const std::vector<std::string>& buttons, int style) {
-    const int index = runAlertPanel(viewMan, translatedIfNeeded(viewMan, title),
-                                    translatedIfNeeded(viewMan, message), buttons, style);
+    const int index = runAlertPanel(host, translatedIfNeeded(host, title),
+                                    translatedIfNeeded(host, message), buttons, style);
     return index < 0 ? std::string() : buttons[size_t(index)];
 }
 
-std::string QV_showQuestion(QV_EditorServices* viewMan, const std::string& title, const std::string& text,
+std::string QV_showQuestion(QV_EditorServices* host, const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons, int style) {
-    return showAlertWithButtons(viewMan, {title, 1}, {text, 1}, buttons, style);
+    return showAlertWithButtons(host, {title, 1}, {text, 1}, buttons, style);
 }

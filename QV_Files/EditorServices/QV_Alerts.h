@@ -36,13 +36,13 @@ struct AlertText {
 };
 
 // Answers the code of the button chosen; none when the alert could not be shown or nobody answered it.
-std::optional<int> showAlert(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message, int kind,
+std::optional<int> showAlert(QV_EditorServices* host, const AlertText& title, const AlertText& message, int kind,
                              int style);
 // The same without a view manager: nothing is translated.
 std::optional<int> showAlert(const std::string& title, const std::string& message, int kind, int style);
 // Answers the chosen button's title exactly as given (untranslated); empty when the alert could not be shown or
 // nobody answered it, which callers take as their cancel.
-std::string showAlertWithButtons(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message,
+std::string showAlertWithButtons(QV_EditorServices* host, const AlertText& title, const AlertText& message,
                                  const std::vector<std::string>& buttons, int style);
 // The common engine of showAlert; locale may be null.
 std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, const AlertText& message, int kind,
@@ -59,5 +59,5 @@ int answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool o
 
 // A question with the buttons in the given order; title and text are translated. Answers the chosen button's
 // title as given.
-std::string QV_showQuestion(QV_EditorServices* viewMan, const std::string& title, const std::string& text,
+std::string QV_showQuestion(QV_EditorServices* host, const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons, int style);

@@ -5,9 +5,9 @@
 
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 
-std::string localeText(QV_EditorServices* viewMan, const std::string& key,
+std::string localeText(QV_EditorServices* host, const std::string& key,
                        std::initializer_list<std::pair<const char*, std::string>> arguments) {
-    const std::string& text = viewMan ? viewMan->getLocaleString(key) : key;
+    const std::string& text = host ? host->getLocaleString(key) : key;
     fmt::dynamic_format_arg_store<fmt::format_context> store;
     for (const auto& [argName, value] : arguments) store.push_back(fmt::arg(argName, value));
     try {

@@ -8,5 +8,5 @@ class QV_EditorServices;
 
 // The locale text of key with its named placeholders filled in; the untranslated key when the translation does
 // not format.
-std::string localeText(QV_EditorServices* viewMan, const std::string& key,
+std::string localeText(QV_EditorServices* host, const std::string& key,
                        std::initializer_list<std::pair<const char*, std::string>> arguments);

@@ -60,8 +60,8 @@ void Action::setChecked(bool checked) {
 
 // --- Menus.
 
-Menu::Menu(QV_EditorServices* viewMan, std::string&& name, bool untranslated, QV_Graphic* graphic, int kind)
-    : viewMan_(viewMan), kind_(kind) {
+Menu::Menu(QV_EditorServices* host, std::string&& name, bool untranslated, QV_Graphic* graphic, int kind)
+    : viewMan_(host), kind_(kind) {
     name_ = shownName(std::move(name), untranslated);
     graphic_ = graphic;
 }

@@ -93,9 +93,9 @@ class Menu final : public Item {
 public:
     // kind 0 for every menu a control builds, 2 for a submenu made by addSubMenu.
     explicit Menu(int kind = 0) : kind_(kind) {}
-    explicit Menu(QV_EditorServices* viewMan, int kind = 0) : viewMan_(viewMan), kind_(kind) {}
+    explicit Menu(QV_EditorServices* host, int kind = 0) : viewMan_(host), kind_(kind) {}
     // A named menu, meant to become a submenu through addSubMenu(Menu&&).
-    Menu(QV_EditorServices* viewMan, std::string&& name, bool untranslated, QV_Graphic* graphic, int kind);
+    Menu(QV_EditorServices* host, std::string&& name, bool untranslated, QV_Graphic* graphic, int kind);
     // Takes name, graphic, kind, view manager, entries and result callback over; `other` is left an empty menu.
     Menu(Menu&& other) noexcept;
     ~Menu() override;

@@ -82,8 +82,8 @@ void PresetFileFolder::sortChildrenByName() {
 
 int PresetFileFolder::getDragOperations(int) { return kFileFolderDragOperations; }
 
-QV_Graphic* PresetFileFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return loadFolderIcon(viewMan, wanted, "BrowserIcon-FileFolder");
+QV_Graphic* PresetFileFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return loadFolderIcon(host, wanted, "BrowserIcon-FileFolder");
 }
 
 bool PresetFileFolder::canRename() const {
@@ -162,8 +162,8 @@ DropFeedback PresetFileFolder::getDropOperation(QV_DragDrop::Session* session) {
             break;
         default: return feedback;
     }
-    QV_EditorServices* viewMan = list->getViewMan();
-    feedback.text = viewMan ? viewMan->getLocaleString(key) : key;
+    QV_EditorServices* host = list->getViewMan();
+    feedback.text = host ? host->getLocaleString(key) : key;
     if (key.find("{folder}") != std::string::npos) {
         feedback.argumentName = "folder";
         feedback.argumentValue = getFileName();

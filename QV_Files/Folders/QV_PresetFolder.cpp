@@ -196,8 +196,8 @@ void PresetFolder::setDBPath(const std::string& path) { dbPath = path; }
 PresetVirtualFolder::PresetVirtualFolder(const std::string& name_, const std::optional<std::string>& iconName_)
     : PresetFolder(name_), iconName(iconName_) {}
 
-QV_Graphic* PresetVirtualFolder::getIcon(QV_EditorServices* viewMan, bool wanted) {
-    return iconName ? loadFolderIcon(viewMan, wanted, *iconName) : nullptr;
+QV_Graphic* PresetVirtualFolder::getIcon(QV_EditorServices* host, bool wanted) {
+    return iconName ? loadFolderIcon(host, wanted, *iconName) : nullptr;
 }
 
 std::string PresetVirtualFolder::getTypeName() const { return {}; }

@@ -103,7 +103,7 @@ public:
     virtual const std::string& getName() const;
     virtual bool isRoot() const;
     virtual std::string getDisplayName();
-    virtual QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted);
+    virtual QV_Graphic* getIcon(QV_EditorServices* host, bool wanted);
     virtual bool canRename() const;
     virtual bool canCreateSubfolder() const;
     virtual bool canMoveToTrash() const;
@@ -133,7 +133,7 @@ public:
     virtual ModulePresetList* getModulePresetList();
 
     // Menus.
-    virtual void rename(QV_EditorServices* viewMan, const std::string& newName);
+    virtual void rename(QV_EditorServices* host, const std::string& newName);
     virtual bool addFolderMenuItems(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags);
     virtual const std::vector<std::string>& getMenuCommands();
     virtual void performMenuCommand(const std::string& command, const std::vector<std::string>& arguments);
@@ -158,7 +158,7 @@ public:
     void addMenuEntries(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags);
 
     // Null when not wanted; else the first graphic known as iconName + ".svg", + ".SVG", or bare.
-    static QV_Graphic* loadFolderIcon(QV_EditorServices* viewMan, bool wanted, const std::string& iconName);
+    static QV_Graphic* loadFolderIcon(QV_EditorServices* host, bool wanted, const std::string& iconName);
 
 protected:
     std::string name;
@@ -191,13 +191,13 @@ public:
     // Packs the directory into one zip archive at destination; item and type are not used.
     void copyPresetsToFolder(QV_Clipboard::Item& item, int type, const std::string& destination) override;
     int getDragOperations(int dragKind) override;
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     bool canRename() const override;
     bool canCreateSubfolder() const override;
     bool canMoveToTrash() const override;
     // "Move to Trash", "rename" and the trash's menu command go to the list's folder operations.
     void addRecycleMenuItem(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags) override;
-    void rename(QV_EditorServices* viewMan, const std::string& newName) override;
+    void rename(QV_EditorServices* host, const std::string& newName) override;
     void performMenuCommand(const std::string& command, const std::vector<std::string>& arguments) override;
     bool canBeDisplayRoot() const override;
     std::string getTypeName() const override;
@@ -223,7 +223,7 @@ protected:
 class PresetVirtualFolder : public PresetFolder {
 public:
     PresetVirtualFolder(const std::string& name, const std::optional<std::string>& iconName);
-    QV_Graphic* getIcon(QV_EditorServices* viewMan, bool wanted) override;
+    QV_Graphic* getIcon(QV_EditorServices* host, bool wanted) override;
     std::string getTypeName() const override;
 
 private:

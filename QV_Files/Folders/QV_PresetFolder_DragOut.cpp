@@ -125,7 +125,7 @@ void PresetFolder::addToClipboard(QV_Clipboard::Clipboard* clipboard, QV_Clipboa
 std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, const std::string& destinationDir) {
     const char* word = kindWord(type);
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* viewMan = list ? list->getViewMan() : nullptr;
+    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
     try {
         const fs::path destination(destinationDir);
         const std::string dropName =
@@ -142,10 +142,10 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
                 const bool replaceable = !subtreeHasPresetsIn(this, target);
                 std::vector<std::string> buttons{"Keep Both", "Stop"};
                 if (replaceable) buttons.insert(buttons.begin(), "Replace");
-                std::string title = localeText(viewMan, "{type} already exists", {{"type", word}});
-                std::string text = localeText(viewMan, "At '{path}' {type} '{name}' already exists",
+                std::string title = localeText(host, "{type} already exists", {{"type", word}});
+                std::string text = localeText(host, "At '{path}' {type} '{name}' already exists",
                                               {{"path", destinationDir}, {"type", word}, {"name", dropName}});
-                std::string answer = showAlertWithButtons(viewMan, {title, true}, {text, true}, buttons,
+                std::string answer = showAlertWithButtons(host, {title, true}, {text, true}, buttons,
                                                      QV_Alerts::kStyleInformational);
                 if (answer == "Keep Both") {
                     target = type == QV_Clipboard::kFolder ? freeNumberedPath(destination, dropName, "")
@@ -159,9 +159,9 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
                     if (error) {
                         QV_FormattedLog::print("ERROR: Could not delete {} '{}' - {}", word, target.string(),
                                                error.message());
-                        std::string errorTitle = localeText(viewMan, "Error replacing {type} {name}",
+                        std::string errorTitle = localeText(host, "Error replacing {type} {name}",
                                                             {{"type", word}, {"name", target.filename().string()}});
-                        showAlert(viewMan, {errorTitle, false}, {"Make sure target folder can be accessed", true},
+                        showAlert(host, {errorTitle, false}, {"Make sure target folder can be accessed", true},
                                   QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
                     }
                 } else {

@@ -9,8 +9,8 @@ const std::string kMoveToTrash = "Move to Trash";
 
 std::string PresetFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* viewMan = list ? list->getViewMan() : nullptr;
-    return viewMan ? viewMan->getLocaleString(kMoveToTrash) : kMoveToTrash;
+    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    return host ? host->getLocaleString(kMoveToTrash) : kMoveToTrash;
 }
 
 void PresetFolder::addRecycleMenuItem(QV_Menu::Menu* menu, vecT<float>*, unsigned) {
@@ -35,10 +35,10 @@ void PresetFolder::addMenuEntries(QV_Menu::Menu* menu, vecT<float>* position, un
     }
 }
 
-QV_Graphic* PresetFolder::loadFolderIcon(QV_EditorServices* viewMan, bool wanted, const std::string& iconName) {
-    if (!wanted || viewMan == nullptr) return nullptr;
+QV_Graphic* PresetFolder::loadFolderIcon(QV_EditorServices* host, bool wanted, const std::string& iconName) {
+    if (!wanted || host == nullptr) return nullptr;
     for (const std::string& candidate : {iconName + ".svg", iconName + ".SVG", iconName}) {
-        if (QV_Graphic* graphic = viewMan->findGraphic(candidate.c_str())) return graphic;
+        if (QV_Graphic* graphic = host->findGraphic(candidate.c_str())) return graphic;
     }
     return nullptr;
 }

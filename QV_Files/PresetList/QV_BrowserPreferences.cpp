@@ -71,11 +71,11 @@ QV_PreferenceEntry* entryFor(QV_PreferencesView* store, const QV_PreferenceKeyDe
 PreferencesSyncedValue<bool>::PreferencesSyncedValue(QV_EditorServices* viewMan_,
                                                      const QV_PreferenceKeyDefinition* definition_,
                                                      Callback callback_)
-    : viewMan(viewMan_), definition(definition_), callback(std::move(callback_)) {
+    : host(viewMan_), definition(definition_), callback(std::move(callback_)) {
     const char* stored =
-        viewMan ? viewMan->getPreferenceValue(definition->section, definition->key, definition->numbers[0]) : nullptr;
+        host ? host->getPreferenceValue(definition->section, definition->key, definition->numbers[0]) : nullptr;
     value = isTrueText(definition, stored ? stored : definition->defaultText);
-    if (QV_PreferencesView* store = viewMan ? viewMan->getPreferencesView() : nullptr) {
+    if (QV_PreferencesView* store = host ? host->getPreferencesView() : nullptr) {
         store->registerListenerToPreference(entryFor(store, definition), this);
         registered = true;
     }
@@ -87,7 +87,7 @@ void PreferencesSyncedValue<bool>::unregister() {
     callback = nullptr;
     if (!registered) return;
     registered = false;
-    if (QV_PreferencesView* store = viewMan->getPreferencesView())
+    if (QV_PreferencesView* store = host->getPreferencesView())
         store->unregisterListenerToPreference(storeEntryOf(store, definition), this);
 }
 
@@ -106,16 +106,16 @@ void PreferencesSyncedValue<bool>::notifyPreferenceChanged(const char* key, cons
 void PreferencesSyncedValue<bool>::set(bool newValue) {
     // The store tells this value too; the value is stored first so that the callback runs here, exactly once.
     value = newValue;
-    if (viewMan)
-        viewMan->setPreferenceValue(definition->section, definition->key, definition->values[newValue ? 1 : 0].c_str(),
+    if (host)
+        host->setPreferenceValue(definition->section, definition->key, definition->values[newValue ? 1 : 0].c_str(),
                                     definition->numbers[0], definition->numbers[1], true);
     if (callback) callback(newValue);
 }
 
-BrowserPreferences::BrowserPreferences(QV_EditorServices* viewMan, std::function<void(bool)> showJunkChanged) {
+BrowserPreferences::BrowserPreferences(QV_EditorServices* host, std::function<void(bool)> showJunkChanged) {
     for (int index = 0; index < kCount; ++index) {
         values[index] = std::make_unique<PreferencesSyncedValue<bool>>(
-            viewMan, &kDefinitions[index], index == kShowJunk ? showJunkChanged : std::function<void(bool)>());
+            host, &kDefinitions[index], index == kShowJunk ? showJunkChanged : std::function<void(bool)>());
     }
 }
 

@@ -31,7 +31,7 @@ public:
     using Callback = std::function<void(bool)>;
 
     // Reads the stored text (the default when none is stored) and registers with the editor's preference store.
-    PreferencesSyncedValue(QV_EditorServices* viewMan, const QV_PreferenceKeyDefinition* definition, Callback callback = {});
+    PreferencesSyncedValue(QV_EditorServices* host, const QV_PreferenceKeyDefinition* definition, Callback callback = {});
     PreferencesSyncedValue(const PreferencesSyncedValue&) = delete;
     PreferencesSyncedValue& operator=(const PreferencesSyncedValue&) = delete;
     ~PreferencesSyncedValue();
@@ -48,7 +48,7 @@ public:
     const QV_PreferenceKeyDefinition* getDefinition() const { return definition; }
 
 private:
-    QV_EditorServices* viewMan;
+    QV_EditorServices* host;
     const QV_PreferenceKeyDefinition* definition;
     bool value = false;
     Callback callback;
@@ -82,7 +82,7 @@ public:
     };
 
     // The first value calls back showJunkChanged; the others have no callback.
-    BrowserPreferences(QV_EditorServices* viewMan, std::function<void(bool)> showJunkChanged);
+    BrowserPreferences(QV_EditorServices* host, std::function<void(bool)> showJunkChanged);
     BrowserPreferences(const BrowserPreferences&) = delete;
     BrowserPreferences& operator=(const BrowserPreferences&) = delete;
     // Leaves the store last to first.

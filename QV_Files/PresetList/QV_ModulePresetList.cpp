@@ -21,10 +21,10 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-std::string presetTypeNameFor(QV_EditorServices* viewMan, const std::string& moduleName, const std::string& shortName) {
+std::string presetTypeNameFor(QV_EditorServices* host, const std::string& moduleName, const std::string& shortName) {
     std::string type;
     if (moduleName != "Presets") {
-        QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+        QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
         if (const QV_ModuleInfo* record = view ? view->findModuleByName(moduleName.c_str()) : nullptr)
             type = QV_moduleTypeFromRecord(
                 {std::string(record->shortName), std::string(record->longName, strnlen(record->longName, 24)),
@@ -77,15 +77,15 @@ ModulePresetList::ModulePresetList(QV_EditorServices* viewMan_, const std::strin
       moduleTypeName(QV_moduleTypeNameFromName(moduleName_)),
       productName(productName_),
       listKind(listKind_),
-      viewMan(viewMan_) {
-    if (viewMan) viewMan->addTimerClient(this);
+      host(viewMan_) {
+    if (host) host->addTimerClient(this);
     browserPreferences =
-        std::make_unique<BrowserPreferences>(viewMan, [this](bool showJunk) { handleShowJunkChanged(showJunk); });
-    presetTypeName = presetTypeNameFor(viewMan, moduleName, shortModuleName);
+        std::make_unique<BrowserPreferences>(host, [this](bool showJunk) { handleShowJunkChanged(showJunk); });
+    presetTypeName = presetTypeNameFor(host, moduleName, shortModuleName);
 }
 
 ModulePresetList::~ModulePresetList() {
-    if (viewMan) viewMan->removeTimerClient(this);
+    if (host) host->removeTimerClient(this);
     if (database) database->removeDelegate(this);
     if (fsObserver) fsObserver->removeListener(this);
 }
@@ -192,7 +192,7 @@ void ModulePresetList::refreshDatabaseState() {
 void ModulePresetList::notifyListChanged() { sendMessage(QV_Message_ItemsChanged, 0, this); }
 
 void ModulePresetList::sendMessage(uint32_t type, int32_t argument, void* data) {
-    QV_Object* root = viewMan ? viewMan->getRootControl() : nullptr;
+    QV_Object* root = host ? host->getRootControl() : nullptr;
     if (root) root->sendToHost(0, type, argument, data);
 }
 

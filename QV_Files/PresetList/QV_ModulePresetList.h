@@ -75,13 +75,13 @@ class ModulePresetList : public QV_Presets::DatabaseUpdatesDelegate,
 public:
     static constexpr unsigned kNoIndex = 0xFFFFFFFFu;
 
-    ModulePresetList(QV_EditorServices* viewMan, const std::string& productName, const std::string& moduleName,
+    ModulePresetList(QV_EditorServices* host, const std::string& productName, const std::string& moduleName,
                      const std::string& shortModuleName, int listKind);
     ModulePresetList(const ModulePresetList&) = delete;
     ModulePresetList& operator=(const ModulePresetList&) = delete;
     virtual ~ModulePresetList();
 
-    QV_EditorServices* getViewMan() const override { return viewMan; }
+    QV_EditorServices* getViewMan() const override { return host; }
     const std::string& getProductName() const { return productName; }
     // The sub-product the list's presets are stamped with; this plug-in is its own sub-product.
     const std::string& getSubProductName() const { return productName; }
@@ -532,7 +532,7 @@ private:
     int64_t nameCapacity = 64;
     uint64_t currentPresetId = 0;
     bool currentPresetIdKnown = false;
-    QV_EditorServices* viewMan;
+    QV_EditorServices* host;
     std::vector<std::string> selection;
     std::vector<PresetListItem> items;
     std::recursive_mutex mutex;

@@ -38,7 +38,7 @@ public:
         if (!state.empty() && state.size() <= size_t(INT_MAX))
             view.setStateInfo(state.data(), int(state.size()), "Presets", 0);
         list.selectPresetByName(name, extension, 0, false);
-        if (QV_EditorServices* viewMan = list.getViewMan()) viewMan->requestControlRefresh();
+        if (QV_EditorServices* host = list.getViewMan()) host->requestControlRefresh();
     }
 
 private:
@@ -61,7 +61,7 @@ std::string formatNamed(const std::string& text, const fmt::dynamic_format_arg_s
 
 bool ModulePresetList::savePresetAs(std::string name, bool overwriteWithoutAsking, bool keepSelection,
                                     PresetFileFolder* target) {
-    if (!PresetFileOperations::acceptsCharacters(viewMan, "Saving preset failed!", name)) return false;
+    if (!PresetFileOperations::acceptsCharacters(host, "Saving preset failed!", name)) return false;
     applyingPresetName = true;
     name = QV_STD::trim(QV_STD::makeValidFileName(name), true);
     bool saved = false;
@@ -114,7 +114,7 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
         const SaveTarget target = makeSaveTarget(source->name, source->folder, saveFormat);
         if (target.path.empty()) {
             if (target.format == 3) {
-                showAlert(viewMan, {"Error", true}, {"Can't access NKS directory", true}, QV_Alerts::kButtonsOK,
+                showAlert(host, {"Error", true}, {"Can't access NKS directory", true}, QV_Alerts::kButtonsOK,
                           QV_Alerts::kStyleCritical);
                 return 0;
             }
@@ -145,7 +145,7 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
         std::vector<std::string> buttons{"Replace", "Skip", "Stop"};
         if (existing.size() == ids.size()) buttons = {"Replace", "Stop"};
         const std::string answer =
-            showAlertWithButtons(viewMan, {title, false}, {text, false}, buttons, QV_Alerts::kStyleInformational);
+            showAlertWithButtons(host, {title, false}, {text, false}, buttons, QV_Alerts::kStyleInformational);
         // An alert nobody answered is no permission to overwrite: it stops, as "Stop" does.
         if (answer != "Replace" && answer != "Skip") return 0;
         if (answer == "Skip")
@@ -165,7 +165,7 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
     sendMessage(QV_Message_PresetListChanged, 0, &moduleName);
     sendMessage(QV_Message_PresetChanged, 0, &moduleName);
     if (saved > 0 && saveFormat == 3) {
-        const QV_ProcessDescription* description = viewMan ? viewMan->getProcessDescription() : nullptr;
+        const QV_ProcessDescription* description = host ? host->getProcessDescription() : nullptr;
         fmt::dynamic_format_arg_store<fmt::format_context> args;
         args.push_back(fmt::arg("presetType", targetExtension));
         args.push_back(fmt::arg("pluginName", std::string(description ? description->name : "")));
@@ -175,8 +175,8 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
                                 "and rescan the {pluginName} factory preset directory."
                               : "{presetCount} presets were saved as {presetType}. Please go to preferences page in "
                                 "your NKS host and rescan the {pluginName} factory preset directory.";
-        const std::string localised = viewMan ? viewMan->getLocaleString(key) : std::string(key);
-        showAlert(viewMan, {"Preset Conversion", true}, {formatNamed(localised, args), false}, QV_Alerts::kButtonsOK,
+        const std::string localised = host ? host->getLocaleString(key) : std::string(key);
+        showAlert(host, {"Preset Conversion", true}, {formatNamed(localised, args), false}, QV_Alerts::kButtonsOK,
                   QV_Alerts::kStyleInformational);
     }
     requestPresetListUpdate();

@@ -63,9 +63,9 @@ bool ModulePresetList::deletePresets(const std::vector<PresetListItem*>& presets
     }
     if (!failed.empty()) {
         QV_STD::printMessage("Error: could not move to the trash: %s\n", failed.c_str());
-        showFailure(viewMan, "Deleting preset failed!", kPermissionsText);
+        showFailure(host, "Deleting preset failed!", kPermissionsText);
     } else if (libraryFailed) {
-        showFailure(viewMan, "Deleting preset failed!", kLibraryNotUpdatedText);
+        showFailure(host, "Deleting preset failed!", kLibraryNotUpdatedText);
     }
     requestPresetListUpdate();
     requestFoldersChanged();
@@ -85,7 +85,7 @@ bool ModulePresetList::deleteFolder(PresetFolder* folder, bool alreadyRemoved) {
         if (pick == nullptr) return false;
     }
     if (!alreadyRemoved && !QV_FilesystemSupport::moveToTrash(fileFolder->getFSPath(), true)) {
-        showFailure(viewMan, "Deleting folder failed!", kPermissionsText);
+        showFailure(host, "Deleting folder failed!", kPermissionsText);
         return false;
     }
     if (database) database->removeFolder(folder->getDBPath().string());
@@ -125,7 +125,7 @@ bool ModulePresetList::removePresetOrFolder(const std::string& path) {
         requestPresetListUpdate();
     } else {
         if (!QV_FilesystemSupport::moveToTrash(path, false)) {
-            showFailure(viewMan, "Deleting preset failed!", kPermissionsText);
+            showFailure(host, "Deleting preset failed!", kPermissionsText);
             return false;
         }
         if (database) {
@@ -202,7 +202,7 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
         boost::system::error_code code;
         fs::copy_file(source, copy, fs::copy_options::none, code);
         if (code) {
-            showOSFailure(viewMan, kDuplicateFailed, code);
+            showOSFailure(host, kDuplicateFailed, code);
             continue;
         }
         if (database) {
@@ -245,7 +245,7 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     auto* parentFolder = dynamic_cast<PresetFileFolder*>(parent);
     if (parentFolder == nullptr) return nullptr;
     const fs::path base = parentFolder->getFSPath();
-    if (!lenient && !acceptsCharacters(viewMan, kCreateFolderFailed, name)) return nullptr;
+    if (!lenient && !acceptsCharacters(host, kCreateFolderFailed, name)) return nullptr;
     std::string cleaned = lenient ? cleanName(name) : QV_STD::makeValidFileName(name);
     if (cleaned.empty()) return nullptr;
     try {
@@ -258,14 +258,14 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     // Linux keeps names as bytes: a precomposed spelling of an existing decomposed name counts as taken too.
     const std::string composed = QV_STD::composeUTF8(cleaned.c_str());
     if (pathExists(base / cleaned) || (!composed.empty() && pathExists(base / composed))) {
-        showFailure(viewMan, kCreateFolderFailed, "Folder '{filename}' already exists.", {{"filename", name}});
+        showFailure(host, kCreateFolderFailed, "Folder '{filename}' already exists.", {{"filename", name}});
         return nullptr;
     }
     boost::system::error_code code;
     fs::create_directory(base / cleaned, code);
     if (code) {
         QV_STD::printMessage("Error: Could not create folder: %s", code.message().c_str());
-        showFailure(viewMan, kCreateFolderFailed, "Could not access directory '{filename}'.",
+        showFailure(host, kCreateFolderFailed, "Could not access directory '{filename}'.",
                     {{"filename", base.filename().string()}});
         return nullptr;
     }

@@ -36,7 +36,7 @@ const char* const kOutdatedText =
 }  // namespace
 
 QV_PresetEngine& ModulePresetList::engine() const {
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     if (!view) throw std::runtime_error("the editor has no engine attached");
     return *view;
 }
@@ -139,11 +139,11 @@ bool ModulePresetList::loadTuningFile(const std::string& path) {
 }
 
 void ModulePresetList::_checkIfPresetIsOutdated() {
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     const std::optional<float> outdated = view ? view->getNumberParameter("PCore", "outDtd") : std::nullopt;
     if (!outdated || *outdated == 0.0f || outdatedWarningQueued) return;
     outdatedWarningQueued = true;
-    viewMan->runOnNextTick(
+    host->runOnNextTick(
         [](QV_EditorServices& shownOn) {
             showAlert(&shownOn, {kOutdatedTitle, true}, {kOutdatedText, true}, QV_Alerts::kButtonsOK,
                       QV_Alerts::kStyleInformational);

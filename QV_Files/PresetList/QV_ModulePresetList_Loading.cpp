@@ -63,14 +63,14 @@ bool ModulePresetList::listsPresetId(uint64_t presetID) const {
 }
 
 void ModulePresetList::showLoadFailure(const std::string& path) {
-    if (!viewMan) return;
+    if (!host) return;
     const std::string fileName = fs::path(path).filename().string();
-    std::string text = viewMan->getLocaleString("The preset '{filename}' could not be loaded.");
+    std::string text = host->getLocaleString("The preset '{filename}' could not be loaded.");
     try {
         text = fmt::format(fmt::runtime(text), fmt::arg("filename", fileName));
     } catch (const fmt::format_error&) {
     }
-    showAlert(viewMan, {"Loading preset failed!", true}, {text, false}, QV_Alerts::kButtonsOK,
+    showAlert(host, {"Loading preset failed!", true}, {text, false}, QV_Alerts::kButtonsOK,
               QV_Alerts::kStyleCritical);
 }
 
@@ -87,7 +87,7 @@ void ModulePresetList::finishLoad() {
         sendSelectedFolderToAudioMan(nullptr);
     }
     announcePresetName(true);
-    if (QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr)
+    if (QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr)
         view->sendCom("AudioMan", "PRESET_CHANGED_VIA_GUI", "");
 }
 
@@ -95,7 +95,7 @@ void ModulePresetList::loadPreset(PresetListItem* item) {
     if (item == nullptr) return;
     // The load may rebuild the items: keep what is needed of this one.
     const std::string filePath = item->getFilePath();
-    if (viewMan) viewMan->addStateUndo(kUndoName, viewMan->getRootControl());
+    if (host) host->addStateUndo(kUndoName, host->getRootControl());
     const CurrentPresetSnapshot kept = snapshotCurrentPreset();
 
     currentPresetName = item->getName();
@@ -125,7 +125,7 @@ void ModulePresetList::loadPresetByPath(const std::string& path) {
             return;
         }
     }
-    if (viewMan) viewMan->addStateUndo(kUndoName, viewMan->getRootControl());
+    if (host) host->addStateUndo(kUndoName, host->getRootControl());
     const CurrentPresetSnapshot kept = snapshotCurrentPreset();
 
     const fs::path file(path);
@@ -171,7 +171,7 @@ bool ModulePresetList::loadPath(const std::string& path) {
 bool ModulePresetList::loadItem(PresetListItem* item) { return item != nullptr && loadPath(item->getFilePath()); }
 
 void ModulePresetList::sendPresetNameToAudioMan(const char* name, const char* extension) {
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     if (!view || !view->getStringParameter("PCore", "PFile")) return;
     const std::string stem = name ? name : currentPresetName;
     const std::string suffix = extension ? extension : currentPresetExtension;
@@ -193,9 +193,9 @@ void ModulePresetList::applyPendingPresetName() {
     applyingPresetName = true;
     selectPresetByName(pending->first, pending->second, 0, false);
     applyingPresetName = false;
-    if (viewMan) {
-        viewMan->requestControlRefresh();
-        viewMan->handlePresetNameChanged();
+    if (host) {
+        host->requestControlRefresh();
+        host->handlePresetNameChanged();
     }
 }
 
@@ -246,7 +246,7 @@ void ModulePresetList::recordLoadedPreset() {
     if (PresetListItem* item = findCurrentPresetIndex().first) record->dbPath = item->getDBPath();
     record->presetID = currentPresetId;
     record->presetIDKnown = currentPresetIdKnown;
-    if (QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr)
+    if (QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr)
         record->state = view->getStateInfo(moduleName.c_str());
     loadedPresetRecord = std::move(record);
 }
@@ -255,7 +255,7 @@ void ModulePresetList::restoreLoadedPreset() {
     if (!loadedPresetRecord) return;
     const LoadedPresetRecord& record = *loadedPresetRecord;
     // The undo step must hold the sound before the restore, so it is taken before the state is handed over.
-    if (viewMan) viewMan->addStateUndo(kUndoName, viewMan->getRootControl());
+    if (host) host->addStateUndo(kUndoName, host->getRootControl());
     auto handOver = [&] {
         if (!record.state.empty()) handOverState(record.state.data(), record.state.size());
     };

@@ -160,7 +160,7 @@ unsigned ModulePresetList::setMetaDataOfPresets(const std::vector<std::string>& 
     writeMetaDataToPaths(paths);
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
-    if (failed) PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
+    if (failed) PresetFileOperations::showFailure(host, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
     return changed;
 }
 
@@ -173,10 +173,10 @@ bool ModulePresetList::assignMetaData(QV_PresetMetaDataType field, const std::ve
     if (!toExistingFolder &&
         db->countPresetsWithMetaData(QV_Presets::sqlCountPresetsInPath(query->condition, getShowJunk(), displayRootFilter()),
                                      {value}) > 0) {
-        const std::string title = filled(viewMan ? viewMan->getLocaleString("{type} already exists") : "", query->label, value);
+        const std::string title = filled(host ? host->getLocaleString("{type} already exists") : "", query->label, value);
         const std::string text = filled(
-            viewMan ? viewMan->getLocaleString("A {type} named '{name}' already exists") : "", query->label, value);
-        if (showAlertWithButtons(viewMan, {title, false}, {text, false}, {"Cancel", "Add"}, QV_Alerts::kStyleInformational) !=
+            host ? host->getLocaleString("A {type} named '{name}' already exists") : "", query->label, value);
+        if (showAlertWithButtons(host, {title, false}, {text, false}, {"Cancel", "Add"}, QV_Alerts::kStyleInformational) !=
             "Add")
             return false;
     }
@@ -208,7 +208,7 @@ bool ModulePresetList::assignMetaData(QV_PresetMetaDataType field, const std::ve
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
     if (failed) {
-        PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
+        PresetFileOperations::showFailure(host, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
         return false;
     }
     return true;
@@ -224,7 +224,7 @@ bool ModulePresetList::renameMetaData(QV_PresetMetaDataType field, const std::st
                                      {newValue}) > 0) {
         const std::string title = filled("Same {type}", query->label, newValue);
         const std::string text = filled("There is already a {type} named '{name}'", query->label, newValue);
-        if (showAlertWithButtons(viewMan, {title, false}, {text, false}, {"Cancel", "Merge"},
+        if (showAlertWithButtons(host, {title, false}, {text, false}, {"Cancel", "Merge"},
                             QV_Alerts::kStyleInformational) != "Merge")
             return false;
     }

@@ -55,7 +55,7 @@ private:
 }  // namespace
 
 std::optional<std::string> ModulePresetList::getNKSPresetFolder(const std::string& fileName) {
-    const QV_ProcessDescription* description = viewMan ? viewMan->getProcessDescription() : nullptr;
+    const QV_ProcessDescription* description = host ? host->getProcessDescription() : nullptr;
     std::optional<fs::path> folder;
     if (description) QV_getProductDirectory(folder, kNKSFolderKind, kNKSFolderDomain, description, 0);
     if (!folder) {
@@ -85,7 +85,7 @@ bool ModulePresetList::saveNKSPreset(const std::string& name, const std::string&
     try {
         const std::string programLine = "#pgm=" + name;
         const std::vector<uint8_t> state = view.getStateInfo(moduleName.c_str());
-        const QV_ProcessDescription* description = viewMan->getProcessDescription();
+        const QV_ProcessDescription* description = host->getProcessDescription();
         const std::string subProduct = description ? description->sub : "";
 
         NKS_Data data;

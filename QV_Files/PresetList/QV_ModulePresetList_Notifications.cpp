@@ -81,7 +81,7 @@ void ModulePresetList::handleDatabaseReady(QV_Presets::Database*, bool announce)
             QV_STD::printMessage("database ready update in %.3f sec.\n", took.count());
         }
     }
-    if (viewMan) viewMan->setPresetDatabaseReady();
+    if (host) host->setPresetDatabaseReady();
     countUpdateState = 1;
 }
 
@@ -187,7 +187,7 @@ void ModulePresetList::setFavouriteForItems(const std::vector<PresetListItem*>& 
         item->setFavourite(favourite);
     }
     db->notifyPresetTagChanged();
-    if (failed) PresetFileOperations::showFailure(viewMan, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
+    if (failed) PresetFileOperations::showFailure(host, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
 }
 
 unsigned ModulePresetList::setFavouriteForPaths(const std::vector<std::string>& paths, int favourite) {
@@ -219,6 +219,6 @@ unsigned ModulePresetList::setFavouriteForPaths(const std::vector<std::string>& 
         ++count;
     }
     if (count > 0) db->notifyPresetTagChanged();
-    if (failed) PresetFileOperations::showFailure(viewMan, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
+    if (failed) PresetFileOperations::showFailure(host, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
     return count;
 }

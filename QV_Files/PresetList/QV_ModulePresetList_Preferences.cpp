@@ -77,7 +77,7 @@ void ModulePresetList::hideEmptyFolders() {
 
 int ModulePresetList::getFolderExpansionLevel() const {
     const QV_PreferenceKeyDefinition& definition = folderExpansionLevelDefinition();
-    const char* stored = viewMan ? viewMan->getPreferenceValue(definition.section, definition.key, 1) : nullptr;
+    const char* stored = host ? host->getPreferenceValue(definition.section, definition.key, 1) : nullptr;
     if (stored == nullptr) return kUnsetLevel;
     const int level = QV_indexOfName(definition.values, stored);
     return level <= kDeepestNamedLevel ? level : kAllLevels;
@@ -85,8 +85,8 @@ int ModulePresetList::getFolderExpansionLevel() const {
 
 void ModulePresetList::setFolderExpansionLevel(int level) {
     const QV_PreferenceKeyDefinition& definition = folderExpansionLevelDefinition();
-    if (!viewMan || level < 0 || size_t(level) >= definition.values.size()) return;
-    viewMan->setPreferenceValue(definition.section, definition.key, definition.values[size_t(level)].c_str(), 1, 1,
+    if (!host || level < 0 || size_t(level) >= definition.values.size()) return;
+    host->setPreferenceValue(definition.section, definition.key, definition.values[size_t(level)].c_str(), 1, 1,
                                 true);
 }
 

@@ -30,7 +30,7 @@ bool renameEntry(const fs::path& from, const fs::path& to, bool toIsFrom, boost:
 
 bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     if (item == nullptr) return false;
-    if (!acceptsPresetName(viewMan, kRenamePresetFailed, newName, nameCapacity)) return false;
+    if (!acceptsPresetName(host, kRenamePresetFailed, newName, nameCapacity)) return false;
     const std::string cleaned = cleanName(newName);
     if (cleaned.empty()) return false;
     const fs::path newPath = QV_STD::makeFilePath(item->getFolderPath(), cleaned, item->getExtension());
@@ -42,7 +42,7 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     if (newPath == oldPath) return false;
     const bool sameEntry = pathExists(newPath);
     if (refusedAsExisting(oldPath, newPath)) {
-        showFailure(viewMan, kRenamePresetFailed,
+        showFailure(host, kRenamePresetFailed,
                     "Can not rename preset from '{oldFilename}' to '{newFilename}'. Preset already exists.",
                     {{"oldFilename", item->getName()}, {"newFilename", cleaned}});
         return false;
@@ -70,12 +70,12 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
         if (wasSelected) selection.push_back(oldPath.string());
         if (renamed == QV_Presets::PresetFileRename::LibraryNotUpdated) {
             // The file is back under its name: a row naming a file that is gone is worse.
-            showFailure(viewMan, kRenamePresetFailed, kLibraryNotUpdatedText);
+            showFailure(host, kRenamePresetFailed, kLibraryNotUpdatedText);
             return false;
         }
         QV_STD::printMessage("Rename preset from '%s' to '%s' error: %s", item->getFolderPath().c_str(),
                              cleaned.c_str(), reason.c_str());
-        showFailure(viewMan, kRenamePresetFailed,
+        showFailure(host, kRenamePresetFailed,
                     "Can not rename preset from '{oldFilename}' to '{newFilename}'. OS Error: '{osErrorMessage}'.",
                     {{"oldFilename", oldName}, {"newFilename", cleaned}, {"osErrorMessage", reason}});
         return false;
@@ -104,7 +104,7 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
 
 bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newName) {
     if (folder == nullptr) return false;
-    if (!acceptsCharacters(viewMan, kRenameFolderFailed, newName)) return false;
+    if (!acceptsCharacters(host, kRenameFolderFailed, newName)) return false;
     const std::string cleaned = cleanName(newName);
     const std::string oldDBPath = folder->getDBPath().string();
     const fs::path oldPath = folder->getFSPath();
@@ -119,13 +119,13 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
     if (newPath == oldPath) return false;
     const bool sameEntry = pathExists(newPath);
     if (refusedAsExisting(oldPath, newPath)) {
-        showFailure(viewMan, kRenameFolderFailed,
+        showFailure(host, kRenameFolderFailed,
                     "Can not rename folder from '{oldFolderName}' to '{newFolderName}'. Folder already exists.",
                     {{"oldFolderName", oldPath.filename().string()}, {"newFolderName", newName}});
         return false;
     }
     if (boost::system::error_code code; !renameEntry(oldPath, newPath, sameEntry, code)) {
-        showOSFailure(viewMan, kRenameFolderFailed, code);
+        showOSFailure(host, kRenameFolderFailed, code);
         return false;
     }
     try {

@@ -57,12 +57,12 @@ private:
 }  // namespace
 
 bool ModulePresetList::isPluginInstrument() const {
-    const QV_ProcessDescription* description = viewMan ? viewMan->getProcessDescription() : nullptr;
+    const QV_ProcessDescription* description = host ? host->getProcessDescription() : nullptr;
     return description && description->isInstrument;
 }
 
 void ModulePresetList::showSaveFailure(const char* title) {
-    PresetFileOperations::showFailure(viewMan, title, PresetFileOperations::kPermissionsText);
+    PresetFileOperations::showFailure(host, title, PresetFileOperations::kPermissionsText);
 }
 
 ModulePresetList::SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolder* target,
@@ -77,7 +77,7 @@ ModulePresetList::SaveTarget ModulePresetList::makeSaveTarget(const std::string&
     } else if (saveFormat != 0) {
         result = {".kfp", 1, {}};
     } else {
-        QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+        QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
         result = {view ? view->getPresetExtension() : std::string("kfp"), 0, {}};
     }
     auto* fileFolder = dynamic_cast<PresetFileFolder*>(target);
@@ -87,7 +87,7 @@ ModulePresetList::SaveTarget ModulePresetList::makeSaveTarget(const std::string&
 
 int ModulePresetList::askOverwriteOrBackup() {
     const std::string answer = showAlertWithButtons(
-        viewMan, {"File already exists", true},
+        host, {"File already exists", true},
         {"There is already a preset file with the same name. You can overwrite the existing file or create a "
          "backup first.",
          true},
@@ -223,14 +223,14 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
                                  PresetFileFolder* target) {
     if (target == nullptr) target = getDefaultSaveFolder();
     if (target == nullptr) return false;
-    if (!PresetFileOperations::acceptsPresetName(viewMan, kSaveFailedTitle, name, nameCapacity)) return false;
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    if (!PresetFileOperations::acceptsPresetName(host, kSaveFailedTitle, name, nameCapacity)) return false;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     if (view == nullptr) return false;
 
     const SaveTarget saveTarget = makeSaveTarget(name, target, view->getSaveFormat());
     if (saveTarget.path.empty()) {
         if (saveTarget.format == 3)
-            showAlert(viewMan, {"Error", true}, {"Can't access NKS directory", true}, QV_Alerts::kButtonsOK,
+            showAlert(host, {"Error", true}, {"Can't access NKS directory", true}, QV_Alerts::kButtonsOK,
                       QV_Alerts::kStyleCritical);
         return false;
     }
@@ -292,7 +292,7 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
     if (database) database->notifyPresetFoldersChanged(true);
     else handlePresetFoldersChanged(nullptr, true);
     if (database && !savedID) {
-        PresetFileOperations::showFailure(viewMan, kSaveFailedTitle, PresetFileOperations::kLibraryNotUpdatedText);
+        PresetFileOperations::showFailure(host, kSaveFailedTitle, PresetFileOperations::kLibraryNotUpdatedText);
         return false;
     }
     return true;
@@ -300,7 +300,7 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
 
 bool ModulePresetList::saveModulePreset(const std::string& name, int stateArgument) {
     (void)stateArgument;  // the engine bridge takes the module's whole state
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     const std::vector<uint8_t> state = view ? view->getStateInfo(moduleName.c_str()) : std::vector<uint8_t>();
     if (state.empty()) {
         QV_STD::printMessage("Error can't save module preset: state empty.");
@@ -311,7 +311,7 @@ bool ModulePresetList::saveModulePreset(const std::string& name, int stateArgume
         QV_STD::printMessage("Error can't save module preset: no target folder selected.");
         return false;
     }
-    if (!PresetFileOperations::acceptsPresetName(viewMan, "Saving module preset failed!", name, nameCapacity))
+    if (!PresetFileOperations::acceptsPresetName(host, "Saving module preset failed!", name, nameCapacity))
         return false;
     const std::string path = QV_STD::makeFilePath(target->getFSPath(), name, ".kfp").string();
     const bool existed = entryExists(path);

@@ -36,17 +36,17 @@ private:
 }  // namespace
 
 std::string ModulePresetList::readCoreParameter(const char* name) const {
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     return view ? view->getStringParameter(kCoreModule, name).value_or(std::string()) : std::string();
 }
 
 bool ModulePresetList::hasCoreParameter(const char* name) const {
-    QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr;
+    QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr;
     return view && view->getStringParameter(kCoreModule, name).has_value();
 }
 
 void ModulePresetList::writeCoreParameter(const char* name, const std::string& text) {
-    if (QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr)
+    if (QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr)
         view->setStringParameterByName(kCoreModule, name, text);
 }
 

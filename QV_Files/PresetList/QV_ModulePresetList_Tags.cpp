@@ -48,7 +48,7 @@ void ModulePresetList::showTagRefusedAlert(int refused) {
     if (refused < 1) return;
     const char* text = refused == 1 ? "Preset exceeded maximum number of category tags."
                                     : "Some presets exceeded maximum number of category tags.";
-    showAlert(viewMan, {kTagRefusedTitle, true}, {text, true}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
+    showAlert(host, {kTagRefusedTitle, true}, {text, true}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
 }
 
 bool ModulePresetList::addTagToPreset(int64_t presetID, int64_t tagID, int mode) {
@@ -214,9 +214,9 @@ void ModulePresetList::importFavouritesFile(const std::string& path, bool replac
                                             std::optional<unsigned> toKind) {
     QV_Presets::PresetListDatabase* db = getDatabase(1);
     if (!db) return;
-    const QV_ProcessDescription* product = viewMan ? viewMan->getProcessDescription() : nullptr;
+    const QV_ProcessDescription* product = host ? host->getProcessDescription() : nullptr;
     auto showError = [&](const std::string& error) {
-        showAlert(viewMan, {"Error during importing Favourites file", true}, {error, false}, QV_Alerts::kButtonsOK,
+        showAlert(host, {"Error during importing Favourites file", true}, {error, false}, QV_Alerts::kButtonsOK,
                   QV_Alerts::kStyleInformational);
     };
     // Checked before the old marks go: a file that cannot be imported must not cost the user's marks.

@@ -19,34 +19,34 @@ const char* const kPermissionsText = "Sorry, this didn't work.\nPlease check you
 const char* const kLibraryNotUpdatedText =
     "The preset library could not be updated.\nPlease try again, or rescan the presets.";
 
-void showFailure(QV_EditorServices* viewMan, const char* title, const std::string& key,
+void showFailure(QV_EditorServices* host, const char* title, const std::string& key,
                  std::initializer_list<std::pair<const char*, std::string>> arguments) {
-    if (!viewMan) return;
-    showAlert(viewMan, {title, true}, {localeText(viewMan, key, arguments), false}, QV_Alerts::kButtonsOK,
+    if (!host) return;
+    showAlert(host, {title, true}, {localeText(host, key, arguments), false}, QV_Alerts::kButtonsOK,
               QV_Alerts::kStyleCritical);
 }
 
-void showOSFailure(QV_EditorServices* viewMan, const char* title, const boost::system::error_code& code) {
+void showOSFailure(QV_EditorServices* host, const char* title, const boost::system::error_code& code) {
     if (code.value() == EACCES) {
-        showFailure(viewMan, title, kPermissionsText);
-    } else if (viewMan) {
-        showAlert(viewMan, {title, true}, {code.message(), false}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
+        showFailure(host, title, kPermissionsText);
+    } else if (host) {
+        showAlert(host, {title, true}, {code.message(), false}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
     }
 }
 
-bool acceptsCharacters(QV_EditorServices* viewMan, const char* title, const std::string& name) {
+bool acceptsCharacters(QV_EditorServices* host, const char* title, const std::string& name) {
     if (QV_STD::isValidFileName(name)) return true;
-    showFailure(viewMan, title, "The name '{filename}' contains characters that are not allowed.",
+    showFailure(host, title, "The name '{filename}' contains characters that are not allowed.",
                 {{"filename", name}});
     return false;
 }
 
 std::string cleanName(const std::string& name) { return boost::algorithm::trim_copy(QV_STD::makeValidFileName(name)); }
 
-bool acceptsPresetName(QV_EditorServices* viewMan, const char* title, const std::string& name, int64_t nameCapacity) {
-    if (!acceptsCharacters(viewMan, title, name)) return false;
+bool acceptsPresetName(QV_EditorServices* host, const char* title, const std::string& name, int64_t nameCapacity) {
+    if (!acceptsCharacters(host, title, name)) return false;
     if (int64_t(cleanName(name).size()) < nameCapacity) return true;
-    showFailure(viewMan, title, "The name '{filename}' is too long. A maximum of {maxchars} characters are allowed.",
+    showFailure(host, title, "The name '{filename}' is too long. A maximum of {maxchars} characters are allowed.",
                 {{"filename", name}, {"maxchars", std::to_string(nameCapacity - 1)}});
     return false;
 }

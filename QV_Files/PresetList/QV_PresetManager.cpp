@@ -40,7 +40,7 @@ QV_PresetManagerImpl::~QV_PresetManagerImpl() {
     databases.clear();
 }
 
-std::unique_ptr<ModulePresetList> QV_PresetManagerImpl::createModulePresetList(QV_EditorServices* viewMan,
+std::unique_ptr<ModulePresetList> QV_PresetManagerImpl::createModulePresetList(QV_EditorServices* host,
                                                                                const std::string& moduleName,
                                                                                const std::string& shortModuleName,
                                                                                int listKind, uint64_t nameCapacity) {
@@ -48,20 +48,20 @@ std::unique_ptr<ModulePresetList> QV_PresetManagerImpl::createModulePresetList(Q
     QV_registerModuleType(QV_moduleTypeFromName(shortModuleName), moduleTypeName);
     // The engine's record, handed out by the view interface, names the product; an interface that hands out
     // nothing leaves the copy the editor was given.
-    const QV_ProcessDescription* record = viewMan ? viewMan->getProcessDescription() : nullptr;
+    const QV_ProcessDescription* record = host ? host->getProcessDescription() : nullptr;
     QV_ProcessDescription fromEngine{};
-    if (QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr) {
+    if (QV_PresetEngine* view = host ? host->getPresetEngine() : nullptr) {
         view->getPluginInfo(&fromEngine);
         if (fromEngine.manufacturer[0] || fromEngine.main[0]) record = &fromEngine;
     }
     QV_ProductIdentity names;
     if (record) QV_assignProductIdentity(names, *record);
 
-    auto list = std::make_unique<ModulePresetList>(viewMan, names.sub, moduleName, shortModuleName, listKind);
+    auto list = std::make_unique<ModulePresetList>(host, names.sub, moduleName, shortModuleName, listKind);
     if (moduleName == "Presets") {
         // The patch world needs the editor's scripts for its tag vocabulary; without them there is no world.
         const std::optional<std::string> scripts =
-            viewMan ? viewMan->getEditorFolder(QV_EditorServices::kScriptsFolder) : std::nullopt;
+            host ? host->getEditorFolder(QV_EditorServices::kScriptsFolder) : std::nullopt;
         if (scripts) {
             QV_FilesystemSupport::createDirectory(*scripts);
             buildPatchWorld(*list, listKind, moduleTypeName, record, *scripts);
@@ -84,10 +84,10 @@ std::shared_ptr<QV_Presets::Database> QV_PresetManagerImpl::openDatabase(const s
     } catch (const std::exception& e) {
         QV_FormattedLog::print(
             "ERROR: Preset Database not accessible at {}, {}. Changes to presets might not be saved.", path, e.what());
-        QV_EditorServices* viewMan = list.getViewMan();
-        const std::string message = localeText(viewMan, "Please fix permission, then restart. Path: '{path}' Error: '{message}'",
+        QV_EditorServices* host = list.getViewMan();
+        const std::string message = localeText(host, "Please fix permission, then restart. Path: '{path}' Error: '{message}'",
                                                {{"path", path}, {"message", e.what()}});
-        showAlert(viewMan, {"Preset Database not accessible", true}, {message, false}, QV_Alerts::kButtonsOK,
+        showAlert(host, {"Preset Database not accessible", true}, {message, false}, QV_Alerts::kButtonsOK,
                   QV_Alerts::kStyleInformational);
         database = std::make_shared<QV_Presets::Database>(":memory:");
     }

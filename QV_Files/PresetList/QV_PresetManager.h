@@ -28,7 +28,7 @@ public:
     virtual ~QV_PresetManager() = default;
     // moduleName is "Presets" for the patch list, "Tuning" for the tuning list, else the module's long name; listKind
     // is 0 (patch), 2 (module presets) or 4 (tuning). Never null.
-    virtual std::unique_ptr<ModulePresetList> createModulePresetList(QV_EditorServices* viewMan, const std::string& moduleName,
+    virtual std::unique_ptr<ModulePresetList> createModulePresetList(QV_EditorServices* host, const std::string& moduleName,
                                                                      const std::string& shortModuleName, int listKind,
                                                                      uint64_t nameCapacity) = 0;
 };
@@ -46,7 +46,7 @@ public:
     QV_PresetManagerImpl(const QV_PresetManagerImpl&) = delete;
     QV_PresetManagerImpl& operator=(const QV_PresetManagerImpl&) = delete;
 
-    std::unique_ptr<ModulePresetList> createModulePresetList(QV_EditorServices* viewMan, const std::string& moduleName,
+    std::unique_ptr<ModulePresetList> createModulePresetList(QV_EditorServices* host, const std::string& moduleName,
                                                              const std::string& shortModuleName, int listKind,
                                                              uint64_t nameCapacity) override;
 

@@ -28,8 +28,8 @@ std::string getFavouriteIconName(int mark) {
     return {};
 }
 
-QV_Graphic* loadFavouriteIcon(int mark, QV_EditorServices* viewMan) {
-    return PresetFolder::loadFolderIcon(viewMan, true, getFavouriteIconName(mark));
+QV_Graphic* loadFavouriteIcon(int mark, QV_EditorServices* host) {
+    return PresetFolder::loadFolderIcon(host, true, getFavouriteIconName(mark));
 }
 
 }  // namespace QV_Presets

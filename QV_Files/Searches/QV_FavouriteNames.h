@@ -14,6 +14,6 @@ std::string getFavouriteNumberText(int mark);
 // "FavIcon-None", "JunkIcon", "FavIcon-N"; empty for any other mark.
 std::string getFavouriteIconName(int mark);
 // The mark's icon as an ".svg" graphic, an ".SVG" one or under its bare name; null when the editor has none.
-QV_Graphic* loadFavouriteIcon(int mark, QV_EditorServices* viewMan);
+QV_Graphic* loadFavouriteIcon(int mark, QV_EditorServices* host);
 
 }  // namespace QV_Presets

@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kOfferImport = 1;
 
-const std::string& translated(QV_EditorServices* viewMan, const std::string& key) {
-    return viewMan ? viewMan->getLocaleString(key) : key;
+const std::string& translated(QV_EditorServices* host, const std::string& key) {
+    return host ? host->getLocaleString(key) : key;
 }
 
 // The file's marks that name a favourite kind; a name that is none (a file of unknown make) names no kind.
@@ -39,7 +39,7 @@ std::optional<std::vector<int>> readMarks(const std::string& path) {
 }  // namespace
 
 void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, DropFeedback& feedback,
-                       std::optional<int> target, QV_EditorServices* viewMan) {
+                       std::optional<int> target, QV_EditorServices* host) {
     std::optional<std::vector<int>> marks = readMarks(getFavouritesFilePath(item));
     if (!marks || session == nullptr) return;
     if (target) {
@@ -48,7 +48,7 @@ void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, 
         session->chooseOperation(feedback, kOfferImport, true);
         const int kind = marks->front();
         if (kind == *target) {
-            feedback.text = translated(viewMan, "Import {archive}");
+            feedback.text = translated(host, "Import {archive}");
             feedback.argumentValue = QV_Presets::getFavouriteName(*target);
             feedback.argumentName = "archive";
             return;
@@ -56,7 +56,7 @@ void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, 
         try {
             // The target's name is left to the view, which fills the placeholder kept here.
             feedback.text =
-                fmt::format(fmt::runtime(translated(viewMan, "Import {favouriteTypeFrom} to {favouriteTypeTo}")),
+                fmt::format(fmt::runtime(translated(host, "Import {favouriteTypeFrom} to {favouriteTypeTo}")),
                             fmt::arg("favouriteTypeFrom", QV_Presets::getFavouriteName(kind)),
                             fmt::arg("favouriteTypeTo", "{favouriteTypeTo}"));
             feedback.argumentValue = QV_Presets::getFavouriteName(*target);
@@ -70,17 +70,17 @@ void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, 
     if (marks->size() == 1 && marks->front() == 0) return;
     feedback.count = 1;
     session->chooseOperation(feedback, kOfferImport, true);
-    feedback.text = translated(viewMan, "Import Favourites");
+    feedback.text = translated(host, "Import Favourites");
 }
 
 void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> target, ModulePresetList* list,
                               int markedCount, const std::vector<int>* kindsInUse) {
     if (list == nullptr) return;
-    QV_EditorServices* viewMan = list->getViewMan();
+    QV_EditorServices* host = list->getViewMan();
     const std::string path = getFavouritesFilePath(item);
     std::optional<std::vector<int>> marks = readMarks(path);
     if (!marks) {
-        showAlert(viewMan, {"Import Favourites", true}, {"Can't import Favourites file", true}, QV_Alerts::kButtonsOK,
+        showAlert(host, {"Import Favourites", true}, {"Can't import Favourites file", true}, QV_Alerts::kButtonsOK,
                   QV_Alerts::kStyleInformational);
         return;
     }
@@ -93,25 +93,25 @@ void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> targe
     if (oneKind) fromKind = unsigned(marks->front());
     if (target && marks->front() == *target) {
         title =
-            localeText(viewMan, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(*target)}});
+            localeText(host, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(*target)}});
     } else if (target) {
-        title = localeText(viewMan, "Import {favouriteTypeFrom} to {favouriteTypeTo}",
+        title = localeText(host, "Import {favouriteTypeFrom} to {favouriteTypeTo}",
                            {{"favouriteTypeFrom", QV_Presets::getFavouriteName(marks->front())},
                             {"favouriteTypeTo", QV_Presets::getFavouriteName(*target)}});
     } else if (oneKind) {
         const int kind = marks->front();
-        title = localeText(viewMan, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(kind)}});
-        const std::string replaceKind = localeText(viewMan, "Replace Fav {id}", {{"id", std::to_string(kind)}});
+        title = localeText(host, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(kind)}});
+        const std::string replaceKind = localeText(host, "Replace Fav {id}", {{"id", std::to_string(kind)}});
         const bool onlyThisKindInUse = kindsInUse && *kindsInUse == std::vector<int>{kind};
         buttons = onlyThisKindInUse ? std::vector<std::string>{replaceKind, "Merge", "Stop"}
                                     : std::vector<std::string>{"Replace All", replaceKind, "Merge", "Stop"};
     } else {
-        title = translated(viewMan, "Import all Favourites");
+        title = translated(host, "Import all Favourites");
     }
 
     const std::string choice = markedCount == 0
                                    ? std::string("Merge")
-                                   : showAlertWithButtons(viewMan, {title, false}, {"What to do with old Favourites?", true},
+                                   : showAlertWithButtons(host, {title, false}, {"What to do with old Favourites?", true},
                                                      buttons, QV_Alerts::kStyleInformational);
     const std::string& replaceButton = buttons.size() == 4 ? buttons[1] : buttons[0];
     const std::optional<unsigned> targetKind = target ? std::optional<unsigned>(unsigned(*target)) : std::nullopt;

@@ -21,7 +21,7 @@ constexpr const char* kClipboardPromisesFolderName = "com.vost.clipboard-promise
 // Fills the feedback for a dropped favourites file; a file that cannot be read, or one the target does not take,
 // leaves it as it is. target: the favourite mark of the folder dropped on, none for "Favourites".
 void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, DropFeedback& feedback,
-                       std::optional<int> target, QV_EditorServices* viewMan);
+                       std::optional<int> target, QV_EditorServices* host);
 // Asks what happens to the marks that exist (nothing is asked when markedCount is 0: the file is merged) and
 // imports. kindsInUse: without a target, the marks that presets hold.
 void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> target, ModulePresetList* list,

@@ -70,9 +70,9 @@ std::shared_ptr<SearchItem> readItem(sqlite3_stmt* row) {
 }
 
 // The locale text is a format of its own: a translation with a stray brace must not take the alert down.
-std::string renameRefusal(QV_EditorServices* viewMan, const std::string& name) {
+std::string renameRefusal(QV_EditorServices* host, const std::string& name) {
     static const std::string key = "The name '{searchName}' can't be used.";
-    const std::string& text = viewMan ? viewMan->getLocaleString(key) : key;
+    const std::string& text = host ? host->getLocaleString(key) : key;
     try {
         return fmt::format(fmt::runtime(text), fmt::arg("searchName", name));
     } catch (const fmt::format_error&) {
@@ -198,9 +198,9 @@ void SearchList::removeItem(int64_t ID) {
     items.erase(found);
 }
 
-void SearchList::renameItem(QV_EditorServices* viewMan, SearchItem* item, const std::string& name) {
+void SearchList::renameItem(QV_EditorServices* host, SearchItem* item, const std::string& name) {
     if (!QV_STD::isValidFileName(name)) {
-        showAlert(viewMan, {"Renaming folder failed!", true}, {renameRefusal(viewMan, name), false}, 4, 1);
+        showAlert(host, {"Renaming folder failed!", true}, {renameRefusal(host, name), false}, 4, 1);
         return;
     }
     const std::string validName = QV_STD::makeValidFileName(name);

@@ -56,7 +56,7 @@ public:
     void promoteItem(int64_t ID);
     void removeItem(int64_t ID);
     // A name that can't be a file name is refused with an alert.
-    void renameItem(QV_EditorServices* viewMan, SearchItem* item, const std::string& name);
+    void renameItem(QV_EditorServices* host, SearchItem* item, const std::string& name);
     void clear();
     bool performFolderCommand(const std::string& name);
     // The smallest non-negative ID no item has.

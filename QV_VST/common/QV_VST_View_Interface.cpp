@@ -143,9 +143,9 @@ void QV_VST_View_Interface::getPluginInfo(void* out) {
 }
 
 void QV_VST_View_Interface::nativePresetChanged(const char* name) {
-    if (QV_ViewInterfaceHost* viewMan = getHost()) {
-        viewMan->requestInterfaceResync();
-        viewMan->handlePresetNameChanged();
+    if (QV_ViewInterfaceHost* host = getHost()) {
+        host->requestInterfaceResync();
+        host->handlePresetNameChanged();
     }
     if (QV_VST_base* base = plugin()) base->storeProgramName(name ? name : "");
 }
@@ -170,7 +170,7 @@ void QV_VST_View_Interface::externSetPresetName(const char* name) {
     QV_STD::printMessage("QV_VST_View_Interface::externSetPresetName %s", name);
     if (ModulePresetList* presets = findModulePresetList("Presets"); presets && presets->getCurrentPresetName() != name)
         presets->selectPresetByName(name, "fxp", 0, false);
-    if (QV_ViewInterfaceHost* viewMan = getHost()) viewMan->handlePresetNameChanged();
+    if (QV_ViewInterfaceHost* host = getHost()) host->handlePresetNameChanged();
 }
 
 void QV_VST_View_Interface::setStateInfo(const void* data, int length, const char* moduleName, int flag) {

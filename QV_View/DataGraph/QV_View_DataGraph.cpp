@@ -74,12 +74,12 @@ const ProductVariant* findProductVariant(const char* product) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_DataGraph::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_DataGraph(viewMan, bounds);
+QV_ViewControl* QV_View_DataGraph::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_DataGraph(host, bounds);
 }
 
-QV_View_DataGraph::QV_View_DataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds), points(size_t(kPathCapacity)) {
+QV_View_DataGraph::QV_View_DataGraph(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds), points(size_t(kPathCapacity)) {
     setNumberedName(getTypeName());
     initControl(0, kNumPorts, kPorts, 0, nullptr, kNumColours, kColourNames, 2, kGraphicNames, true);
     const ProductVariant* variant = findProductVariant(controlHost().productName());

@@ -90,9 +90,9 @@ public:
     static constexpr float kSpectrumRecordSize = 32840.0f;
     static constexpr int kAttributes = 19;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
-    explicit QV_View_DataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 128.0f});
+    explicit QV_View_DataGraph(QV_ControlHost* host, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 128.0f});
     ~QV_View_DataGraph() override;
 
     const char* getTypeName() const override { return "DataGraph"; }

@@ -26,15 +26,15 @@ std::atomic_ref<uint8_t> sceneChanged(QV_SceneRecord& record) { return std::atom
 
 }  // namespace
 
-QV_View_GraphicsPlotter::QV_View_GraphicsPlotter(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_GraphicsPlotter::QV_View_GraphicsPlotter(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     for (int i = 0; i < kGraphicSlots; ++i) std::snprintf(gSceneGraphicNames[i], sizeof gSceneGraphicNames[i], "Graphic %d", i + 1);
     initControl(0, 1, kScenePorts, 0, nullptr, 1, kSceneColours, kGraphicSlots, gSceneGraphicNames, true);
     setNumberedName("GraphicsScene");
 }
 
-QV_ViewControl* QV_View_GraphicsPlotter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_GraphicsPlotter(viewMan, bounds);
+QV_ViewControl* QV_View_GraphicsPlotter::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_GraphicsPlotter(host, bounds);
 }
 
 void QV_View_GraphicsPlotter::draw(QV_Context* context) {

@@ -28,8 +28,8 @@ class QV_View_GraphicsPlotter : public QV_ViewControl {
 public:
     static constexpr int kGraphicSlots = 20;
 
-    QV_View_GraphicsPlotter(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_GraphicsPlotter(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "GraphicsScene"; }
     void draw(QV_Context* context) override;

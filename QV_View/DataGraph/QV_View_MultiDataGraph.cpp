@@ -28,8 +28,8 @@ constexpr char kMultiGraphKey[] = "Graph Mode";
 
 }  // namespace
 
-QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     initControl(0, 4, kMultiGraphPorts, 0, nullptr, 15, kMultiGraphColours, 2, kMultiGraphGraphics, true);
     setNumberedName("MultiDataGraph");
     boundsChanged();
@@ -37,8 +37,8 @@ QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ControlHost* viewMan, const QV
 
 QV_View_MultiDataGraph::~QV_View_MultiDataGraph() = default;
 
-QV_ViewControl* QV_View_MultiDataGraph::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MultiDataGraph(viewMan, bounds);
+QV_ViewControl* QV_View_MultiDataGraph::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MultiDataGraph(host, bounds);
 }
 
 int32_t& QV_View_MultiDataGraph::graphMode() {

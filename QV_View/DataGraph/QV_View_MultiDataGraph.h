@@ -41,9 +41,9 @@ public:
     static constexpr int kModeItem = 50;
     static constexpr int kMenuCommand = 5;
 
-    QV_View_MultiDataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_MultiDataGraph(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_MultiDataGraph() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiDataGraph"; }
     void boundsChanged() override;

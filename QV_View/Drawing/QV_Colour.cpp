@@ -43,7 +43,7 @@ QV_Colour::QV_Colour(QV_Pixel pixel) {
     unpremultiply();
 }
 
-QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
+QV_Colour::QV_Colour(QV_GuiObjectHost* host, const char* name) : QV_GuiObject(host), temporary_(host == nullptr) {
     flags |= QV_ControlMessage::kColoursMask;
     if (!name) setGeneratedName("Colour");
     else if (std::strcmp(name, "GRADIENT") == 0) setGeneratedName("Gradient");
@@ -53,8 +53,8 @@ QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject
     }
 }
 
-QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba)
-    : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
+QV_Colour::QV_Colour(QV_GuiObjectHost* host, const char* name, uint32_t rgba)
+    : QV_GuiObject(host), temporary_(host == nullptr) {
     flags |= QV_ControlMessage::kColoursMask;
     if (name) {
         ++colourCounter;
@@ -65,18 +65,18 @@ QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba)
     setPacked(rgba);
 }
 
-QV_Colour::QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan)
-    : QV_GuiObject(viewMan),
+QV_Colour::QV_Colour(const QV_Colour& source, QV_GuiObjectHost* host)
+    : QV_GuiObject(host),
       red_(source.red_),
       green_(source.green_),
       blue_(source.blue_),
       alpha_(source.alpha_),
       location_(source.location_),
       element_(source.element_),
-      temporary_(viewMan == nullptr) {
+      temporary_(host == nullptr) {
     flags |= QV_ControlMessage::kColoursMask;
     QV_STD::snprintf(name_, sizeof name_, "Copy of %s", source.getName());
-    for (int i = 1; i < source.getNumElements(); ++i) add(new QV_Colour(*source.getElement(i), viewMan));
+    for (int i = 1; i < source.getNumElements(); ++i) add(new QV_Colour(*source.getElement(i), host));
 }
 
 QV_Colour::~QV_Colour() = default;

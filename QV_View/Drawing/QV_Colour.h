@@ -18,12 +18,12 @@ public:
     // Straight channels from a premultiplied pixel; a pixel of alpha 0 gives transparent black.
     explicit QV_Colour(QV_Pixel pixel);
     // Opaque black. A null name generates "Colour N", the name "GRADIENT" generates "Gradient N" (unique within
-    // the view manager); any other name is kept (cut to 31 characters). Temporary when viewMan is null.
-    QV_Colour(QV_GuiObjectHost* viewMan, const char* name);
+    // the view manager); any other name is kept (cut to 31 characters). Temporary when host is null.
+    QV_Colour(QV_GuiObjectHost* host, const char* name);
     // As above with the channels of 0xRRGGBBAA; only a null name is generated.
-    QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba);
+    QV_Colour(QV_GuiObjectHost* host, const char* name, uint32_t rgba);
     // "Copy of <name>", with copies of the source's elements.
-    QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan);
+    QV_Colour(const QV_Colour& source, QV_GuiObjectHost* host);
     QV_Colour(const QV_Colour&) = delete;
     QV_Colour& operator=(const QV_Colour&) = delete;
     ~QV_Colour() override;

@@ -56,11 +56,11 @@ const QV_CompositeView::AdjustmentRow QV_CompositeView::kAdjustments[kAdjustment
     {"Hue", 0, 360, 0, 1},           {"Saturation", -100, 100, 0, 1}, {"Brightness", -100, 100, 0, 1},
 };
 
-QV_ViewControl* QV_CompositeView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_CompositeView(viewMan, bounds);
+QV_ViewControl* QV_CompositeView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_CompositeView(host, bounds);
 }
 
-QV_CompositeView::QV_CompositeView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_CompositeView::QV_CompositeView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("CompositeView");
     initControl(0, 0, nullptr, 10, kCompositeListeners, 3, kCompositeColours, 2, kCompositeGraphics, true);
 }

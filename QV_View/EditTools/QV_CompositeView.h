@@ -28,8 +28,8 @@ public:
     };
     static const AdjustmentRow kAdjustments[kAdjustmentCount];
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_CompositeView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_CompositeView(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_CompositeView() override;
     const char* getTypeName() const override { return "CompositeView"; }
 

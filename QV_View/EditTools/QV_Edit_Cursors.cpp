@@ -58,9 +58,9 @@ void stroke(QV_Context* context, QV_Colour* colour, const QV_Rect& rect) {
 
 // --- Detail view.
 
-QV_ViewControl* DetailView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new DetailView(viewMan, bounds); }
+QV_ViewControl* DetailView::create(QV_ControlHost* host, const QV_Rect& bounds) { return new DetailView(host, bounds); }
 
-DetailView::DetailView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+DetailView::DetailView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("CursorsDetailView");
     initControl(0, 0, nullptr, 0, nullptr, 7, kDetailColours, 0, nullptr, false);
 }
@@ -329,9 +329,9 @@ enum ListSlot {
 };
 }  // namespace
 
-QV_ViewControl* ListView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new ListView(viewMan, bounds); }
+QV_ViewControl* ListView::create(QV_ControlHost* host, const QV_Rect& bounds) { return new ListView(host, bounds); }
 
-ListView::ListView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+ListView::ListView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("CursorsListView");
     initControl(0, 0, nullptr, 0, nullptr, 12, kListColours, 0, nullptr, false);
 }

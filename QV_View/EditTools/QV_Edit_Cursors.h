@@ -21,8 +21,8 @@ public:
     static constexpr float kHotspotInnerRadius = 2.0f;
     static constexpr int32_t kMaxCustomSize = 999;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    DetailView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    DetailView(QV_ControlHost* host, const QV_Rect& bounds);
     const char* getTypeName() const override { return "CursorsDetailView"; }
 
     void setCursor(const std::string& name, QV_Cursor* cursor);
@@ -82,8 +82,8 @@ class ListView : public QV_ViewControl {
 public:
     static constexpr int kHotspotTextWidth = 70;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    ListView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    ListView(QV_ControlHost* host, const QV_Rect& bounds);
     const char* getTypeName() const override { return "CursorsListView"; }
 
     void refresh();

@@ -41,11 +41,11 @@ void copyShown(char* out, const char* text) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_EditMenus::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_EditMenus(viewMan, bounds);
+QV_ViewControl* QV_View_EditMenus::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_EditMenus(host, bounds);
 }
 
-QV_View_EditMenus::QV_View_EditMenus(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_EditMenus::QV_View_EditMenus(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("EditMenus");
     initControl(0, 0, nullptr, 0, nullptr, 4, kFieldColours, 0, nullptr, true);
     if (liveFields().empty()) QV_DestructionWatch::setHook([](const void* object) { unbindAll(object); });

@@ -33,8 +33,8 @@ public:
     static constexpr int kShownTextSize = 64;
     using NameCell = char[32];
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_EditMenus(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_EditMenus(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_EditMenus() override;
 
     virtual void bindAttribute(QV_ViewControl* control, const QV_View_Property& attribute);

@@ -39,11 +39,11 @@ void placeGraphic(QV_Context* context, QV_Graphic* graphic, QV_Rect& content) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_TreeGraph::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_TreeGraph(viewMan, bounds);
+QV_ViewControl* QV_View_TreeGraph::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_TreeGraph(host, bounds);
 }
 
-QV_View_TreeGraph::QV_View_TreeGraph(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_TreeGraph::QV_View_TreeGraph(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("TreeGraph");
     initControl(0, 0, nullptr, 0, nullptr, 5, kTreeGraphColours, 0, nullptr, false);
 }

@@ -13,8 +13,8 @@ public:
     static constexpr uint32_t kMarkedFlags = 0x1c000;
     static constexpr uint32_t kMarkedColour = 0x4000ff;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_TreeGraph(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_TreeGraph(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "TreeGraph"; }
     void draw(QV_Context* context) override;

@@ -52,8 +52,8 @@ bool asciiFileName(const std::string& path, std::string& out) {
 
 }  // namespace
 
-QV_CG_Graphic::QV_CG_Graphic(QV_GuiObjectHost* viewMan, const std::string& path, int32_t sourceId)
-    : QV_PngGraphic(viewMan, "not yet", sourceId), url_(path) {
+QV_CG_Graphic::QV_CG_Graphic(QV_GuiObjectHost* host, const std::string& path, int32_t sourceId)
+    : QV_PngGraphic(host, "not yet", sourceId), url_(path) {
     ++liveCgGraphics;
     // No size until the image is loaded: a file that cannot be decoded reports 0.
     setWidth(0.0f);

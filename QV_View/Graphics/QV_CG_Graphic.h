@@ -19,7 +19,7 @@ public:
     static constexpr int kMaxObjectNameLength = 30;
 
     // From a file; nothing is loaded yet.
-    QV_CG_Graphic(QV_GuiObjectHost* viewMan, const std::string& path, int32_t sourceId);
+    QV_CG_Graphic(QV_GuiObjectHost* host, const std::string& path, int32_t sourceId);
     // Adopts the image; named after the first 30 characters of the name.
     QV_CG_Graphic(Platform::CoreGraphics::ImageRef image, const std::string& name);
     ~QV_CG_Graphic() override;

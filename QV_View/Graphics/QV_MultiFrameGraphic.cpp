@@ -10,7 +10,7 @@ namespace {
 QV_Graphic* asFrame(QV_Tree* node) { return dynamic_cast<QV_Graphic*>(node); }
 }  // namespace
 
-QV_MultiFrameGraphic::QV_MultiFrameGraphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {}
+QV_MultiFrameGraphic::QV_MultiFrameGraphic(QV_GuiObjectHost* host, int32_t sourceId) : QV_Graphic(host, sourceId) {}
 
 void QV_MultiFrameGraphic::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == QV_ControlMessage::kWriteScript) {

@@ -7,7 +7,7 @@
 
 class QV_MultiFrameGraphic : public QV_Graphic {
 public:
-    explicit QV_MultiFrameGraphic(QV_GuiObjectHost* viewMan = nullptr, int32_t sourceId = 0);
+    explicit QV_MultiFrameGraphic(QV_GuiObjectHost* host = nullptr, int32_t sourceId = 0);
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
     // Frames after the first go into name order.

@@ -6,8 +6,8 @@
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-QV_PngGraphic::QV_PngGraphic(QV_GuiObjectHost* viewMan, const char* fileName, int32_t sourceId)
-    : QV_Graphic(viewMan, sourceId) {
+QV_PngGraphic::QV_PngGraphic(QV_GuiObjectHost* host, const char* fileName, int32_t sourceId)
+    : QV_Graphic(host, sourceId) {
     const char* text = fileName ? fileName : "";
     const size_t length = strnlen(text, kFileNameSize - 1);
     std::memcpy(fileName_, text, length);

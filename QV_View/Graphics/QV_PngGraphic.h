@@ -13,7 +13,7 @@ public:
 
     // Named after the file without its extension; a file name longer than 30 characters gives "png N". A file
     // name longer than 255 characters is cut.
-    QV_PngGraphic(QV_GuiObjectHost* viewMan, const char* fileName, int32_t sourceId);
+    QV_PngGraphic(QV_GuiObjectHost* host, const char* fileName, int32_t sourceId);
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
     const char* getTypeName() const override;

@@ -26,7 +26,7 @@ bool isFiniteOrNoNumber(const char* text) {
 
 }  // namespace
 
-QV_Shape::QV_Shape(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {
+QV_Shape::QV_Shape(QV_GuiObjectHost* host, int32_t sourceId) : QV_Graphic(host, sourceId) {
     flags |= 0x400000;
     bitmapFlag_ = kShapeKind;
 }

@@ -15,7 +15,7 @@ public:
     // The graphic kind of every shape (bitmaps are 1).
     static constexpr int32_t kShapeKind = 2;
 
-    explicit QV_Shape(QV_GuiObjectHost* viewMan = nullptr, int32_t sourceId = 0);
+    explicit QV_Shape(QV_GuiObjectHost* host = nullptr, int32_t sourceId = 0);
 
     // A change of a colour in a used slot tells the controls showing the shape to redraw.
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

@@ -19,7 +19,7 @@ bool walkChildren(QV_Graphic& graphic, bool withSiblings, bool (QV_Graphic::*ste
 }
 }  // namespace
 
-QV_Graphic::QV_Graphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_GuiObject(viewMan), sourceId_(sourceId) {
+QV_Graphic::QV_Graphic(QV_GuiObjectHost* host, int32_t sourceId) : QV_GuiObject(host), sourceId_(sourceId) {
     flags |= QV_ControlMessage::kGraphicsMask;
     QV_STD::snprintf(name_, sizeof name_, "Shape %d", counter_.fetch_add(1, std::memory_order_relaxed));
     setWidth(256.0f);

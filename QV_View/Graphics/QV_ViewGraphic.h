@@ -18,7 +18,7 @@ public:
     static constexpr int kAdjustmentCount = 6;
 
     // Named "Shape N" from a counter shared by every graphic of the process.
-    explicit QV_Graphic(QV_GuiObjectHost* viewMan = nullptr, int32_t sourceId = 0);
+    explicit QV_Graphic(QV_GuiObjectHost* host = nullptr, int32_t sourceId = 0);
     ~QV_Graphic() override;
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

@@ -43,6 +43,6 @@ public:
     virtual void paint(QV_Context* target, float value) = 0;
     virtual bool isFolder() = 0;
     virtual bool isImage() = 0;
-    virtual void prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) = 0;
+    virtual void prepare(QV_GuiObjectHost* host, const QV_Rect& rect) = 0;
     virtual void setListener(iView_StackController* listener) = 0;
 };

@@ -120,8 +120,8 @@ void QV_View_StackFolder::resizeBy(float dw, float dh) {
         child->resizeBy(dw, dh);
 }
 
-void QV_View_StackFolder::prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) {
-    const float scale = viewMan ? viewMan->getGUIScale() : 1.0f;
+void QV_View_StackFolder::prepare(QV_GuiObjectHost* host, const QV_Rect& rect) {
+    const float scale = host ? host->getGUIScale() : 1.0f;
     const float fw = rect.w * scale, fh = rect.h * scale;
     if (!(fw >= 0.0f && fh >= 0.0f && fw <= float(kMaxLayerSide) && fh <= float(kMaxLayerSide))) {
         QV_STD::printMessage("QV_View_StackFolder %s refuses a layer of %f x %f pixels", name_, double(fw),
@@ -129,9 +129,9 @@ void QV_View_StackFolder::prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect
         return;
     }
     const int pw = int(fw), ph = int(fh);
-    if (!layer_ && viewMan) {
+    if (!layer_ && host) {
         QV_Rect size{0.0f, 0.0f, rect.w, rect.h};
-        layer_.reset(viewMan->createDrawContext(&size));
+        layer_.reset(host->createDrawContext(&size));
     }
     if (layer_) {
         layer_->setSize(pw, ph);

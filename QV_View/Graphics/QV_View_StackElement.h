@@ -101,7 +101,7 @@ public:
     void paint(QV_Context* target, float value) override;
     bool isFolder() override { return true; }
     // Makes (once) and clears the layer at the stack's size times the GUI scale; the folder covers the stack.
-    void prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) override;
+    void prepare(QV_GuiObjectHost* host, const QV_Rect& rect) override;
 
     QV_Context* getLayer() const { return layer_.get(); }
 

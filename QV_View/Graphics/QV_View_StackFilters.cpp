@@ -2,7 +2,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 
-QV_View_StackBlur::QV_View_StackBlur(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Graphic(viewMan, setting) {
+QV_View_StackBlur::QV_View_StackBlur(QV_GuiObjectHost* host, int32_t setting) : QV_Graphic(host, setting) {
     setNumberedName("Blur");
 }
 
@@ -18,7 +18,7 @@ void QV_View_StackBlur::paint(QV_Context* context, const QV_Rect*, int32_t, int3
     context->blurDirectional(a, a, a, a);
 }
 
-QV_View_StackHSV::QV_View_StackHSV(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Graphic(viewMan, setting) {
+QV_View_StackHSV::QV_View_StackHSV(QV_GuiObjectHost* host, int32_t setting) : QV_Graphic(host, setting) {
     setNumberedName("HSV");
 }
 

@@ -5,7 +5,7 @@
 
 class QV_View_StackBlur : public QV_Graphic {
 public:
-    QV_View_StackBlur(QV_GuiObjectHost* viewMan, int32_t setting);
+    QV_View_StackBlur(QV_GuiObjectHost* host, int32_t setting);
     const char* getTypeName() const override { return "blur"; }
     int getAttributeNames(QV_View_Property* out) override;
     // Blurs the whole target in four directions by amount / 100; rect, colours and alpha are not used.
@@ -17,7 +17,7 @@ public:
 
 class QV_View_StackHSV : public QV_Graphic {
 public:
-    QV_View_StackHSV(QV_GuiObjectHost* viewMan, int32_t setting);
+    QV_View_StackHSV(QV_GuiObjectHost* host, int32_t setting);
     const char* getTypeName() const override { return "hsv"; }
     int getAttributeNames(QV_View_Property* out) override;
     void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float angle,

@@ -20,13 +20,13 @@ void forEachStackElement(QV_View_StackElement* first, Visit&& visit) {
 
 }  // namespace
 
-QV_View_StackGraphic::QV_View_StackGraphic(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Graphic(viewMan, setting) {
+QV_View_StackGraphic::QV_View_StackGraphic(QV_GuiObjectHost* host, int32_t setting) : QV_Graphic(host, setting) {
     bitmapFlag_ = kStackKind;
     pathIndex_ = kStackPath;
     char name[kNameSize];
     for (int n = 1;; ++n) {
         std::snprintf(name, sizeof name, "Stack %d", n);
-        if (!viewMan || !viewMan->findGraphic(name)) break;
+        if (!host || !host->findGraphic(name)) break;
     }
     setName(name);
 }
@@ -59,8 +59,8 @@ void QV_View_StackGraphic::paintStack(QV_Context* context, const QV_Rect* rect, 
 
 void QV_View_StackGraphic::setSize(const QV_Rect& rect) {
     size_ = {0.0f, 0.0f, rect.w, rect.h};
-    QV_GuiObjectHost* viewMan = guiHost_;
-    forEachStackElement(root_, [&](QV_View_StackElement* e) { e->prepare(viewMan, rect); });
+    QV_GuiObjectHost* host = guiHost_;
+    forEachStackElement(root_, [&](QV_View_StackElement* e) { e->prepare(host, rect); });
 }
 
 QV_View_StackElement* QV_View_StackGraphic::getSelectedElement() {

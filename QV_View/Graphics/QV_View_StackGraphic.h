@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kStackPath = 8;
 
     // Named "Stack 1", else the first "Stack N" the editor does not know yet.
-    QV_View_StackGraphic(QV_GuiObjectHost* viewMan, int32_t setting);
+    QV_View_StackGraphic(QV_GuiObjectHost* host, int32_t setting);
     ~QV_View_StackGraphic() override;
 
     const char* getTypeName() const override { return "stack"; }

@@ -66,13 +66,13 @@ QV_ParameterInfo* QV_ModMatrixList::Entry::getDestinationParameter(DestinationPa
 void QV_ModMatrixList::Entry::resetDestination(int destination) const {
     if (!provider) return;
     static constexpr DestinationParameter kOrder[] = {Dest, Depth, Qntze, Curve, Rect, SH, Slew};
-    QV_ViewInterfaceHost* viewMan = provider->getHost();
+    QV_ViewInterfaceHost* host = provider->getHost();
     for (DestinationParameter kind : kOrder) {
         QV_ParameterInfo* record = getDestinationParameter(kind, destination);
         if (!record) continue;
         const float value = record->defaultValue;
-        if (viewMan)
-            viewMan->addParameterUndo("Change Parameter", record);
+        if (host)
+            host->addParameterUndo("Change Parameter", record);
         provider->view_setParameter(record->ParamID, &value);
     }
 }

@@ -117,7 +117,7 @@ public:
     bool sizeToContent = false;
 
 protected:
-    Base(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    Base(QV_ControlHost* host, const QV_Rect& bounds);
 };
 
 // The spacing and margins of a row split by distributeRow.

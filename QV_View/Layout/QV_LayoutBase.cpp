@@ -15,7 +15,7 @@ constexpr int kUndoMove = 1;
 constexpr int kUndoDelete = 4;
 }  // namespace
 
-Base::Base(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+Base::Base(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     // Children lie inside the container's bounds.
     container_ = true;
 }

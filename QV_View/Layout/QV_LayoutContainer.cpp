@@ -11,9 +11,9 @@ constexpr QV_ViewControl::SlotName kContainerColourSlots[] = {"Background", "Bor
 constexpr QV_ViewControl::SlotName kContainerGraphicSlots[] = {"Background"};
 }  // namespace
 
-Container::Container(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName,
+Container::Container(QV_ControlHost* host, const QV_Rect& bounds, const char* typeName,
                      QV_CreateControlFunction create)
-    : Base(viewMan, bounds) {
+    : Base(host, bounds) {
     setNumberedName(typeName);
     setTypeKey(reinterpret_cast<const void*>(create));
     initControl(0, 0, nullptr, 0, nullptr, 2, kContainerColourSlots, 1, kContainerGraphicSlots, false);

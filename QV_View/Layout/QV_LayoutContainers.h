@@ -31,7 +31,7 @@ public:
 
 protected:
     // Names the control "<typeName> <number>" and keeps its create function as its type key.
-    Container(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName, QV_CreateControlFunction create);
+    Container(QV_ControlHost* host, const QV_Rect& bounds, const char* typeName, QV_CreateControlFunction create);
 };
 
 class Stack : public Container {
@@ -39,8 +39,8 @@ public:
     static constexpr int32_t kVertical = 0;
     static constexpr int32_t kHorizontal = 1;
 
-    Stack(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    Stack(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Layout-Stack"; }
     int getAttributeNames(QV_View_Property* out) override;
@@ -68,8 +68,8 @@ public:
     static constexpr int32_t kFlowSingle = 0;
     static constexpr int32_t kFlowPairs = 1;
 
-    LineFlow(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    LineFlow(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Layout-LineFlow"; }
     int getAttributeNames(QV_View_Property* out) override;
@@ -100,8 +100,8 @@ private:
 
 class Spacer : public QV_ViewControl, public ResizeSetable {
 public:
-    Spacer(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    Spacer(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Layout-Spacer"; }
     int getAttributeNames(QV_View_Property* out) override;

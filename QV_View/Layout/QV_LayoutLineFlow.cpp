@@ -10,10 +10,10 @@ namespace {
 const QV_View_Property::NameCell kLineFlowModeNames[] = {"none", "pairs", ""};
 }  // namespace
 
-LineFlow::LineFlow(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : Container(viewMan, bounds, "Layout-LineFlow", &LineFlow::create) {}
+LineFlow::LineFlow(QV_ControlHost* host, const QV_Rect& bounds)
+    : Container(host, bounds, "Layout-LineFlow", &LineFlow::create) {}
 
-QV_ViewControl* LineFlow::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new LineFlow(viewMan, bounds); }
+QV_ViewControl* LineFlow::create(QV_ControlHost* host, const QV_Rect& bounds) { return new LineFlow(host, bounds); }
 
 int LineFlow::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;

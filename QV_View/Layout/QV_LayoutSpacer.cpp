@@ -18,7 +18,7 @@ float spacerLineAt(int32_t align, float start, float extent, float halfWidth) {
 }
 }  // namespace
 
-Spacer::Spacer(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+Spacer::Spacer(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Layout-Spacer");
     setTypeKey(reinterpret_cast<const void*>(&Spacer::create));
     initControl(0, 0, nullptr, 0, nullptr, 2, kSpacerColourSlots, 0, nullptr, false);
@@ -26,7 +26,7 @@ Spacer::Spacer(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(
     colours_[kSpacerBackground] = nullptr;
 }
 
-QV_ViewControl* Spacer::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Spacer(viewMan, bounds); }
+QV_ViewControl* Spacer::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Spacer(host, bounds); }
 
 int Spacer::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;

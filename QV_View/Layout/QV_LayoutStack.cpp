@@ -38,10 +38,10 @@ void setStackExtent(const StackAxis& axis, QV_ViewControl* control, float extent
 
 }  // namespace
 
-Stack::Stack(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : Container(viewMan, bounds, "Layout-Stack", &Stack::create) {}
+Stack::Stack(QV_ControlHost* host, const QV_Rect& bounds)
+    : Container(host, bounds, "Layout-Stack", &Stack::create) {}
 
-QV_ViewControl* Stack::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Stack(viewMan, bounds); }
+QV_ViewControl* Stack::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Stack(host, bounds); }
 
 int Stack::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;

@@ -7,7 +7,7 @@
 
 namespace QV_Linux {
 
-CopySession::CopySession(QV_Linux_ViewMan& viewMan) : QV::Copy::Session(viewMan.getClipboard()), viewMan_(viewMan) {}
+CopySession::CopySession(QV_Linux_ViewMan& host) : QV::Copy::Session(host.getClipboard()), viewMan_(host) {}
 
 CopySession::~CopySession() { commit(); }
 
@@ -20,13 +20,13 @@ void CopySession::writeToSystemClipboard() {
     viewMan_.notePasteboardChangeCount();
 }
 
-PasteSession::PasteSession(QV_Linux_ViewMan& viewMan) : QV::Paste::Session(viewMan.getClipboard()) {
+PasteSession::PasteSession(QV_Linux_ViewMan& host) : QV::Paste::Session(host.getClipboard()) {
     // Another program's clipboard comes in first, so that its content counts as a change of the pasteboard.
     Platform::AppKit::Pasteboard::general().readFromSystem();
-    if (viewMan.getPasteboardChangeCount() == QV_LinuxPasteboard::getChangeCount()) return;
+    if (host.getPasteboardChangeCount() == QV_LinuxPasteboard::getChangeCount()) return;
     getClipboard()->clear();
     readFromSystemClipboard();
-    viewMan.notePasteboardChangeCount();
+    host.notePasteboardChangeCount();
 }
 
 void PasteSession::readFromSystemClipboard() {

@@ -10,7 +10,7 @@ namespace QV_Linux {
 
 class CopySession : public QV::Copy::Session {
 public:
-    explicit CopySession(QV_Linux_ViewMan& viewMan);
+    explicit CopySession(QV_Linux_ViewMan& host);
     // Commits here so that the write goes through this session's pasteboard write.
     ~CopySession() override;
     void writeToSystemClipboard() override;
@@ -21,7 +21,7 @@ private:
 
 class PasteSession : public QV::Paste::Session {
 public:
-    explicit PasteSession(QV_Linux_ViewMan& viewMan);
+    explicit PasteSession(QV_Linux_ViewMan& host);
     void readFromSystemClipboard() override;
 };
 

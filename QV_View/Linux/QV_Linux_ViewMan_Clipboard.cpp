@@ -33,8 +33,8 @@ void QV_Linux_ViewMan::notePasteboardChangeCount() { pasteboardChangeCount_ = QV
 Platform::AppKit::PasteboardProvider QV_Linux_ViewMan::pasteboardProvider() {
     std::weak_ptr<QV_Linux_ViewMan*> target = providerTarget_;
     return QV_LinuxPasteboard::makeProvider([target]() -> QV_Clipboard::Clipboard* {
-        std::shared_ptr<QV_Linux_ViewMan*> viewMan = target.lock();
-        return viewMan ? &(*viewMan)->getClipboard() : nullptr;
+        std::shared_ptr<QV_Linux_ViewMan*> host = target.lock();
+        return host ? &(*host)->getClipboard() : nullptr;
     });
 }
 

@@ -11,23 +11,23 @@ namespace AK = Platform::AppKit;
 namespace {
 
 // The editor view's frame in points: the window's size, else the root control at the GUI scale.
-QV_Rect linuxTextInputViewFrame(QV_Linux_ViewMan& viewMan) {
-    if (AK::NativeWindow* window = viewMan.getWindow()) {
+QV_Rect linuxTextInputViewFrame(QV_Linux_ViewMan& host) {
+    if (AK::NativeWindow* window = host.getWindow()) {
         const auto size = window->size();
         return {0.0f, 0.0f, float(size.width), float(size.height)};
     }
-    const QV_ViewControl* root = viewMan.getRootViewControl();
-    const float scale = viewMan.getGUIScale();
+    const QV_ViewControl* root = host.getRootViewControl();
+    const float scale = host.getGUIScale();
     return root ? QV_Rect{0.0f, 0.0f, root->getRect().w * scale, root->getRect().h * scale} : QV_Rect{};
 }
 
 // Text widths as the field is drawn: in the draw context's units at the GUI scale, back in view points.
-void linuxTextInputMeasureWith(QV_Linux_ViewMan& viewMan, QV_LinuxTextInput& input) {
-    input.setTextMeasure([&viewMan](const std::string& text, float fontSize) {
-        QV_Context* context = viewMan.getDrawContext();
+void linuxTextInputMeasureWith(QV_Linux_ViewMan& host, QV_LinuxTextInput& input) {
+    input.setTextMeasure([&host](const std::string& text, float fontSize) {
+        QV_Context* context = host.getDrawContext();
         if (!context) return 0.0f;
-        context->setFontSize(fontSize * viewMan.getInverseGUIScale());
-        return context->getTextWidth(text) * viewMan.getGUIScale();
+        context->setFontSize(fontSize * host.getInverseGUIScale());
+        return context->getTextWidth(text) * host.getGUIScale();
     });
 }
 

@@ -41,7 +41,7 @@ json parseStrict(const QV_FileView::Buffer& view) {
 QV_Locale::QV_Locale() = default;
 QV_Locale::~QV_Locale() = default;
 
-void QV_Locale::create(QV_GuiObjectHost* viewMan) { impl_ = std::make_unique<Impl>(viewMan); }
+void QV_Locale::create(QV_GuiObjectHost* host) { impl_ = std::make_unique<Impl>(host); }
 void QV_Locale::destroy() { impl_.reset(); }
 void QV_Locale::set(const std::string& name) { impl_->set(name); }
 std::unique_ptr<QV_FileArchive::Reader> QV_Locale::getReader() { return impl_->getReader(); }
@@ -54,11 +54,11 @@ std::string QV_Locale::translateIfNeeded(const TextRecord& record, QV_Locale* lo
 
 // --- implementation ---
 
-QV_Locale::Impl::Impl(QV_GuiObjectHost* owner) : viewMan(owner) {
+QV_Locale::Impl::Impl(QV_GuiObjectHost* owner) : host(owner) {
     makeWriter = [] { return QV_FileArchive::createWriter(QV_FileArchive::Type::Locale); };
     currentLocale.exchange(chooseSystemLocale(QV_MacUtils::languageCode(), locales));
     std::vector<std::string> errors;
-    scanLocaleSources(viewMan, errors);
+    scanLocaleSources(host, errors);
     if (!errors.empty()) QV_FormattedLog::print("{}", joinLocaleErrors(errors));
 }
 
@@ -94,7 +94,7 @@ void QV_Locale::Impl::set(const std::string& name) {
         readStrings(*reader);
         return;
     }
-    viewMan->runOnNextTick(
+    host->runOnNextTick(
         [](QV_EditorServices& shownBy) {
             // Without archive there is nothing to translate with: the texts go out as written.
             shownBy.runModalAlert({"Installation Error!",
@@ -107,22 +107,22 @@ void QV_Locale::Impl::set(const std::string& name) {
 
 std::unique_ptr<QV_FileArchive::Reader> QV_Locale::Impl::getReader() {
     if (developmentMode == 1) {
-        const auto presses = int64_t(viewMan->getMouseDownCount());
+        const auto presses = int64_t(host->getMouseDownCount());
         if (presses != scanStamp) {
             // Stamped first: the report dialog opens the archive again and must not rescan.
             scanStamp = presses;
             std::vector<std::string> errors;
-            scanLocaleSources(viewMan, errors);
+            scanLocaleSources(host, errors);
             if (!errors.empty()) {
                 const std::string joined = joinLocaleErrors(errors);
                 QV_FormattedLog::print("{}", joined);
-                viewMan->showDialog("QV_Locale.report", {{"ReportText", joined}});
+                host->showDialog("QV_Locale.report", {{"ReportText", joined}});
             }
         }
     }
 
     std::optional<fs::path> folder;
-    QV_getProductDirectory(folder, 24, 1, viewMan->getProcessDescription(), 0);
+    QV_getProductDirectory(folder, 24, 1, host->getProcessDescription(), 0);
     if (!folder) {
         QV_FormattedLog::print("ERROR(QV_Locale::getReader): can't access locale dir.");
         return nullptr;

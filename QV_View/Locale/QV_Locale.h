@@ -25,7 +25,7 @@ public:
     QV_Locale& operator=(const QV_Locale&) = delete;
 
     // Replaces any implementation made before. In development mode this builds the archives from the sources.
-    void create(QV_GuiObjectHost* viewMan);
+    void create(QV_GuiObjectHost* host);
     void destroy();
 
     // Makes the named locale current (an unknown name selects the first one) and loads its table. Without an

@@ -37,7 +37,7 @@ inline std::string textOf(const QV_FileView::Buffer& view) {
 
 class QV_Locale::Impl {
 public:
-    explicit Impl(QV_GuiObjectHost* viewMan);
+    explicit Impl(QV_GuiObjectHost* host);
 
     void set(const std::string& name);
     std::unique_ptr<QV_FileArchive::Reader> getReader();
@@ -57,7 +57,7 @@ public:
     std::atomic<int32_t> currentLocale{-1};
     std::vector<std::string> locales{"en"};
     int32_t developmentMode = 0;
-    QV_GuiObjectHost* viewMan;
+    QV_GuiObjectHost* host;
     std::map<std::string, std::string> stringTable;
     int64_t scanStamp = -1;
 

@@ -39,9 +39,9 @@ int styleAttributes(QV_View_Property* out, Style& style) {
     return n;
 }
 
-QV_View_Header* makeHeader(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
+QV_View_Header* makeHeader(QV_ControlHost* host, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
                            QV_EnflateListener* listener) {
-    auto* header = new QV_View_Header(viewMan, rect);
+    auto* header = new QV_View_Header(host, rect);
     header->setEditFlags(0);
     std::string upper = title;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -60,9 +60,9 @@ QV_View_Header* makeHeader(QV_ControlHost* viewMan, const QV_Rect& rect, const s
     return header;
 }
 
-QV_Layout::LineFlow* makeFlow(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& name, float lineHeight,
+QV_Layout::LineFlow* makeFlow(QV_ControlHost* host, const QV_Rect& rect, const std::string& name, float lineHeight,
                               float itemSpacing, int32_t align, int32_t mode) {
-    auto* flow = new QV_Layout::LineFlow(viewMan, {rect.x, rect.y, rect.w, 0.0f});
+    auto* flow = new QV_Layout::LineFlow(host, {rect.x, rect.y, rect.w, 0.0f});
     flow->setEditFlags(0);
     flow->setName((name + "-LineFlow").c_str());
     flow->lineHeight = lineHeight;
@@ -74,8 +74,8 @@ QV_Layout::LineFlow* makeFlow(QV_ControlHost* viewMan, const QV_Rect& rect, cons
     return flow;
 }
 
-QV_Layout::Stack* makeStack(QV_ControlHost* viewMan, const QV_Rect& rect) {
-    auto* stack = new QV_Layout::Stack(viewMan, rect);
+QV_Layout::Stack* makeStack(QV_ControlHost* host, const QV_Rect& rect) {
+    auto* stack = new QV_Layout::Stack(host, rect);
     stack->setEditFlags(0);
     stack->sizeToContent = true;
     stack->setColour(nullptr, 0);

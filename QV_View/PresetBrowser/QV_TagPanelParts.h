@@ -57,13 +57,13 @@ struct HeaderLook {
 };
 
 // An expanded header with the title upper-cased.
-QV_View_Header* makeHeader(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
+QV_View_Header* makeHeader(QV_ControlHost* host, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
                            QV_EnflateListener* listener);
 // Named "<name>-LineFlow", zero high; mode 1 lays its items out in pairs.
-QV_Layout::LineFlow* makeFlow(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& name, float lineHeight,
+QV_Layout::LineFlow* makeFlow(QV_ControlHost* host, const QV_Rect& rect, const std::string& name, float lineHeight,
                               float itemSpacing, int32_t align, int32_t mode);
 // A new vertical stack that takes its height from its content, without background colours.
-QV_Layout::Stack* makeStack(QV_ControlHost* viewMan, const QV_Rect& rect);
+QV_Layout::Stack* makeStack(QV_ControlHost* host, const QV_Rect& rect);
 void deleteChildren(QV_ViewControl* parent);
 // Deletes the owner's first child; a key focus inside it goes to the root control first.
 void dropContent(QV_ViewControl& owner);

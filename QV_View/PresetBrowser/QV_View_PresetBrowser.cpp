@@ -50,12 +50,12 @@ T* findPart(QV_ViewControl& from, const char* name, bool prefix = false) {
 bool holds(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetBrowser::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetBrowser(viewMan, bounds);
+QV_ViewControl* QV_View_PresetBrowser::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetBrowser(host, bounds);
 }
 
-QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("PresetBrowser");
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kBrowserColours, int(std::size(kBrowserGraphics)),
                 kBrowserGraphics, true);

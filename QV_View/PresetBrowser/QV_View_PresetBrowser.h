@@ -59,8 +59,8 @@ public:
         QV_Layout::Stack* stack;
     };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetBrowser(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetBrowser(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetBrowser() override;
 
     const char* getTypeName() const override { return "PresetBrowser"; }

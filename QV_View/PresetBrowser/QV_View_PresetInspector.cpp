@@ -58,12 +58,12 @@ bool validPresetName(const std::string& name) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_PresetInspector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetInspector(viewMan, bounds);
+QV_ViewControl* QV_View_PresetInspector::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetInspector(host, bounds);
 }
 
-QV_View_PresetInspector::QV_View_PresetInspector(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_PresetInspector::QV_View_PresetInspector(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("PresetInspector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_PresetInspector::create));
     initControl(0, kPortCount, kInspectorPorts, 0, nullptr, kColourCount, kInspectorColours, kGraphicCount,

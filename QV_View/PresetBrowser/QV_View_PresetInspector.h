@@ -63,8 +63,8 @@ public:
     enum Graphic { kBackgroundGraphic, kTriangleOpen, kTriangleClosed, kGraphicCount };
     static constexpr int32_t kRenameEdit = 4;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetInspector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetInspector(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetInspector() override;
 
     const char* getTypeName() const override { return "PresetInspector"; }

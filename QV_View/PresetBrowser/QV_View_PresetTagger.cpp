@@ -31,12 +31,12 @@ float snapToGrid(float v) { return std::floor(v * 20.0f) / 20.0f; }
 bool sortedContains(const std::vector<int64_t>& ids, int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetTagger::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetTagger(viewMan, bounds);
+QV_ViewControl* QV_View_PresetTagger::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetTagger(host, bounds);
 }
 
-QV_View_PresetTagger::QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_PresetTagger::QV_View_PresetTagger(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     setNumberedName("PresetTagger");
     initControl(0, 1, kTaggerPorts, 0, nullptr, kColourCount, kTaggerColours, 0, nullptr, false);
     setTagGroup("Categories");

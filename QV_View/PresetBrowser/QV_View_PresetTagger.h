@@ -21,8 +21,8 @@ class QV_View_PresetTagger : public QV_FontControl {
 public:
     enum Colour { kBackground, kBorder, kText, kBackSelect, kTextSelect, kColourCount };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetTagger(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetTagger() override;
 
     const char* getTypeName() const override { return "PresetTagger"; }

@@ -68,11 +68,11 @@ void normalise(std::vector<int64_t>& ids) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_TagFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_TagFilter(viewMan, bounds);
+QV_ViewControl* QV_View_TagFilter::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_TagFilter(host, bounds);
 }
 
-QV_View_TagFilter::QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_TagFilter::QV_View_TagFilter(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setName("TagFilter");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_TagFilter::create));
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kFilterColours, kGraphicCount, kFilterGraphics, false);

@@ -73,8 +73,8 @@ public:
     enum Graphic { kBackgroundGraphic, kTagOffGraphic, kTagOnGraphic, kTagDeleteGraphic, kTriangleOpen, kTriangleClosed, kGraphicCount };
     static constexpr float kScrollbarWidth = 16.0f;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_TagFilter(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_TagFilter() override;
 
     const char* getTypeName() const override { return "TagFilter"; }

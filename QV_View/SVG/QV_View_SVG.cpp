@@ -58,7 +58,7 @@ bool colourFromPaint(const SvgPaint& paint, QV_Colour& colour) {
 
 }  // namespace
 
-QV_View_SVG::QV_View_SVG(QV_GuiObjectHost* viewMan, int32_t sourceId, const std::string& path) : QV_Shape(viewMan, sourceId) {
+QV_View_SVG::QV_View_SVG(QV_GuiObjectHost* host, int32_t sourceId, const std::string& path) : QV_Shape(host, sourceId) {
     setName(QV_STD::fileNamePart(path.c_str()));
     buildLayers(SvgLayers::fromImage(Svg::parseFile(path)));
     createNamedValues();

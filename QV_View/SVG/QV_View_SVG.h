@@ -35,7 +35,7 @@ public:
 
     // From a file, named after its file name (extension included, at most 31 characters). An unreadable file
     // gives a picture without layers of size 0 x 0.
-    QV_View_SVG(QV_GuiObjectHost* viewMan, int32_t sourceId, const std::string& path);
+    QV_View_SVG(QV_GuiObjectHost* host, int32_t sourceId, const std::string& path);
     // From text, without view manager; named "tmp". The text is only read.
     explicit QV_View_SVG(const std::string& svgText);
     ~QV_View_SVG() override;

@@ -43,7 +43,7 @@ public:
     Abstract_UNO_EditController& operator=(const Abstract_UNO_EditController&) = delete;
 
     // The editor's colour slots in its order.
-    virtual void setStyle(QV_ControlHost* viewMan, QV_Colour* const* colours) = 0;
+    virtual void setStyle(QV_ControlHost* host, QV_Colour* const* colours) = 0;
     virtual void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array* morphTarget,
                           float viewStart, float viewEnd) = 0;
     // The frame to edit at the point; the current mode's tools go into `tools`.
@@ -100,7 +100,7 @@ public:
     UNO_PassThrough_Controller() = default;
     virtual ~UNO_PassThrough_Controller() = default;
 
-    void setStyle(QV_ControlHost* viewMan, QV_Colour* const* colours) override;
+    void setStyle(QV_ControlHost* host, QV_Colour* const* colours) override;
     void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array* morphTarget,
                   float viewStart, float viewEnd) override;
     CurveFrame* getFrameAndTools(vecT<float> point, ToolSet& tools) override;

@@ -84,7 +84,7 @@ QV_ViewMan::QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags,
         if (QV_ParameterInfo* complexUpdate = viewInterface_->findParameter("PCore", "updCplx"))
             complexUpdateParameterId_ = complexUpdate->ParamID;
     }
-    QV_STD::printMessage("create viewMan 0x%x", uint32_t(reinterpret_cast<uintptr_t>(this)));
+    QV_STD::printMessage("create host 0x%x", uint32_t(reinterpret_cast<uintptr_t>(this)));
 
     clearMidiLearnTargets();
 

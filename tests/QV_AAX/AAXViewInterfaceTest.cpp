@@ -79,13 +79,13 @@ protected:
     }
     void open(bool otherProcess = false) {
         view = std::make_unique<RecordingAAXView>(effect.get(), otherProcess);
-        viewMan = std::make_unique<ComsViewManAAX>(view.get());
+        host = std::make_unique<ComsViewManAAX>(view.get());
         effect->written.clear();
     }
     void TearDown() override {
-        if (viewMan) viewMan->beforeDelete();
+        if (host) host->beforeDelete();
         if (view) view->releaseAttachments();
-        viewMan.reset();
+        host.reset();
         view.reset();
         effect.reset();
         AAXFixture::TearDown();
@@ -104,14 +104,14 @@ protected:
     std::unique_ptr<CustomDataRecordingEffect> effect;
     QV_AudioMan* engine = nullptr;
     std::unique_ptr<RecordingAAXView> view;
-    std::unique_ptr<ComsViewManAAX> viewMan;
+    std::unique_ptr<ComsViewManAAX> host;
 };
 
 TEST_F(AAXViewInterface, EngineMessagesReachTheEditorThroughCustomData) {
     open(true);  // whatever the process: the messages travel as parameter data
     engine->getInterCom()->post("ViewMan", "hello", "1");
     view->pollComs();
-    EXPECT_EQ(viewMan->received, std::vector<std::string>{"hello|1"});
+    EXPECT_EQ(host->received, std::vector<std::string>{"hello|1"});
 }
 
 TEST_F(AAXViewInterface, OversizedCustomDataAnswersAreRefused) {
@@ -144,9 +144,9 @@ TEST_F(AAXViewInterface, RegistersAndTakesTheEngineOnlyInTheEffectsProcess) {
             EXPECT_NEAR(engine->getParameterValue(record->ParamID, false), value, 1e-4f) << record->shortName;
             EXPECT_NEAR(*static_cast<float*>(view->getParameterValue(record->ParamID)), value, 1e-4f);
         }
-        viewMan->beforeDelete();
+        host->beforeDelete();
         view->releaseAttachments();
-        viewMan.reset();
+        host.reset();
         view.reset();
         EXPECT_EQ(effect->viewInterface(), nullptr);
     }

@@ -150,7 +150,7 @@ std::string captionOf(EditorHarness::Harness& harness, QV_ViewControl& control) 
 std::pair<std::string, std::string> expectedHint(EditorHarness::Harness& harness, QV_ViewControl& control) {
     const QV_ParameterPort* port = control.getPort(0);
     const QV_ParameterInfo* parameter = port->parameter;
-    QV_View_Interface& view = *harness.viewMan()->getViewInterface();
+    QV_View_Interface& view = *harness.host()->getViewInterface();
     const std::string value =
         port->converter ? port->converter->convertByStyle(nullptr, parameter, control.getParameterValue(0), 0).format()
                         : view.getParameterText(&view, parameter->ParamID, 0).format();
@@ -225,7 +225,7 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
             if (!captionOf(harness, control).empty()) controls.push_back(&control);
         });
         for (QV_ViewControl* control : controls) {
-            QV_InfoDisplayRecord* info = harness.viewMan()->getInfoDisplayRecord(0);
+            QV_InfoDisplayRecord* info = harness.host()->getInfoDisplayRecord(0);
             ASSERT_NE(info, nullptr);
             // A control that shows nothing while hovered leaves the record as it was: empty.
             info->setLabel("");

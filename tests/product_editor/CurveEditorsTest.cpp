@@ -60,7 +60,7 @@ std::string portBinding(EditorHarness::Harness& harness, QV_ViewControl& control
 // The engine's current value of a curve parameter, read as the editor reads it.
 UnoSpline::Array engineCurve(EditorHarness::Harness& harness, const char* module, const char* name) {
     UnoSpline::Array curve;
-    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_View_Interface* engine = harness.host()->getViewInterface();
     QV_ParameterInfo* record = engine ? engine->findParameter(module, name) : nullptr;
     const void* value = record ? engine->getParameterValue(record->ParamID) : nullptr;
     if (value) std::memcpy(&curve, value, sizeof curve);
@@ -261,7 +261,7 @@ TEST(ProductEditorCurves, TheWavePlotShowsThePatchsWaveWithoutANoteAndFollowsEdi
     const char* bytes = engine.getStateInfo(&length, false);
     ASSERT_NE(bytes, nullptr);
     const std::string defaultPatch(bytes, size_t(length));
-    QV_View_Interface* view = harness.viewMan()->getViewInterface();
+    QV_View_Interface* view = harness.host()->getViewInterface();
     QV_ParameterInfo* source = view->findParameter("OSC1", "Source");
     ASSERT_NE(source, nullptr);
     const float asSpectrum = 1.0f;

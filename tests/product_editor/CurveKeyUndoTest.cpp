@@ -26,7 +26,7 @@ constexpr int kTicksForAllPreviews = 16 * 6 + 12;
 
 // The bytes of an engine parameter, read as the editor reads them.
 std::vector<uint8_t> engineBytes(EditorHarness::Harness& harness, const char* module, const char* name) {
-    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_View_Interface* engine = harness.host()->getViewInterface();
     QV_ParameterInfo* record = engine ? engine->findParameter(module, name) : nullptr;
     const auto* value = record ? static_cast<const uint8_t*>(engine->getParameterValue(record->ParamID)) : nullptr;
     if (!value) return {};
@@ -64,7 +64,7 @@ TEST(ProductEditorCurveUndo, KeyEditsOfTheCurveEditorsAreUndoneByCtrlZ) {
         << "\ntick 2\n";
 
     // Keys reach the clicked control with the editor's keyboard control on (the spline editor takes them anyway).
-    harness.viewMan()->setKeyControl(true);
+    harness.host()->setKeyControl(true);
     const struct {
         const char* what;
         std::string pick;  // the clicks that give the keys their control

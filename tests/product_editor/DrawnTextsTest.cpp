@@ -77,7 +77,7 @@ void addValueNameList(const char* list, int32_t entries, std::set<std::string>& 
 std::set<std::string> engineTexts(EditorHarness::Harness& harness) {
     std::set<std::string> texts;
     QV_AudioMan& engine = *harness.engine();
-    QV_View_Interface& view = *harness.viewMan()->getViewInterface();
+    QV_View_Interface& view = *harness.host()->getViewInterface();
     // The product's display name carries its version.
     if (const QV_ProcessDescription* product = engine.getPluginInfo())
         texts.insert(std::string(product->name, strnlen(product->name, sizeof product->name)));

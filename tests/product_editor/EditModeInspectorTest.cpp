@@ -19,9 +19,9 @@ OpenedEditor openInspectorEditor(int scale) {
     OpenedEditor opened = openProductEditor(options);
     if (!opened.harness) return opened;
     // The editing keys belong to an instance made for editing, as the developer's build makes it.
-    QV_ProcessDescription editing = *opened.harness->viewMan()->getProcessDescription();
+    QV_ProcessDescription editing = *opened.harness->host()->getProcessDescription();
     editing.editorEnabled = true;
-    opened.harness->viewMan()->setProcessDescription(&editing);
+    opened.harness->host()->setProcessDescription(&editing);
     return opened;
 }
 
@@ -70,7 +70,7 @@ TEST(ProductEditModeInspector, TheToolKeyShowsThePaneOverThePageWithReadableRows
 
         ASSERT_EQ(harness.run("key i\ntick 2\n" + clickInspectorTarget(knob->getBounds(), scale)), "");
         ASSERT_TRUE(inspector->isVisible(true));
-        EXPECT_GE(harness.viewMan()->findOverlay(inspector), 0) << "the shown inspector is not drawn on top";
+        EXPECT_GE(harness.host()->findOverlay(inspector), 0) << "the shown inspector is not drawn on top";
         const EditorHarness::Picture shown = harness.picture();
         const InspectorPixels pane = pixelsIn(shown, inspector->getBounds(), scale);
         EXPECT_GT(pane.paneColoured, pane.total / 2) << "the inspector's area does not show the pane";

@@ -21,9 +21,9 @@ using namespace ProductEditor;
 OpenedEditor openProductForEditing() {
     OpenedEditor opened = openProductEditor(productOptions({}, true));
     if (!opened.harness) return opened;
-    QV_ProcessDescription editing = *opened.harness->viewMan()->getProcessDescription();
+    QV_ProcessDescription editing = *opened.harness->host()->getProcessDescription();
     editing.editorEnabled = true;
-    opened.harness->viewMan()->setProcessDescription(&editing);
+    opened.harness->host()->setProcessDescription(&editing);
     return opened;
 }
 

@@ -115,9 +115,9 @@ TEST(ProductEditMode, OpensWithItsInspectorAndTransformToolsBound) {
     EditorHarness::Harness& harness = *opened.harness;
 
     // The editing keys belong to an instance made for editing, as the developer's build makes it.
-    QV_ProcessDescription editing = *harness.viewMan()->getProcessDescription();
+    QV_ProcessDescription editing = *harness.host()->getProcessDescription();
     editing.editorEnabled = true;
-    harness.viewMan()->setProcessDescription(&editing);
+    harness.host()->setProcessDescription(&editing);
 
     ASSERT_EQ(harness.run("key i\ntick 1"), "");
     QV_ViewControl* inspector = controlNamed(harness, "*i*Inspector");

@@ -67,7 +67,7 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
     EXPECT_EQ(install.errors, 0);
     EXPECT_EQ(install.newPresets, names.size());
 
-    ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+    ModulePresetList* list = harness.host()->interfacePresetList("Presets");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForListed(harness, *list, names.size())) << list->getItems().size() << " listed";
     // The browser starts on the factory's showcase, which holds every factory preset.
@@ -150,7 +150,7 @@ TEST(ProductFactorySet, EachCategoryOfTheTagTreeListsAllItsPresets) {
     OpenedEditor opened = openProductEditor(options);
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+    ModulePresetList* list = harness.host()->interfacePresetList("Presets");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForListed(harness, *list, factoryPresetNames().size()));
 

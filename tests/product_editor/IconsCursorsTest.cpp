@@ -27,15 +27,15 @@ std::vector<std::string> skinIconNames() {
 TEST(ProductIcons, TheFavouriteMarksAndTheTreeViewIconsResolveUnderTheNamesLookedUp) {
     OpenedEditor opened = openProductEditor(productOptions({}, true));
     ASSERT_TRUE(opened.harness) << opened.error;
-    QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
+    QV_Linux_ViewMan& host = *opened.harness->host();
     for (const std::string& name : skinIconNames()) {
-        QV_Graphic* graphic = viewMan.findGraphic(name.c_str());
+        QV_Graphic* graphic = host.findGraphic(name.c_str());
         ASSERT_NE(graphic, nullptr) << name;
         EXPECT_GT(graphic->getWidth(), 0.0f) << name;
     }
     // The tree and node views ask for their row icons without an extension; the skin's shapes carry those names.
     for (const char* name : {"eye", "empty", "GUI_ItemIcon", "GUI_ItemIconKnob", "GUI_ItemIconPane"}) {
-        QV_Graphic* graphic = viewMan.findGraphic(name);
+        QV_Graphic* graphic = host.findGraphic(name);
         ASSERT_NE(graphic, nullptr) << name;
         EXPECT_GT(graphic->getWidth(), 0.0f) << name;
         EXPECT_GT(graphic->getHeight(), 0.0f) << name;
@@ -45,7 +45,7 @@ TEST(ProductIcons, TheFavouriteMarksAndTheTreeViewIconsResolveUnderTheNamesLooke
 TEST(ProductIcons, EveryCursorAControlNamesIsTheSkinsVectorImage) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
+    QV_Linux_ViewMan& host = *opened.harness->host();
     std::set<std::string> names;
     visitControls(rootOf(*opened.harness), [&](QV_ViewControl& control) {
         if (const auto* named = dynamic_cast<const QV_CursorProtocol*>(&control))
@@ -55,13 +55,13 @@ TEST(ProductIcons, EveryCursorAControlNamesIsTheSkinsVectorImage) {
     ASSERT_EQ(names.size(), 26u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        QV_Cursor* cursor = viewMan.getCursor(name);
+        QV_Cursor* cursor = host.getCursor(name);
         ASSERT_NE(cursor, nullptr);
         EXPECT_FALSE(cursor->isSystemCursor());
         EXPECT_GT(cursor->getSize().x, 0.0f);
         EXPECT_NE(cursor->getGraphic(), nullptr);
     }
-    QV_Cursor* arrow = viewMan.getCursor(QV_Cursor::systemArrowName());
+    QV_Cursor* arrow = host.getCursor(QV_Cursor::systemArrowName());
     ASSERT_NE(arrow, nullptr);
     EXPECT_TRUE(arrow->isSystemCursor());
 }
@@ -69,7 +69,7 @@ TEST(ProductIcons, EveryCursorAControlNamesIsTheSkinsVectorImage) {
 TEST(ProductIcons, EveryImageOfTheSkinIsAnSvgThatDrawsSomething) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
+    QV_Linux_ViewMan& host = *opened.harness->host();
     size_t images = 0;
     for (const fs::directory_entry& entry :
          fs::recursive_directory_iterator(fs::path(PINDRA3_PRODUCT_SKIN_DIR) / "Images")) {
@@ -77,7 +77,7 @@ TEST(ProductIcons, EveryImageOfTheSkinIsAnSvgThatDrawsSomething) {
         ++images;
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(entry.path().extension(), ".svg") << name;
-        auto* graphic = dynamic_cast<QV_View_SVG*>(viewMan.findGraphic(name.c_str()));
+        auto* graphic = dynamic_cast<QV_View_SVG*>(host.findGraphic(name.c_str()));
         ASSERT_NE(graphic, nullptr) << name;
         EXPECT_GT(graphic->getWidth(), 0.0f) << name;
         EXPECT_GT(graphic->getNumColours(), 0) << name << " has no layer";

@@ -23,10 +23,10 @@ TEST(ProductEditorLoad, EitherThemeLoadsWithoutAFaultLine) {
         }
         EXPECT_EQ(controlNamed(*opened.harness, "MsgPane"), nullptr) << "the error screen shows";
         // The theme asked for is the one on screen.
-        const int32_t current = opened.harness->viewMan()->getCurrentThemeIndex();
+        const int32_t current = opened.harness->host()->getCurrentThemeIndex();
         const std::string expected = *theme ? theme : "Dark";
         std::string shown;
-        for (int32_t i = 0; const QV_ThemeRecord* record = opened.harness->viewMan()->getTheme(i); ++i)
+        for (int32_t i = 0; const QV_ThemeRecord* record = opened.harness->host()->getTheme(i); ++i)
             if (record->index == current) shown = record->name;
         EXPECT_EQ(shown, expected);
         QV_ViewControl* main = controlNamed(*opened.harness, "MainPane");

@@ -75,7 +75,7 @@ TEST(ProductLocale, BuildsFromItsSourcesWithoutAProblem) {
     ASSERT_TRUE(opened.harness) << opened.error;
     TempFolder target;
     QV_Locale locale;
-    locale.create(opened.harness->viewMan());
+    locale.create(opened.harness->host());
     std::vector<std::string> problems;
     QV_Locale_Private::Reference reference;
     EXPECT_TRUE(locale.impl()->createLocaleFiles(boost::filesystem::path(kLocaleSource.string()),
@@ -95,11 +95,11 @@ TEST(ProductLocale, BuildsFromItsSourcesWithoutAProblem) {
 TEST(ProductLocale, TheEditorShowsItsTextsAndItsPlatformNames) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
+    QV_Linux_ViewMan& host = *opened.harness->host();
     opened.harness->clearLog();
-    EXPECT_EQ(viewMan.getLocaleString("Show in Finder"), "Show in File Manager");
-    EXPECT_EQ(viewMan.getLocaleString("Move to Trash"), "Move to Trash");
-    EXPECT_EQ(viewMan.getLocaleString("Save {name} settings"), "Save {name} settings");
+    EXPECT_EQ(host.getLocaleString("Show in Finder"), "Show in File Manager");
+    EXPECT_EQ(host.getLocaleString("Move to Trash"), "Move to Trash");
+    EXPECT_EQ(host.getLocaleString("Save {name} settings"), "Save {name} settings");
     EXPECT_EQ(opened.harness->log().find("is not in string table"), std::string::npos) << opened.harness->log();
     EXPECT_EQ(opened.output.find("Installation Error"), std::string::npos) << opened.output;
 }
@@ -126,7 +126,7 @@ TEST(ProductLocale, KnowsEveryDialogTheCodeOpens) {
 TEST(ProductLocale, HoldsEveryDialogWithTheInputsAndButtonsItsCallerReads) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    QV_Locale* locale = opened.harness->viewMan()->getLocale();
+    QV_Locale* locale = opened.harness->host()->getLocale();
     ASSERT_NE(locale, nullptr);
     std::unique_ptr<QV_FileArchive::Reader> reader = locale->getReader();
     ASSERT_TRUE(reader);
@@ -176,16 +176,16 @@ TEST(ProductLocale, ADialogThatCannotBeShownLeavesTheEditorUsable) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    QV_Linux_ViewMan& viewMan = *harness.viewMan();
+    QV_Linux_ViewMan& host = *harness.host();
     harness.clearLog();
     bool answered = false;
-    viewMan.runDialog("QV_View_PresetSaver.saveSomethingElse", {{"NameText", "Bass"}},
+    host.runDialog("QV_View_PresetSaver.saveSomethingElse", {{"NameText", "Bass"}},
                       [&answered](const std::string&, const std::map<std::string, std::string>&) { answered = true; });
     EXPECT_NE(harness.log().find("ERROR(showDialog): Can't find 'dialogs/QV_View_PresetSaver.saveSomethingElse.json'"),
               std::string::npos)
         << harness.log();
-    EXPECT_EQ(QV_Dialog::openDialog(&viewMan), nullptr);
-    EXPECT_FALSE(viewMan.isModal());
+    EXPECT_EQ(QV_Dialog::openDialog(&host), nullptr);
+    EXPECT_FALSE(host.isModal());
     EXPECT_FALSE(answered);
     // The master volume (at its top) still turns down with a click and a drag.
     QV_ViewControl* knob = controlNamed(harness, "MasterVolume");

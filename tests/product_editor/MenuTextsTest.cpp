@@ -266,9 +266,9 @@ struct MenuWalk {
         const bool shown = chooser.pendingAnswers() == 0;
         chooser.clear();
         // A click may have started a text entry or a dialog: a user would leave it.
-        QV_Linux_ViewMan* viewMan = harness.viewMan();
-        viewMan->cancelTextInput();
-        if (QV_Dialog::openDialog(viewMan)) QV_Dialog::closeDialog(viewMan);
+        QV_Linux_ViewMan* host = harness.host();
+        host->cancelTextInput();
+        if (QV_Dialog::openDialog(host)) QV_Dialog::closeDialog(host);
         return shown;
     }
 
@@ -409,15 +409,15 @@ struct MenuWalk {
             const std::string name = entry.path().stem().string();
             SCOPED_TRACE(name);
             bool answered = false;
-            QV_Dialog::showDialog(harness.viewMan(), name,
+            QV_Dialog::showDialog(harness.host(), name,
                                   [&answered](const std::string&, const std::map<std::string, std::string>&) {
                                       answered = true;
                                   },
                                   {{"NameText", "Bass"}, {"TitleText", "Folder"}, {"ReportText", "report"}});
-            ASSERT_NE(QV_Dialog::openDialog(harness.viewMan()), nullptr) << "not shown";
+            ASSERT_NE(QV_Dialog::openDialog(harness.host()), nullptr) << "not shown";
             harness.display();
             EXPECT_EQ(harness.run("key Escape\ntick 1\n"), "");
-            if (QV_Dialog::openDialog(harness.viewMan())) QV_Dialog::closeDialog(harness.viewMan());
+            if (QV_Dialog::openDialog(harness.host())) QV_Dialog::closeDialog(harness.host());
         }
     }
 };
@@ -456,7 +456,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         library.detach();
         // And every text that only a state, a question or a failure shows, which no walk can count on reaching.
         for (const auto& [form, texts] : literals)
-            for (const std::string& text : texts) harness.viewMan()->getLocaleString(text);
+            for (const std::string& text : texts) harness.host()->getLocaleString(text);
         controlsWithMenus.insert(walk.controlsWithMenus.begin(), walk.controlsWithMenus.end());
         Platform::AppKit::headlessMenuChooser().setShownObserver({});
         for (const std::string& text : walk.shown)

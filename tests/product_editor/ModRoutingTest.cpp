@@ -26,7 +26,7 @@ constexpr int kNameCell = 32;
 
 std::vector<std::string> modulatorNames(const EditorHarness::Harness& harness) {
     std::vector<std::string> names;
-    QV_View_Interface* engine = harness.viewMan() ? harness.viewMan()->getViewInterface() : nullptr;
+    QV_View_Interface* engine = harness.host() ? harness.host()->getViewInterface() : nullptr;
     const char* list = engine ? engine->getModulatorList() : nullptr;
     for (int i = 0; list && list[size_t(i) * kNameCell] != '\0'; ++i)
         names.emplace_back(list + size_t(i) * kNameCell, strnlen(list + size_t(i) * kNameCell, kNameCell));
@@ -153,7 +153,7 @@ TEST(ProductEditorModRouting, ASourceDroppedOnThePitchKnobRoutesThroughAFreeSlot
 
     // Turning the slot's depth is what the ring follows.
     const float depth = 40.0f;
-    harness.viewMan()->getViewInterface()->view_setParameter(pitch->modDepthParameter->ParamID, &depth);
+    harness.host()->getViewInterface()->view_setParameter(pitch->modDepthParameter->ParamID, &depth);
     harness.tick(2);
     EXPECT_EQ(pitch->lastDepthValue, depth);
 

@@ -75,7 +75,7 @@ TEST(ProductEditorModRows, EveryValueTextOfEveryMatrixColumnFitsItsCell) {
     ASSERT_TRUE(opened.harness) << opened.error;
     QV_ViewControl* row = firstRow(*opened.harness);
     ASSERT_NE(row, nullptr);
-    QV_View_Interface& view = *opened.harness->viewMan()->getViewInterface();
+    QV_View_Interface& view = *opened.harness->host()->getViewInterface();
     for (const float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE("scale " + std::to_string(int(scale)));
         ScaledContext measure(scale);

@@ -144,7 +144,7 @@ private:
         expect(install_.errors == 0,
                "the sound set's install failed for " + std::to_string(install_.errors) + " files");
         const std::set<std::string> names = factoryPresetNames();
-        ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+        ModulePresetList* list = harness.host()->interfacePresetList("Presets");
         if (!list) finish("the editor has no preset list");
         if (!waitForListed(harness, *list, names.size())) {
             const std::string failure = list->getLibrary() && list->getLibrary()->asDatabase()

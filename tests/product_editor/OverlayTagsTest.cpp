@@ -202,7 +202,7 @@ TEST(ProductEditorBrowserTags, TheInspectorFollowsTheMetaOfThePresetThatLoads) {
     }
     // A meta text that changes while the preset stays (the saver's dialog hands the engine the author it was
     // given) shows on the next tick.
-    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_View_Interface* engine = harness.host()->getViewInterface();
     QV_ParameterInfo* author = engine->findParameter("PCore", "MetaA");
     ASSERT_NE(author, nullptr);
     std::string renamed = "Cleo Park";

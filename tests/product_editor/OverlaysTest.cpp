@@ -132,7 +132,7 @@ TEST(ProductEditorOverlays, OverlayButtonsLeaveThePatchAlone) {
 
 // The pair the editor last sent to the engine's MIDI-learn command parameter.
 std::pair<int32_t, int32_t> learnCommand(const EditorHarness::Harness& harness) {
-    QV_View_Interface* view = harness.viewMan()->getViewInterface();
+    QV_View_Interface* view = harness.host()->getViewInterface();
     const QV_ParameterInfo* info = view->findParameter("PCore", "MidiC");
     const auto* pair = info ? static_cast<const int32_t*>(view->getParameterValue(info->ParamID)) : nullptr;
     return pair ? std::pair{pair[0], pair[1]} : std::pair{-99, -99};
@@ -181,8 +181,8 @@ TEST(ProductEditorOverlays, PreferencesEditorSize200ScalesTheWholeEditor) {
     const QV_Rect& at = table->getBounds();
     const QV_Rect cell{at.x + sizeCell->rect.x, at.y + sizeCell->rect.y, sizeCell->rect.w, sizeCell->rect.h};
     EXPECT_EQ(harness.run("menu \"200%\"\n" + overlayClickAt(cell)), "");
-    EXPECT_FLOAT_EQ(harness.viewMan()->getGUIScale(), 2.0f);
-    EXPECT_EQ(harness.viewMan()->getPreferenceText("AllViews", "DefaultUISize", 0, "", 1), "200%");
+    EXPECT_FLOAT_EQ(harness.host()->getGUIScale(), 2.0f);
+    EXPECT_EQ(harness.host()->getPreferenceText("AllViews", "DefaultUISize", 0, "", 1), "200%");
 
     // The header's preset buttons (previous, next, browse), drawn at scale 2 into the window's top rows, are what
     // an editor opened at scale 2 shows there. Their neighbours may differ: the info display holds the chosen

@@ -90,7 +90,7 @@ TEST(ProductEditorPreferences, TheThemeRowNamesTheThemeOnShow) {
             EXPECT_EQ(harness.run("menu \"" + std::string(c.switchedTo) + "\"\n" + clickScript(themeSwitch->getBounds())),
                       "");
             harness.tick(2);
-            const QV_ThemeRecord* current = harness.viewMan()->findCurrentTheme();
+            const QV_ThemeRecord* current = harness.host()->findCurrentTheme();
             ASSERT_NE(current, nullptr);
             ASSERT_EQ(current->name, c.switchedTo) << "the switch did not change the theme";
         }
@@ -129,7 +129,7 @@ TEST(ProductEditorPreferences, EachThemeOfAPanesMenuSwitchesToItself) {
                << " " << spot->y << "\ntick 2\n";
         EXPECT_EQ(harness.run(script.str()), "");
         harness.tick(2);
-        const QV_ThemeRecord* current = harness.viewMan()->findCurrentTheme();
+        const QV_ThemeRecord* current = harness.host()->findCurrentTheme();
         ASSERT_NE(current, nullptr);
         EXPECT_EQ(current->name, c.chosen) << "the pane's menu did not offer the theme by its name";
         EXPECT_EQ(shownPreference(harness, "DefaultSkin"), c.chosen);

@@ -35,8 +35,8 @@ std::string roadClickOn(const QV_ViewControl& control) {
 // Counts the framework messages of one type that reach the editor's controls.
 class RoadMessageCounter : public QV_ViewControl {
 public:
-    RoadMessageCounter(QV_ViewMan* viewMan, uint32_t type)
-        : QV_ViewControl(viewMan, QV_Rect{0, 0, 1, 1}), type_(type) {}
+    RoadMessageCounter(QV_ViewMan* host, uint32_t type)
+        : QV_ViewControl(host, QV_Rect{0, 0, 1, 1}), type_(type) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == type_) ++count;
         QV_ViewControl::receiveMessage(sender, type, argument, data);
@@ -53,7 +53,7 @@ TEST(ProductEditorPresets, APresetClickedInTheBrowserLoads) {
     EditorHarness::Harness& harness = *opened.harness;
     TestPresetLibrary library({"Bass Drive", "Glass Pad", "Pluck Lead"});
     ASSERT_TRUE(library.attach(harness));
-    auto* counter = new RoadMessageCounter(harness.viewMan(), QV_Message_PresetChanged);
+    auto* counter = new RoadMessageCounter(harness.host(), QV_Message_PresetChanged);
     controlNamed(harness, "MainPane")->addControl(counter, QV_ViewControl::kAllLayers, false);
 
     EXPECT_EQ(harness.run(roadClickOn(*controlNamed(harness, "BrowseButton"))), "");

@@ -66,7 +66,7 @@ inline OpenedEditor openProductEditor(EditorHarness::HarnessOptions options) {
 }
 
 inline QV_ViewControl* rootOf(const EditorHarness::Harness& harness) {
-    return harness.viewMan() ? harness.viewMan()->getRootViewControl() : nullptr;
+    return harness.host() ? harness.host()->getRootViewControl() : nullptr;
 }
 
 inline QV_ViewControl* controlNamed(const EditorHarness::Harness& harness, const char* name) {
@@ -138,14 +138,14 @@ void expectControlsOfTypeAndBinding(const EditorHarness::Harness& harness, const
 // The picture of one whole paint: everything invalidated and painted just before it is taken, never a surface
 // pieced together from repaints of parts made at different moments.
 inline EditorHarness::Picture wholePicture(EditorHarness::Harness& harness) {
-    if (QV_Linux_ViewMan* viewMan = harness.viewMan()) viewMan->redrawAll();
+    if (QV_Linux_ViewMan* host = harness.host()) host->redrawAll();
     harness.display();
     return harness.picture();
 }
 
 // How many view-timer ticks it takes the harness's clock to move on by at least that many milliseconds.
 inline int ticksSpanning(const EditorHarness::Harness& harness, double milliseconds) {
-    const double interval = 1000.0 / double(harness.viewMan()->getDisplayRefreshRate());
+    const double interval = 1000.0 / double(harness.host()->getDisplayRefreshRate());
     return int(std::ceil(milliseconds / interval));
 }
 

@@ -24,11 +24,11 @@ TEST(ProductEditorRackArrival, ANewRowReachesItsPlaceAfterAnAnimationsLengthOfTi
     QV_ViewControl* joining = controlNamed(harness, "MM2");
     ASSERT_TRUE(rack && joining);
     ASSERT_FALSE(joining->isVisible(true)) << "the default patch already shows the second slot";
-    QV::Animation::Manager* animations = harness.viewMan()->getAnimationManager();
+    QV::Animation::Manager* animations = harness.host()->getAnimationManager();
     ASSERT_NE(animations, nullptr);
 
     // A source in the first slot, as its row's menu sets it: the next free slot joins the rack.
-    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_View_Interface* engine = harness.host()->getViewInterface();
     QV_ParameterInfo* source = engine->findParameter("MM1", "Source");
     ASSERT_NE(source, nullptr);
     const float firstSource = 1.0f;

@@ -57,8 +57,8 @@ std::string treeSignature(const EditorHarness::Harness& harness) {
 // not the setup's. The closing count of objects goes to `objectCount`: the rows that the tag filter and the preset
 // inspector build after each load take numbers from it, so a reloaded setup counts on from where it was saved.
 std::string saveSetup(EditorHarness::Harness& harness, const std::string& path, int& objectCount) {
-    harness.viewMan()->setSetupPath(path);
-    harness.viewMan()->saveScript(false);
+    harness.host()->setSetupPath(path);
+    harness.host()->saveScript(false);
     std::istringstream lines(scriptFileText(path));
     std::string kept;
     const std::string countLine = "V_PROPERTY name='ObjectInstance' id='0' value='";

@@ -61,9 +61,9 @@ struct TestPresetLibrary {
 
     // Makes this library the one of the editor's patch list; false when the editor has no such list.
     bool attach(EditorHarness::Harness& harness) {
-        QV_Linux_ViewMan* viewMan = harness.viewMan();
-        if (!attach(viewMan ? viewMan->interfacePresetList("Presets") : nullptr,
-                    viewMan ? viewMan->getRootViewControl() : nullptr))
+        QV_Linux_ViewMan* host = harness.host();
+        if (!attach(host ? host->interfacePresetList("Presets") : nullptr,
+                    host ? host->getRootViewControl() : nullptr))
             return false;
         harness.tick(2);
         return true;

@@ -66,7 +66,7 @@ struct Harness::Parts {
     std::unique_ptr<Pindra3_AudioMan> engine;
     std::unique_ptr<QV_View_AudioManInterface> viewInterface;
     std::unique_ptr<SkinRoot> skin;
-    HarnessViewMan* viewMan = nullptr;  // owned by the view
+    HarnessViewMan* host = nullptr;  // owned by the view
 };
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
@@ -168,17 +168,17 @@ bool Harness::open(std::string& error) {
         if (event.kind == EventKind::Close) closeRequested_ = true;
         else view_->handleEvent(event);
     });
-    parts_->viewMan = new HarnessViewMan(*this, parts_->viewInterface.get(), view_.get(), window_.get());
+    parts_->host = new HarnessViewMan(*this, parts_->viewInterface.get(), view_.get(), window_.get());
     // The editor's animations run on the clock the timer runs on, so a picture after so many ticks is always the
     // same picture.
     if (!options_.realClock)
-        if (QV::Animation::Manager* animations = parts_->viewMan->getAnimationManager())
+        if (QV::Animation::Manager* animations = parts_->host->getAnimationManager())
             animations->setNow([this] { return loop_->now(); });
-    view_->setViewMan(parts_->viewMan, true);
+    view_->setViewMan(parts_->host, true);
     QV_Rect bounds{0.0f, 0.0f, float(points.width), float(points.height)};
     view_->initFrame(bounds);
-    parts_->viewMan->setProcessDescription(product);
-    parts_->viewMan->setEditModeAvailable(options_.editMode);
+    parts_->host->setProcessDescription(product);
+    parts_->host->setEditModeAvailable(options_.editMode);
     if (options_.editMode) {
         // In edit mode the editor takes its size from the engine's editor-size parameters: the harness's size.
         const std::pair<const char*, double> sizes[] = {{"EditorW", options_.width}, {"EditorH", options_.height}};
@@ -188,22 +188,22 @@ bool Harness::open(std::string& error) {
                 parts_->viewInterface->view_setParameter(info->ParamID, &editorSize);
             }
     }
-    parts_->viewMan->setUpGUI(product, &bounds);
-    if (options_.scale != 1.0) parts_->viewMan->setGUIScale(float(options_.scale));
+    parts_->host->setUpGUI(product, &bounds);
+    if (options_.scale != 1.0) parts_->host->setGUIScale(float(options_.scale));
     fitWindow();
     view_->attach();
     openedAt_ = now();
     if (!options_.theme.empty()) {
         // Themes are requested by their place in the editor's list; the next tick loads the theme's script.
         int32_t listIndex = 0;
-        while (parts_->viewMan->getTheme(listIndex) && parts_->viewMan->getTheme(listIndex)->name != options_.theme)
+        while (parts_->host->getTheme(listIndex) && parts_->host->getTheme(listIndex)->name != options_.theme)
             ++listIndex;
-        if (!parts_->viewMan->getTheme(listIndex)) {
+        if (!parts_->host->getTheme(listIndex)) {
             error = "no theme " + options_.theme + " in the skin";
             close();
             return false;
         }
-        parts_->viewMan->requestTheme(listIndex);
+        parts_->host->requestTheme(listIndex);
     }
     // The view timer fires first a little after set-up; the editor is on screen from then on. A requested theme
     // is loaded by that tick, and may be larger.
@@ -215,7 +215,7 @@ bool Harness::open(std::string& error) {
 
 void Harness::fitWindow() {
     // The editor sizes itself to its script; the window follows, as a host honours the editor's size.
-    auto* root = dynamic_cast<QV_ViewControl*>(parts_->viewMan->getRootControl());
+    auto* root = dynamic_cast<QV_ViewControl*>(parts_->host->getRootControl());
     if (!root) return;
     const Platform::CoreGraphics::Size fitted{std::floor(root->getBounds().w * options_.scale),
                                               std::floor(root->getBounds().h * options_.scale)};
@@ -244,7 +244,7 @@ void Harness::close() {
     }
 }
 
-QV_Linux_ViewMan* Harness::viewMan() const { return parts_ ? parts_->viewMan : nullptr; }
+QV_Linux_ViewMan* Harness::host() const { return parts_ ? parts_->host : nullptr; }
 QV_AudioMan* Harness::engine() const { return parts_ ? parts_->engine.get() : nullptr; }
 const std::string& Harness::rootFolder() const {
     static const std::string none;
@@ -268,7 +268,7 @@ void Harness::advance(double seconds) {
 void Harness::tick(int count) {
     if (!view_) return;
     // The view timer's interval, in single precision as the view manager computes it.
-    const double interval = double(1.0f / float(parts_->viewMan->getDisplayRefreshRate()));
+    const double interval = double(1.0f / float(parts_->host->getDisplayRefreshRate()));
     for (int i = 0; i < count; ++i) {
         advance(interval);
         display();
@@ -462,7 +462,7 @@ std::string Harness::runCommand(const EventCommand& command, const SnapshotCheck
             using Responder = QV_Dialog::Responder;
             const Responder::Step step =
                 command.dialogPress ? Responder::press(command.text) : Responder::setText(command.name, command.text);
-            if (!Responder::apply(*viewMan(), step)) {
+            if (!Responder::apply(*host(), step)) {
                 if (command.dialogPress) return "no open dialog has a button \"" + command.text + "\"";
                 return "no open dialog takes \"" + command.text + "\" in a field tagged " + command.name;
             }

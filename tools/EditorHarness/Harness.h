@@ -121,7 +121,7 @@ public:
     // The button the next alert is answered with (without one the view manager's own answer stands).
     void queueAlertAnswer(int button) { alertAnswers_.push_back(button); }
 
-    QV_Linux_ViewMan* viewMan() const;
+    QV_Linux_ViewMan* host() const;
     QV_LinuxView* view() const { return view_.get(); }
     Platform::AppKit::NativeWindow* window() const { return window_.get(); }
     Platform::CoreFoundation::RunLoop& loop() const { return *loop_; }

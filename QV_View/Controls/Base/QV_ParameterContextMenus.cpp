@@ -36,8 +36,8 @@ int contextFlags(bool checked) { return Menus::kCheckable | (checked ? Menus::kC
 void addContextSeparator(Menus* menus, int menu) { menus->addMenuItem(menu, 0, "-", 0, Menus::kSeparator, nullptr); }
 int cappedMenuCount(int count) { return std::clamp(count, 0, QV_ViewControl::kMenuParameters); }
 
-bool wheelRasterOn(QV_ControlHost* viewMan) {
-    const char* value = viewMan ? viewMan->getPreferenceValue("All", kWheelRasterKey, 0) : nullptr;
+bool wheelRasterOn(QV_ControlHost* host) {
+    const char* value = host ? host->getPreferenceValue("All", kWheelRasterKey, 0) : nullptr;
     return value && std::strcmp(value, "YES") == 0;
 }
 
@@ -124,9 +124,9 @@ void QV_ViewControl::setLocked(bool lock) {
     redraw();
 }
 
-void QV_ViewControl::toggleWheelRaster(QV_ControlHost* viewMan) {
-    if (!viewMan) return;
-    viewMan->setPreferenceValue("All", kWheelRasterKey, wheelRasterOn(viewMan) ? "NO" : "YES", 0, 1, false);
+void QV_ViewControl::toggleWheelRaster(QV_ControlHost* host) {
+    if (!host) return;
+    host->setPreferenceValue("All", kWheelRasterKey, wheelRasterOn(host) ? "NO" : "YES", 0, 1, false);
 }
 
 void QV_ViewControl::addMIDIandLockItems(QV_Menu::Menu* menu) {
@@ -137,7 +137,7 @@ void QV_ViewControl::addLockAndLearnItems(int menu) {
     addLockAndLearnMenu(menu, host_, menuParameters_, gatherPortParameters());
 }
 
-void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* viewMan, QV_ViewControl* owner,
+void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* host, QV_ViewControl* owner,
                                         QV_ParameterInfo** list, int count) {
     if (!menu || !list) return;
     const LockAndLearnPlan plan(list, cappedMenuCount(count));
@@ -148,15 +148,15 @@ void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* vie
         });
         action->setChecked(unlock);
     }
-    if ((viewMan && viewMan->hasMidiLearnPane()) || plan.learnable.empty()) return;
-    auto learn = [viewMan](int32_t id) {
-        return [viewMan, id] {
-            if (viewMan) viewMan->selectMidiLearnTarget(id);
+    if ((host && host->hasMidiLearnPane()) || plan.learnable.empty()) return;
+    auto learn = [host](int32_t id) {
+        return [host, id] {
+            if (host) host->selectMidiLearnTarget(id);
         };
     };
-    auto unlearn = [viewMan](int32_t id) {
-        return [viewMan, id] {
-            if (viewMan) viewMan->unlearnMidiTarget(id);
+    auto unlearn = [host](int32_t id) {
+        return [host, id] {
+            if (host) host->unlearnMidiTarget(id);
         };
     };
     if (plan.lockable) menu->addSeparator();
@@ -174,23 +174,23 @@ void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* vie
         }
         menu->addSeparator();
     }
-    QV_ControlHost* rasterTarget = owner ? owner->getHost() : viewMan;
+    QV_ControlHost* rasterTarget = owner ? owner->getHost() : host;
     menu->addAction("MouseWheel is rastered", false, [rasterTarget] { toggleWheelRaster(rasterTarget); })
-        ->setChecked(wheelRasterOn(viewMan));
+        ->setChecked(wheelRasterOn(host));
 }
 
-void QV_ViewControl::addLockAndLearnMenu(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count) {
-    Menus* menus = viewMan ? viewMan->getMenuBuilder() : nullptr;
+void QV_ViewControl::addLockAndLearnMenu(int menu, QV_ControlHost* host, QV_ParameterInfo** list, int count) {
+    Menus* menus = host ? host->getMenuBuilder() : nullptr;
     if (!menus || !list) return;
     const LockAndLearnPlan plan(list, cappedMenuCount(count));
     if (plan.lockable)
         menus->addMenuItem(menu, kContextLockCode, plan.locked ? "Locked" : "Lock", 0, contextFlags(plan.locked),
                            nullptr);
-    if (viewMan->hasMidiLearnPane() || plan.learnable.empty()) return;
+    if (host->hasMidiLearnPane() || plan.learnable.empty()) return;
     if (plan.lockable) addContextSeparator(menus, menu);
     addNumberedLearnItems(menus, menu, list, plan);
     if (plan.lockable || plan.learnable.size() > 1) addContextSeparator(menus, menu);
-    menus->addMenuItem(menu, kContextRasterId, "MouseWheel is rastered", 0, contextFlags(wheelRasterOn(viewMan)),
+    menus->addMenuItem(menu, kContextRasterId, "MouseWheel is rastered", 0, contextFlags(wheelRasterOn(host)),
                        nullptr);
 }
 
@@ -202,8 +202,8 @@ void QV_ViewControl::addMidiLearnItems(int menu) {
     addMidiLearnMenuItems(menu, host_, menuParameters_, count);
 }
 
-void QV_ViewControl::addMidiLearnMenuItems(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count) {
-    Menus* menus = viewMan ? viewMan->getMenuBuilder() : nullptr;
+void QV_ViewControl::addMidiLearnMenuItems(int menu, QV_ControlHost* host, QV_ParameterInfo** list, int count) {
+    Menus* menus = host ? host->getMenuBuilder() : nullptr;
     if (!menus || !list) return;
     addNumberedLearnItems(menus, menu, list, LockAndLearnPlan(list, cappedMenuCount(count)));
 }

@@ -12,8 +12,8 @@
 namespace {
 
 bool inOptimisedSave(const QV_ViewControl* control) {
-    const QV_ControlHost* viewMan = control->getHost();
-    return viewMan && viewMan->isOptimisedSave();
+    const QV_ControlHost* host = control->getHost();
+    return host && host->isOptimisedSave();
 }
 
 // The control's attribute descriptors seen through the property interface the line writer takes.
@@ -44,11 +44,11 @@ void writeSlotLine(FILE* file, QV_ViewControl* control, const char* kind, int id
                    const char* slotName) {
     if (!value) {
         if (inOptimisedSave(control)) {
-            QV_ControlHost* viewMan = control->getHost();
+            QV_ControlHost* host = control->getHost();
             const bool colours = std::strcmp(kind, "colours") == 0;
-            const bool exists = slotName && viewMan &&
-                                (colours ? viewMan->findColour(slotName) != nullptr
-                                         : viewMan->findGraphic(slotName) != nullptr);
+            const bool exists = slotName && host &&
+                                (colours ? host->findColour(slotName) != nullptr
+                                         : host->findGraphic(slotName) != nullptr);
             if (!exists) return;
         }
         value = "none";

@@ -459,11 +459,11 @@ public:
     static bool isLockable(const QV_ParameterInfo* parameter);
     static bool isMetaAssignable(const QV_ParameterInfo* parameter);
     // `owner` is the control the lock and raster actions work on.
-    static void addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* viewMan, QV_ViewControl* owner,
+    static void addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* host, QV_ViewControl* owner,
                                    QV_ParameterInfo** list, int count);
-    static void addLockAndLearnMenu(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count);
+    static void addLockAndLearnMenu(int menu, QV_ControlHost* host, QV_ParameterInfo** list, int count);
     void addMidiLearnItems(int menu);
-    static void addMidiLearnMenuItems(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count);
+    static void addMidiLearnMenuItems(int menu, QV_ControlHost* host, QV_ParameterInfo** list, int count);
     void addMetaAssignMenu(QV_Menu::Menu* menu);
     void addAssignToMenu(int menu);
     // Lists the containers of more than one layer (the panes); the chosen one goes into *target.
@@ -585,7 +585,7 @@ protected:
     // Assigns the port's parameter to the meta parameter; false, logged, when the port has none.
     bool assignPortToMeta(int port, int meta);
     // "MouseWheel Raster" of domain "All": "YES" becomes "NO", anything else "YES".
-    static void toggleWheelRaster(QV_ControlHost* viewMan);
+    static void toggleWheelRaster(QV_ControlHost* host);
     // Every meta parameter for every port whose parameter may be assigned, with whether it holds that parameter.
     void forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
                                                     bool firstOfPort)>& visit);

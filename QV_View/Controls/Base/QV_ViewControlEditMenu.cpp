@@ -48,11 +48,11 @@ const char* defaultLayerName(int layer) {
 }
 
 // The colours of the registry the colour menus list, sorted by name without regard to case.
-std::vector<QV_Colour*> collectEditMenuColours(QV_ControlHost* viewMan, const QV_Object* except) {
+std::vector<QV_Colour*> collectEditMenuColours(QV_ControlHost* host, const QV_Object* except) {
     std::vector<QV_Colour*> colours;
-    QV_ObjectHost* host = viewMan ? viewMan->getObjectHost() : nullptr;
-    for (int32_t i = 0; host && i < host->getCount(); ++i) {
-        const QV_ObjectEntry& entry = host->entryAt(i);
+    QV_ObjectHost* objects = host ? host->getObjectHost() : nullptr;
+    for (int32_t i = 0; objects && i < objects->getCount(); ++i) {
+        const QV_ObjectEntry& entry = objects->entryAt(i);
         if ((uint32_t(entry.mask) & QV_ControlMessage::kColoursMask) == 0 || entry.object == except) continue;
         auto* colour = dynamic_cast<QV_Colour*>(entry.object);
         if (colour && !colour->isElement()) colours.push_back(colour);

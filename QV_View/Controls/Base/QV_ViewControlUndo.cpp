@@ -13,7 +13,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-QV_View_Interface* undoEngineOf(QV_ControlHost* viewMan) { return viewMan ? viewMan->getViewInterface() : nullptr; }
+QV_View_Interface* undoEngineOf(QV_ControlHost* host) { return host ? host->getViewInterface() : nullptr; }
 
 bool undoKeepsNumber(int32_t style) { return style == 0 || style == 1 || style == 2 || style == 5; }
 
@@ -31,8 +31,8 @@ void QV_UndoValue::release() {
     length = 0;
 }
 
-bool QV_UndoValue::capture(QV_ControlHost* viewMan, const QV_ParameterInfo* record) {
-    QV_View_Interface* engine = undoEngineOf(viewMan);
+bool QV_UndoValue::capture(QV_ControlHost* host, const QV_ParameterInfo* record) {
+    QV_View_Interface* engine = undoEngineOf(host);
     if (!engine || !record) return false;
     const void* current = engine->getParameterValue(record->ParamID);
     if (QV_ParamStyle::isBinary(record->style)) {
@@ -49,8 +49,8 @@ bool QV_UndoValue::capture(QV_ControlHost* viewMan, const QV_ParameterInfo* reco
     return true;
 }
 
-void QV_UndoValue::send(QV_ControlHost* viewMan, const QV_ParameterInfo* record) const {
-    QV_View_Interface* engine = undoEngineOf(viewMan);
+void QV_UndoValue::send(QV_ControlHost* host, const QV_ParameterInfo* record) const {
+    QV_View_Interface* engine = undoEngineOf(host);
     if (!engine || !record) return;
     if (QV_ParamStyle::isBinary(record->style)) {
         if (bytes) engine->view_setParameter(record->ParamID, bytes);
@@ -61,15 +61,15 @@ void QV_UndoValue::send(QV_ControlHost* viewMan, const QV_ParameterInfo* record)
 
 // --- One parameter.
 
-QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* host, const char* stepName,
                                                            QV_ParameterInfo* parameter, QV_ViewControl* control)
-    : QV_UndoObject(stepName), host_(viewMan), parameter_(parameter), control_(control) {
+    : QV_UndoObject(stepName), host_(host), parameter_(parameter), control_(control) {
     captureBefore();
 }
 
-QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* host, const char* stepName,
                                                            QV_ViewControl* control)
-    : QV_UndoObject(stepName), host_(viewMan), control_(control) {}
+    : QV_UndoObject(stepName), host_(host), control_(control) {}
 
 void QV_ViewControl_ParameterUndo::captureBefore() { before_.capture(host_, currentParameter()); }
 
@@ -116,9 +116,9 @@ void QV_ViewControl_ParameterUndo::undo() { restore(before_); }
 
 void QV_ViewControl_ParameterUndo::redo() { restore(after_); }
 
-QV_ViewControl_ParameterUndoPort::QV_ViewControl_ParameterUndoPort(QV_ControlHost* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndoPort::QV_ViewControl_ParameterUndoPort(QV_ControlHost* host, const char* stepName,
                                                                    int port, QV_ViewControl* control)
-    : QV_ViewControl_ParameterUndo(viewMan, stepName, control), port_(port) {
+    : QV_ViewControl_ParameterUndo(host, stepName, control), port_(port) {
     captureBefore();
 }
 
@@ -136,8 +136,8 @@ uint32_t QV_ViewControl_ParameterUndoPort::afterBits(const QV_ParameterInfo*) co
 // --- Whole state.
 
 // The control that began the step is not needed: the whole engine state is restored, whoever asked.
-QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ControlHost* viewMan, const char* stepName, QV_ViewControl*)
-    : QV_UndoObject(stepName), host_(viewMan) {
+QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ControlHost* host, const char* stepName, QV_ViewControl*)
+    : QV_UndoObject(stepName), host_(host) {
     QV_STD::printMessage("QV_ViewControl_StateUndo");
     if (host_) captureState(before_);
 }

@@ -26,15 +26,15 @@ struct QV_UndoValue {
 
     void release();
     // Reads the parameter's current value; false for a style that keeps no value.
-    bool capture(QV_ControlHost* viewMan, const QV_ParameterInfo* record);
+    bool capture(QV_ControlHost* host, const QV_ParameterInfo* record);
     // Sends the kept value back to the parameter; nothing for a binary value without bytes.
-    void send(QV_ControlHost* viewMan, const QV_ParameterInfo* record) const;
+    void send(QV_ControlHost* host, const QV_ParameterInfo* record) const;
 };
 
 // The value of one parameter, found by its record ("Wheel Parameter", "Change Modulation Source").
 class QV_ViewControl_ParameterUndo : public QV_UndoObject {
 public:
-    QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName, QV_ParameterInfo* parameter,
+    QV_ViewControl_ParameterUndo(QV_ControlHost* host, const char* stepName, QV_ParameterInfo* parameter,
                                  QV_ViewControl* control);
     bool commit() override;
     void undo() override;
@@ -47,7 +47,7 @@ protected:
     virtual uint32_t afterBits(const QV_ParameterInfo* record) const;
     void restore(const QV_UndoValue& value);
     // For the port record, which captures once its port is known.
-    QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName, QV_ViewControl* control);
+    QV_ViewControl_ParameterUndo(QV_ControlHost* host, const char* stepName, QV_ViewControl* control);
     void captureBefore();
 
     QV_ControlHost* host_;
@@ -61,7 +61,7 @@ protected:
 // the port at each call, so the record follows a port that was re-bound.
 class QV_ViewControl_ParameterUndoPort : public QV_ViewControl_ParameterUndo {
 public:
-    QV_ViewControl_ParameterUndoPort(QV_ControlHost* viewMan, const char* stepName, int port, QV_ViewControl* control);
+    QV_ViewControl_ParameterUndoPort(QV_ControlHost* host, const char* stepName, int port, QV_ViewControl* control);
 
 protected:
     QV_ParameterInfo* currentParameter() const override;
@@ -80,7 +80,7 @@ public:
         std::string presetExtension;
     };
 
-    QV_ViewControl_StateUndo(QV_ControlHost* viewMan, const char* stepName, QV_ViewControl* control);
+    QV_ViewControl_StateUndo(QV_ControlHost* host, const char* stepName, QV_ViewControl* control);
     bool commit() override;
     void undo() override;
     void redo() override;

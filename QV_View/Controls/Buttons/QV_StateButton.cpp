@@ -29,9 +29,9 @@ bool buttonIntersect(const QV_Rect& a, const QV_Rect& b, QV_Rect* out) {
 }
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Control(host, bounds); }
 
-Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+Control::Control(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("StateButton");
     initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
 }

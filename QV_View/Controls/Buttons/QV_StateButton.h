@@ -36,8 +36,8 @@ class Control : public QV_FontControl,
                 public QV_StringProvider,
                 public QV_DelegateHolder {
 public:
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    Control(QV_ControlHost* host, const QV_Rect& bounds);
 
     void setNumStates(int count);
     void setCurrentState(int state) { currentState = state; }

@@ -48,11 +48,11 @@ QV_ViewControl* findReferenced(QV_ViewControl& button, const char* property, con
 }
 }  // namespace
 
-QV_ViewControl* QV_View_Button::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Button(viewMan, bounds);
+QV_ViewControl* QV_View_Button::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Button(host, bounds);
 }
 
-QV_View_Button::QV_View_Button(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Button::QV_View_Button(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Button");
     initControl(0, 3, kButtonPorts, 0, nullptr, 5, kButtonColours, 4, kButtonGraphics, false);
 }

@@ -40,8 +40,8 @@ public:
     static constexpr uint32_t kWebAction = ('_' << 24) | ('w' << 16) | ('e' << 8) | 'b';
     static constexpr uint32_t kReturnAtOnceAction = 134;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Button(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Button(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Button() override;
 
     // The name the action client reports: the control's name.

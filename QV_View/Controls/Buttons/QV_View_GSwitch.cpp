@@ -32,11 +32,11 @@ bool isAntialiasingOn(const QV_ViewControl& control) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_GSwitch::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_GSwitch(viewMan, bounds);
+QV_ViewControl* QV_View_GSwitch::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_GSwitch(host, bounds);
 }
 
-QV_View_GSwitch::QV_View_GSwitch(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_GSwitch::QV_View_GSwitch(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("GSwitch");
     initControl(0, 2, kGSwitchPorts, 0, nullptr, 2, kGSwitchColours, 1, kGSwitchGraphics, false);
     if (QV_View_Interface* engine = controlHost().getViewInterface()) {

@@ -16,8 +16,8 @@ public:
     // "GScale" counts steps from 100 %: the size entry n (1 to 14) is sent as n - 6.
     static constexpr int kScaleParameterOffset = 6;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_GSwitch(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_GSwitch(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "GSwitch"; }
     void draw(QV_Context* context) override;

@@ -7,11 +7,11 @@ namespace {
 const QV_ViewControl::SlotName kHotspotGraphics[] = {"HotSpotBackground"};
 }  // namespace
 
-QV_ViewControl* QV_View_Hotspot::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Hotspot(viewMan, bounds);
+QV_ViewControl* QV_View_Hotspot::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Hotspot(host, bounds);
 }
 
-QV_View_Hotspot::QV_View_Hotspot(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Hotspot::QV_View_Hotspot(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Hotspot");
     initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 1, kHotspotGraphics, false);
 }

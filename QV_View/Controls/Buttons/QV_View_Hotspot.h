@@ -8,8 +8,8 @@ public:
     // Where the page's images are looked for, relative to the page.
     static constexpr const char* kImageFolder = "hotspots/";
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Hotspot(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Hotspot(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Hotspot"; }
     void draw(QV_Context* context) override;

@@ -40,7 +40,7 @@ int QV_View_WireIn::colourFromSeed(int64_t& seed) {
     return (low % 6 + 6) % 6;
 }
 
-QV_View_WireIn::QV_View_WireIn(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_WireIn::QV_View_WireIn(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 3, kWireInPorts, 0, nullptr, 4, kWireInColours, 1, kWireInPlug, false);
     setName("Wire In");
     QV_WireShared& shared = QV_WireShared::get();
@@ -70,8 +70,8 @@ QV_View_WireIn::~QV_View_WireIn() {
     controlHost().removeOverlay(this);
 }
 
-QV_ViewControl* QV_View_WireIn::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_WireIn(viewMan, bounds);
+QV_ViewControl* QV_View_WireIn::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_WireIn(host, bounds);
 }
 
 bool QV_View_WireIn::connectParameterPort(int port, QV_ParameterInfo* param) {

@@ -36,15 +36,15 @@ QV_WireShared& QV_WireShared::get() {
 
 int64_t QV_WireShared::now() const { return clock ? clock() : wireSteadyMicroseconds(); }
 
-QV_View_WireOut::QV_View_WireOut(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_WireOut::QV_View_WireOut(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 0, nullptr, 0, nullptr, 3, kWireOutColours, 1, kWirePlugGraphic, false);
     setName("Wire Out");
 }
 
 QV_View_WireOut::~QV_View_WireOut() { controlHost().removeOverlay(this); }
 
-QV_ViewControl* QV_View_WireOut::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_WireOut(viewMan, bounds);
+QV_ViewControl* QV_View_WireOut::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_WireOut(host, bounds);
 }
 
 void QV_View_WireOut::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {

@@ -48,9 +48,9 @@ class QV_View_WireOut : public QV_ViewControl {
 public:
     static constexpr int kPathRoom = 128;
 
-    QV_View_WireOut(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_WireOut(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_WireOut() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
     const char* getTypeName() const override { return "Wire Out"; }
@@ -97,9 +97,9 @@ public:
         QV_View_WireIn* input = nullptr;
     };
 
-    QV_View_WireIn(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_WireIn(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_WireIn() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
     const char* getTypeName() const override { return "Wire In"; }

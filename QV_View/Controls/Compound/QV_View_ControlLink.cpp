@@ -40,11 +40,11 @@ bool partnerSpotHit(QV_ViewControl* partner, vecT<float> point) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_ControlLink::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ControlLink(viewMan, bounds);
+QV_ViewControl* QV_View_ControlLink::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ControlLink(host, bounds);
 }
 
-QV_View_ControlLink::QV_View_ControlLink(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ControlLink::QV_View_ControlLink(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("ControlLink");
     initControl(0, 1, kControlLinkPorts, 0, nullptr, 0, nullptr, 2, kControlLinkGraphics, true);
 }

@@ -19,8 +19,8 @@ public:
     static constexpr int kSpot1Hit = 256;
     static constexpr int kSpot2Hit = 1;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ControlLink(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ControlLink(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ControlLink"; }
     int getAttributeNames(QV_View_Property* out) override;

@@ -39,9 +39,9 @@ Kind* firstChildOf(const QV_ViewControl& parent) {
 bool sameName(const char* name, const std::string& wanted) { return name && wanted == name; }
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Control(host, bounds); }
 
-Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+Control::Control(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("KnobModCompanion");
     initControl(0, 0, nullptr, 0, nullptr, 2, kCompanionColours, 0, nullptr, false);
 }

@@ -18,8 +18,8 @@ public:
     static constexpr int kAttachKnobCommand = 16;
     static constexpr int32_t kConnectParameterItem = 0x10005;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    Control(QV_ControlHost* host, const QV_Rect& bounds);
     ~Control() override;
 
     const char* getTypeName() const override { return "KnobModCompanion"; }

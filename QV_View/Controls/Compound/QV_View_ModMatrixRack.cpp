@@ -60,10 +60,10 @@ void walkTree(QV_ViewControl* first, const std::function<void(QV_ViewControl*)>&
 std::string slotName(int slot) { return "MM" + std::to_string(slot); }
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Control(host, bounds); }
 
-Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_View_StackedRack(viewMan, bounds, 1, kRackPorts, true), cache(*this) {
+Control::Control(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_View_StackedRack(host, bounds, 1, kRackPorts, true), cache(*this) {
     setNumberedName("ModMatrixRack");
 }
 

@@ -75,8 +75,8 @@ public:
     static constexpr int32_t kReconnectItem = 0x10005;
     static constexpr uint32_t kGeneratedFlags = 0x1000000;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    Control(QV_ControlHost* host, const QV_Rect& bounds);
     ~Control() override;
 
     const char* getTypeName() const override { return "ModMatrixRack"; }

@@ -21,11 +21,11 @@ constexpr float kTextInset = 10.0f;
 QV_ViewNode* asNode(QV_Tree* tree) { return static_cast<QV_ViewNode*>(tree); }
 }  // namespace
 
-QV_ViewControl* QV_View_NodeView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_NodeView(viewMan, bounds);
+QV_ViewControl* QV_View_NodeView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_NodeView(host, bounds);
 }
 
-QV_View_NodeView::QV_View_NodeView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_NodeView::QV_View_NodeView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("NodeView");
     initControl(0, 0, nullptr, 0, nullptr, 5, kNodeViewColours, 0, nullptr, false);
 }

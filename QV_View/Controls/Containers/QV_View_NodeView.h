@@ -21,8 +21,8 @@ public:
     static constexpr int kTreeDepth = 10;
     static constexpr int kRenameSize = 32;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_NodeView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_NodeView(QV_ControlHost* host, const QV_Rect& bounds);
 
     // A new tree also ends a move or rename that pointed into the old one.
     void setRootNode(QV_ViewNode* node);

@@ -29,9 +29,9 @@ constexpr float kLineWidth = 0.8f;
 enum RackEditItem { kItemMovable = 1, kItemEmbed = 2, kItemHideOnInit = 3, kItemRename = 4 };
 }  // namespace
 
-QV_ViewControl* QV_View_Rack::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new QV_View_Rack(viewMan, bounds); }
+QV_ViewControl* QV_View_Rack::create(QV_ControlHost* host, const QV_Rect& bounds) { return new QV_View_Rack(host, bounds); }
 
-QV_View_Rack::QV_View_Rack(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Rack::QV_View_Rack(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Rack");
     container_ = true;
     initControl(0, 0, nullptr, 0, nullptr, 4, kRackColours, 1, kRackGraphics, true);

@@ -16,8 +16,8 @@ public:
     enum AutoScroll : uint32_t { kNoAutoScroll = 0, kAutoScroll = 1, kSelectedOnTop = 2 };
     enum UnitOperation : int32_t { kClose = 0, kOpen = 1, kSelect = 2 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Rack(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Rack(QV_ControlHost* host, const QV_Rect& bounds);
 
     virtual void layoutUnits();
     virtual void setUnitState(const char* name, int32_t operation);

@@ -34,11 +34,11 @@ QV_PreferenceDescriptor& scrollHorizontalPreference() {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_ScrollView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ScrollView(viewMan, bounds);
+QV_ViewControl* QV_View_ScrollView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ScrollView(host, bounds);
 }
 
-QV_View_ScrollView::QV_View_ScrollView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ScrollView::QV_View_ScrollView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("ScrollView");
     initControl(0, 0, nullptr, 0, nullptr, 5, kScrollViewColours, 1, kScrollViewGraphics, true);
     scrollBar.setStep(wheelSpeed);

@@ -11,8 +11,8 @@
 
 class QV_View_ScrollView : public QV_ViewControl, public IContentRect, public QV_Layout::ResizeSetable {
 public:
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ScrollView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ScrollView(QV_ControlHost* host, const QV_Rect& bounds);
 
     QV_Rect* getContentRect() override { return &contentRect; }
     // Starts an eased scroll from the current position to the target; the editor's animation manager steps it.

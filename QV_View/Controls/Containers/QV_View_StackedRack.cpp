@@ -34,13 +34,13 @@ bool hasMember(const std::vector<QV_ViewControl*>& list, const QV_ViewControl* c
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
-QV_ViewControl* QV_View_StackedRack::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_StackedRack(viewMan, bounds);
+QV_ViewControl* QV_View_StackedRack::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_StackedRack(host, bounds);
 }
 
-QV_View_StackedRack::QV_View_StackedRack(QV_ControlHost* viewMan, const QV_Rect& bounds, int numPorts,
+QV_View_StackedRack::QV_View_StackedRack(QV_ControlHost* host, const QV_Rect& bounds, int numPorts,
                                          const QV_PortDescriptor* ports, bool wantsTimer)
-    : QV_ViewControl(viewMan, bounds) {
+    : QV_ViewControl(host, bounds) {
     setNumberedName("StackedRack");
     initControl(0, numPorts, ports, 0, nullptr, 4, kStackedRackColours, 1, kStackedRackGraphics, wantsTimer);
 }

@@ -23,8 +23,8 @@ public:
     static constexpr int kFilterSize = 256;
     static constexpr int kFilterButtonCommand = 16;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_StackedRack(QV_ControlHost* viewMan, const QV_Rect& bounds, int numPorts = 0,
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_StackedRack(QV_ControlHost* host, const QV_Rect& bounds, int numPorts = 0,
                         const QV_PortDescriptor* ports = nullptr, bool wantsTimer = false);
     ~QV_View_StackedRack() override;
 

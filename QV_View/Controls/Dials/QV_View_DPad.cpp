@@ -34,9 +34,9 @@ const char* const kNoTableLine = "ERROR[QV_View_DPad]: Matrix parameter not conn
 int roundPad(float x) { return int(std::floor(x + 0.5f)); }
 }  // namespace
 
-QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds) { return new Control(host, bounds); }
 
-Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+Control::Control(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("DPad");
     initControl(0, 5, kPadPorts, 0, nullptr, 5, kPadColours, 14, kPadGraphics, false);
     takesWheel_ = true;

@@ -22,7 +22,7 @@ class Control;
 namespace QV_View_DPad {
 
 // The factory of the control type "DPad".
-QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
 class Control : public QV_FontControl, public QV_View_MouseDelegate, public QV_View_MenuDelegate {
 public:
@@ -38,7 +38,7 @@ public:
     enum MenuMode : int32_t { kLayerMenu = 0, kWindowMenu = 1 };
     static constexpr const char* kInfo2Text = "Click: Filter Mode | Double Click: Filter Mode + Close";
 
-    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    Control(QV_ControlHost* host, const QV_Rect& bounds);
     ~Control() override;
 
     const char* getTypeName() const override { return "DPad"; }

@@ -20,12 +20,12 @@ const QV_PortDescriptor kEncoderPorts[] = {
 const QV_ViewControl::SlotName kEncoderGraphics[] = {"EncoderRGBBackground"};
 }  // namespace
 
-QV_ViewControl* QV_View_EncoderRGB::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_EncoderRGB(viewMan, bounds);
+QV_ViewControl* QV_View_EncoderRGB::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_EncoderRGB(host, bounds);
 }
 
-QV_View_EncoderRGB::QV_View_EncoderRGB(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_EncoderRGB::QV_View_EncoderRGB(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("EncoderRGB");
     initControl(0, 5, kEncoderPorts, 0, nullptr, 0, nullptr, 1, kEncoderGraphics, true);
 }

@@ -13,8 +13,8 @@ public:
     static constexpr int32_t kDetents = 24;
     static constexpr int32_t kPulseTicks = 3;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_EncoderRGB(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_EncoderRGB(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "EncoderRGB"; }
     void setParameterValue(int port, const void* value) override;

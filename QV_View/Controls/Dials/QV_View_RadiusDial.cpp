@@ -25,12 +25,12 @@ constexpr int32_t kHideForDrag = 2;
 float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-QV_ViewControl* QV_View_RadiusDial::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_RadiusDial(viewMan, bounds);
+QV_ViewControl* QV_View_RadiusDial::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_RadiusDial(host, bounds);
 }
 
-QV_View_RadiusDial::QV_View_RadiusDial(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_RadiusDial::QV_View_RadiusDial(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("RadiusDial");
     initControl(0, 4, kRadiusPorts, 0, nullptr, 0, nullptr, 3, kRadiusGraphics, true);
 }

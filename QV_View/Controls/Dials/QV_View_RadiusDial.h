@@ -12,8 +12,8 @@ public:
     enum Port : int { kAnglePort = 0, kRadiusPort = 1, kAngleMeterPort = 2, kRadiusMeterPort = 3 };
     enum Graphic : int { kBackgroundGraphic = 0, kBallGraphic = 1, kMeterGraphic = 2 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_RadiusDial(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_RadiusDial(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "RadiusDial"; }
     bool connectParameterPort(int port, QV_ParameterInfo* param) override;

@@ -32,12 +32,12 @@ const QV_ViewControl::SlotName kSnapGraphics[] = {"SnapshotDialBackground", "Sna
                                                    "DialCirc", "DialHighlite", "DialDownlite", "DialMeter"};
 }  // namespace
 
-QV_ViewControl* QV_View_SnapshotDial::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_SnapshotDial(viewMan, bounds);
+QV_ViewControl* QV_View_SnapshotDial::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_SnapshotDial(host, bounds);
 }
 
-QV_View_SnapshotDial::QV_View_SnapshotDial(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_SnapshotDial::QV_View_SnapshotDial(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setName("SnapshotDial");
     initControl(0, 3, kSnapPorts, 0, nullptr, 3, kSnapColours, 7, kSnapGraphics, true);
     takesWheel_ = true;

@@ -26,8 +26,8 @@ public:
     static constexpr int kRemoveItem = 2;
     static constexpr int kAliasItem = 3;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_SnapshotDial(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_SnapshotDial(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SnapshotDial"; }
     bool connectParameterPort(int port, QV_ParameterInfo* param) override;

@@ -47,11 +47,11 @@ bool QV_setDisplayTextProperty(QV_FontControl& control, const char* name, const 
     return true;
 }
 
-QV_ViewControl* QV_View_Display::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Display(viewMan, bounds);
+QV_ViewControl* QV_View_Display::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Display(host, bounds);
 }
 
-QV_View_Display::QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Display::QV_View_Display(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("Display");
     initControl(0, 3, kDisplayPorts, 0, nullptr, 4, kDisplayColours, 2, kDisplayGraphics, false);
     takesWheel_ = true;

@@ -21,8 +21,8 @@ public:
     static constexpr int kNoDropValue = -10000;
     static constexpr int kUnassignIndex = 0xFFFF;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Display(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Display() override;
 
     const char* getTypeName() const override;

@@ -81,15 +81,15 @@ void* QV_View_Display::getLocalValue(int port) { return port == kIntegerPort ? &
 
 bool QV_View_Display::isMidiLearnable() const { return true; }
 
-QV_ViewControl* QV_View_InfoDisplay::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    auto* display = new QV_View_InfoDisplay(viewMan, bounds);
+QV_ViewControl* QV_View_InfoDisplay::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    auto* display = new QV_View_InfoDisplay(host, bounds);
     display->addAction(std::make_unique<InitPluginStateAction>(display, "init plugin state", false));
     display->addAction(std::make_unique<InitPluginStateAction>(display, "init plugin state confirm", true));
     return display;
 }
 
-QV_View_InfoDisplay::QV_View_InfoDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_InfoDisplay::QV_View_InfoDisplay(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     setNumberedName("InfoDisplay");
     initControl(kFlagDisplayChain, 4, kInfoDisplayPorts, 0, nullptr, 5, kInfoDisplayColours, 1, kInfoDisplayGraphics,
                 true);

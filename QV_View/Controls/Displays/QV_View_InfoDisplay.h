@@ -36,8 +36,8 @@ public:
     static constexpr int kVersionPollTicks = 50;
     static constexpr int kProgressHoldSeconds = 6;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_InfoDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_InfoDisplay(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_InfoDisplay() override;
 
     const char* getTypeName() const override { return "InfoDisplay"; }

@@ -26,11 +26,11 @@ enum RadioColourSlot { kRadioBackground, kRadioBorder, kRadioText, kRadioBackgro
 constexpr int kMaxRows = QV_View_Radio::kPorts * 31;
 }  // namespace
 
-QV_ViewControl* QV_View_Radio::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Radio(viewMan, bounds);
+QV_ViewControl* QV_View_Radio::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Radio(host, bounds);
 }
 
-QV_View_Radio::QV_View_Radio(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Radio::QV_View_Radio(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Radio/Buttongroup");
     initControl(0, kPorts, kRadioPorts, 0, nullptr, 5, kRadioColours, 2, kRadioGraphics, false);
 }

@@ -9,8 +9,8 @@ class QV_View_Radio : public QV_ViewControl {
 public:
     static constexpr int kPorts = 8;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Radio(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Radio(QV_ControlHost* host, const QV_Rect& bounds);
 
     // The value with the bit flipped that is maxValue's set bit number `index` (0 the lowest); unchanged, logged,
     // when maxValue has no such bit.

@@ -26,11 +26,11 @@ enum DisplayValueDisplayColour { kDisplayBackground, kDisplayBorder, kDisplayTex
 bool displayIsTextParameter(const QV_ParameterInfo* param) { return param && (param->style & kDisplayTextStyleBits) != 0; }
 }  // namespace
 
-QV_ViewControl* QV_View_ValueDisplay::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ValueDisplay(viewMan, bounds);
+QV_ViewControl* QV_View_ValueDisplay::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ValueDisplay(host, bounds);
 }
 
-QV_View_ValueDisplay::QV_View_ValueDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_ValueDisplay::QV_View_ValueDisplay(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("ValueDisplay");
     initControl(0, 1, kValueDisplayPorts, 0, nullptr, 3, kValueDisplayColours, 2, kValueDisplayGraphics, false);
 }

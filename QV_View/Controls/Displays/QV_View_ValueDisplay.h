@@ -12,8 +12,8 @@ class QV_View_ValueDisplay : public QV_FontControl {
 public:
     enum TextFormat : int32_t { kNone = 0, kGeneric = 1, kAlternative = 2, kSeconds = 3 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ValueDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ValueDisplay(QV_ControlHost* host, const QV_Rect& bounds);
 
     // The text the display shows for the parameter's current value; empty without a parameter.
     std::string getValueText();

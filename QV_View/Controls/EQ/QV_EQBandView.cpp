@@ -43,8 +43,8 @@ std::vector<QV_PortDescriptor> buildBandViewPorts(const char* const* names, int 
 
 }  // namespace QV_EQPorts
 
-QV_EQBandView::QV_EQBandView(QV_ControlHost* viewMan, const QV_Rect& bounds, const Layout& layout)
-    : QV_ViewControl(viewMan, bounds), layout_(layout), values_(size_t(2 * (3 * layout.bands + 1)), 0.0f) {
+QV_EQBandView::QV_EQBandView(QV_ControlHost* host, const QV_Rect& bounds, const Layout& layout)
+    : QV_ViewControl(host, bounds), layout_(layout), values_(size_t(2 * (3 * layout.bands + 1)), 0.0f) {
     for (int k = 0; k < layout_.bands; ++k) {
         values_[size_t(k)] = layout_.frequencies[size_t(k)];
         values_[size_t(meterBase() + k)] = layout_.meterFrequencies[size_t(k)];

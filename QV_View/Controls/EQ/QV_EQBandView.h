@@ -34,7 +34,7 @@ public:
         std::array<float, kMaxBands> meterFrequencies{};
     };
 
-    QV_EQBandView(QV_ControlHost* viewMan, const QV_Rect& bounds, const Layout& layout);
+    QV_EQBandView(QV_ControlHost* host, const QV_Rect& bounds, const Layout& layout);
 
     void* getParameterValue(int port) override;
     void setParameterValue(int port, const void* value) override;

@@ -97,8 +97,8 @@ FilterConfiguration::FilterConfiguration(int id, const int* types, int count, bo
 
 FilterConfiguration::~FilterConfiguration() { QV_MemoryRecord::free(filterTypes, __FILE__, __LINE__); }
 
-QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds), morph_(std::make_unique<UnoSpline::PointByPoint_Morph>()),
+QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds), morph_(std::make_unique<UnoSpline::PointByPoint_Morph>()),
       morphBlock_(std::make_unique<MorphBlock>()) {
     setName("EQ_Generic_View");
     initControl(0, kNumPorts, genericPortTable().data(), 0, nullptr, 32, kGenericColourNames, 5, kGenericGraphicNames, true);
@@ -111,8 +111,8 @@ QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ControlHost* viewMan, const QV
 
 QV_View_GenericEQ_View::~QV_View_GenericEQ_View() = default;
 
-QV_ViewControl* QV_View_GenericEQ_View::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_GenericEQ_View(viewMan, bounds);
+QV_ViewControl* QV_View_GenericEQ_View::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_GenericEQ_View(host, bounds);
 }
 
 int QV_View_GenericEQ_View::getAttributeNames(QV_View_Property* out) {

@@ -57,9 +57,9 @@ public:
     // Frame lists by artwork slot 1..4.
     enum FrameList { kPeaking = 0, kShelving = 1, kBandpassFrames = 2, kHighpassFrames = 3 };
 
-    QV_View_GenericEQ_View(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_GenericEQ_View(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_GenericEQ_View() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override { return "GenericEQ_View"; }

@@ -31,14 +31,14 @@ QV_EQBandView::Layout eq6Layout() {
 
 }  // namespace
 
-QV_View_EQ6_View::QV_View_EQ6_View(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_EQBandView(viewMan, bounds, eq6Layout()) {
+QV_View_EQ6_View::QV_View_EQ6_View(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_EQBandView(host, bounds, eq6Layout()) {
     initControl(0, int(eq6Ports().size()), eq6Ports().data(), 0, nullptr, 4, kEQ6ColourNames, 8, kEQ6GraphicNames, true);
     setNumberedName("EQ6_View");
 }
 
-QV_ViewControl* QV_View_EQ6_View::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_EQ6_View(viewMan, bounds);
+QV_ViewControl* QV_View_EQ6_View::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_EQ6_View(host, bounds);
 }
 
 QV_EQBandView::BandLayout QV_View_EQ6_View::layoutForMode(int mode) {

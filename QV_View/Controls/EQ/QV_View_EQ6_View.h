@@ -5,8 +5,8 @@
 
 class QV_View_EQ6_View : public QV_EQBandView {
 public:
-    QV_View_EQ6_View(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_EQ6_View(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     const char* getTypeName() const override { return "EQ6_View"; }
     // The band shapes of an EQ mode.
     static BandLayout layoutForMode(int mode);

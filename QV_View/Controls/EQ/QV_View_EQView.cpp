@@ -33,13 +33,13 @@ QV_EQBandView::Layout eqViewLayout() {
 
 }  // namespace
 
-QV_View_EQView::QV_View_EQView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_EQBandView(viewMan, bounds, eqViewLayout()) {
+QV_View_EQView::QV_View_EQView(QV_ControlHost* host, const QV_Rect& bounds) : QV_EQBandView(host, bounds, eqViewLayout()) {
     initControl(0, int(eqViewPorts().size()), eqViewPorts().data(), 0, nullptr, 4, kEQViewColourNames, 6, kEQViewGraphicNames, true);
     setNumberedName("EQView");
 }
 
-QV_ViewControl* QV_View_EQView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_EQView(viewMan, bounds);
+QV_ViewControl* QV_View_EQView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_EQView(host, bounds);
 }
 
 QV_EQBandView::BandLayout QV_View_EQView::layoutForMode(int mode) {

@@ -6,8 +6,8 @@
 
 class QV_View_EQView : public QV_EQBandView {
 public:
-    QV_View_EQView(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_EQView(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     const char* getTypeName() const override { return "EQView"; }
     static BandLayout layoutForMode(int mode);
 

@@ -36,7 +36,7 @@ void addSplineBandPorts(QV_PortDescriptor* table, int first, const char* word, i
 
 }  // namespace
 
-QV_View_SplineEQ::QV_View_SplineEQ(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_SplineEQ::QV_View_SplineEQ(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("EQ_Spline_View");
     void* block = QV_MemoryRecord::allocate(sizeof(QV_PortDescriptor) * kNumPorts, alignof(QV_PortDescriptor),
                                             __FILE__, __LINE__);
@@ -69,8 +69,8 @@ QV_View_SplineEQ::~QV_View_SplineEQ() {
     QV_MemoryRecord::free(portTable_, __FILE__, __LINE__);
 }
 
-QV_ViewControl* QV_View_SplineEQ::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_SplineEQ(viewMan, bounds);
+QV_ViewControl* QV_View_SplineEQ::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_SplineEQ(host, bounds);
 }
 
 void QV_View_SplineEQ::updatePlotArea() {

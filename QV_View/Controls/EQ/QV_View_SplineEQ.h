@@ -25,9 +25,9 @@ public:
         int index = 0;
     };
 
-    QV_View_SplineEQ(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_SplineEQ(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_SplineEQ() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SplineEQ_View"; }
     void* getParameterValue(int) override { return nullptr; }

@@ -36,15 +36,15 @@ const char* const kMultiStageModules[QV_View_MultiStage::kEnvelopes] = {"MSEG1",
 QV_MultiStageEnvelope QV_View_MultiStage::copyBuffer{};
 bool QV_View_MultiStage::copyBufferFilled = false;
 
-QV_View_MultiStage::QV_View_MultiStage(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MultiStage::QV_View_MultiStage(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     for (QV_MultiStageEnvelope& envelope : envelopes) envelope.setInitialValues();
     initControl(0, 16, kMultiStagePorts, 0, nullptr, 14, kMultiStageColours, 5, kMultiStageGraphics, true);
     setNumberedName("MultiStage");
     updateGraphRect();
 }
 
-QV_ViewControl* QV_View_MultiStage::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MultiStage(viewMan, bounds);
+QV_ViewControl* QV_View_MultiStage::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MultiStage(host, bounds);
 }
 
 int QV_View_MultiStage::envelopeOfPort(int port) {

@@ -47,8 +47,8 @@ public:
         CmdLoopEnd = 32,
     };
 
-    QV_View_MultiStage(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_MultiStage(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiStage"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

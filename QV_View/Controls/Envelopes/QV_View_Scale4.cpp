@@ -36,15 +36,15 @@ void QV_ScaleCurves::setInitialValues() {
     keyOutputs = velocityOutputs = 0x7F7F7F7Fu;
 }
 
-QV_View_Scale4::QV_View_Scale4(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Scale4::QV_View_Scale4(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     scaleCurves.setInitialValues();
     initControl(0, 2, kScalePorts, 0, nullptr, 8, kScaleColours, 1, kScaleGraphics, false);
     setNumberedName("Scale4");
     updatePlotRect();
 }
 
-QV_ViewControl* QV_View_Scale4::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Scale4(viewMan, bounds);
+QV_ViewControl* QV_View_Scale4::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Scale4(host, bounds);
 }
 
 void QV_View_Scale4::setParameterValue(int port, const void* value) {

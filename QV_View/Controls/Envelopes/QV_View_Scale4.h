@@ -11,8 +11,8 @@ public:
     static constexpr int kMenuType = 5;
     static constexpr int kSecondaryCommand = 1;
 
-    QV_View_Scale4(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Scale4(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Scale4"; }
     void setParameterValue(int port, const void* value) override;

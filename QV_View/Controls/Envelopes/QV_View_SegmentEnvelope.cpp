@@ -41,8 +41,8 @@ constexpr bool kEnvelopeProfileFlags[QV_View_SegmentEnvelope::kProfileCount][9] 
 const QV_View_Property::NameCell QV_View_SegmentEnvelope::profileNames[kProfileCount + 1] = {
     "select only", "level+select", "hover tools", "mouse all", "mouse+menu", ""};
 
-QV_View_SegmentEnvelope::QV_View_SegmentEnvelope(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_SegmentEnvelope::QV_View_SegmentEnvelope(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     record.setInitialValues();
     initControl(0, 1, kEnvelopePorts, 3, kEnvelopeShapeListenerPorts, 9, kEnvelopeColours, 1, kEnvelopeGraphics, false);
     setNumberedName("SegmentEnvelope");
@@ -58,8 +58,8 @@ QV_View_SegmentEnvelope::~QV_View_SegmentEnvelope() {
     }
 }
 
-QV_ViewControl* QV_View_SegmentEnvelope::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_SegmentEnvelope(viewMan, bounds);
+QV_ViewControl* QV_View_SegmentEnvelope::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_SegmentEnvelope(host, bounds);
 }
 
 void QV_View_SegmentEnvelope::detachFromSource() {

@@ -29,9 +29,9 @@ public:
     static constexpr int kMagnifiedViewCommand = 16;
     static constexpr int kShapeMenuCommand = 5;
 
-    QV_View_SegmentEnvelope(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_SegmentEnvelope(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_SegmentEnvelope() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SegmentEnvelope"; }
     void setParameterValue(int port, const void* value) override;

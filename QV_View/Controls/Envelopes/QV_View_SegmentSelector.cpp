@@ -32,15 +32,15 @@ constexpr int kSelectorBackspace = 8;
 const QV_View_Property::NameCell QV_View_SegmentSelector::layoutNames[3] = {"rows", "2x2", ""};
 const QV_View_Property::NameCell QV_View_SegmentSelector::handleShapeNames[3] = {"square", "circle", ""};
 
-QV_View_SegmentSelector::QV_View_SegmentSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_SegmentSelector::QV_View_SegmentSelector(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     initControl(0, 8, kSegmentSelectorPorts, 4, kSegmentSelectorRowButtonPorts, 7, kSegmentSelectorColours, 5,
                 kSegmentSelectorGraphics, true);
     setNumberedName("SegmentSelector");
 }
 
-QV_ViewControl* QV_View_SegmentSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_SegmentSelector(viewMan, bounds);
+QV_ViewControl* QV_View_SegmentSelector::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_SegmentSelector(host, bounds);
 }
 
 int QV_View_SegmentSelector::getAttributeNames(QV_View_Property* out) {

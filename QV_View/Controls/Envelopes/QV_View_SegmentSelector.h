@@ -10,8 +10,8 @@ public:
     static constexpr int kRows = 4;
     static constexpr int kColumns = 8;
 
-    QV_View_SegmentSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_SegmentSelector(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SegmentSelector"; }
     void setParameterValue(int port, const void* value) override;

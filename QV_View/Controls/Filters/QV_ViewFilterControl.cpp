@@ -8,9 +8,9 @@
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-QV_ViewFilterControl::QV_ViewFilterControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName,
+QV_ViewFilterControl::QV_ViewFilterControl(QV_ControlHost* host, const QV_Rect& bounds, const char* typeName,
                                            const SlotName* colourSlot)
-    : QV_ViewControl(viewMan, bounds), typeName_(typeName) {
+    : QV_ViewControl(host, bounds), typeName_(typeName) {
     setNumberedName(typeName);
     initControl(kFilterFlags, 0, nullptr, 0, nullptr, colourSlot ? 1 : 0, colourSlot, 0, nullptr, false);
 }

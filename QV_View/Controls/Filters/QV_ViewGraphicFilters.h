@@ -26,7 +26,7 @@ public:
 
 protected:
     // The type name names the control; colourSlot (null: none) is its one colour slot.
-    QV_ViewFilterControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName,
+    QV_ViewFilterControl(QV_ControlHost* host, const QV_Rect& bounds, const char* typeName,
                          const SlotName* colourSlot);
 
     // The target the filter runs on, or null: the given context when it may be used and its pixel size equals
@@ -51,8 +51,8 @@ private:
 
 class QV_View_StandardFilter : public QV_ViewFilterControl {
 public:
-    QV_View_StandardFilter(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_StandardFilter(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
 
     // Contrast, gamma, Gaussian blur, noise, HSV shift, Overlay fill and fade, each when it changes something.
@@ -80,8 +80,8 @@ private:
 
 class QV_View_BumpFilter : public QV_ViewFilterControl {
 public:
-    QV_View_BumpFilter(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_BumpFilter(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
 
     // Embossing from the alpha channel, in place: light from the top left brightens, the far edges darken.
@@ -97,8 +97,8 @@ protected:
 
 class QV_View_PNoise : public QV_ViewFilterControl {
 public:
-    QV_View_PNoise(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PNoise(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
     QV_Rect* getBoundsPointer() override { return boundsBySetting(parentBounds); }
 

@@ -81,11 +81,11 @@ LightMemo& lightMemo() {
 }  // namespace
 }  // namespace bumpMath
 
-QV_View_BumpFilter::QV_View_BumpFilter(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "BumpFilter", nullptr) {}
+QV_View_BumpFilter::QV_View_BumpFilter(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewFilterControl(host, bounds, "BumpFilter", nullptr) {}
 
-QV_ViewControl* QV_View_BumpFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_BumpFilter(viewMan, bounds);
+QV_ViewControl* QV_View_BumpFilter::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_BumpFilter(host, bounds);
 }
 
 int QV_View_BumpFilter::getAttributeNames(QV_View_Property* out) {

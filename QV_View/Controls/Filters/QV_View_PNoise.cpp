@@ -10,11 +10,11 @@
 
 static const QV_ViewControl::SlotName kGradientSlot[1] = {"NoiseGradient"};
 
-QV_View_PNoise::QV_View_PNoise(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "PNoise", kGradientSlot) {}
+QV_View_PNoise::QV_View_PNoise(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewFilterControl(host, bounds, "PNoise", kGradientSlot) {}
 
-QV_ViewControl* QV_View_PNoise::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PNoise(viewMan, bounds);
+QV_ViewControl* QV_View_PNoise::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PNoise(host, bounds);
 }
 
 int QV_View_PNoise::getAttributeNames(QV_View_Property* out) {

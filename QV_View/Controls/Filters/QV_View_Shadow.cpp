@@ -252,16 +252,16 @@ void copyShiftedAlpha(uint8_t* mask, int w, int h, const AlphaView& view, int dx
 
 static const QV_ViewControl::SlotName kHighlightSlot[1] = {"Highlight"};
 
-QV_View_Shadow::QV_View_Shadow(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "Shadow", kHighlightSlot) {}
+QV_View_Shadow::QV_View_Shadow(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewFilterControl(host, bounds, "Shadow", kHighlightSlot) {}
 
 QV_View_Shadow::~QV_View_Shadow() {
     if (skipMask_) QV_FREE(skipMask_);
     if (workMask_) QV_FREE(workMask_);
 }
 
-QV_ViewControl* QV_View_Shadow::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Shadow(viewMan, bounds);
+QV_ViewControl* QV_View_Shadow::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Shadow(host, bounds);
 }
 
 int QV_View_Shadow::getAttributeNames(QV_View_Property* out) {

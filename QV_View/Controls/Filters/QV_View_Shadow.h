@@ -6,9 +6,9 @@
 
 class QV_View_Shadow : public QV_ViewFilterControl {
 public:
-    QV_View_Shadow(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Shadow(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Shadow() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
     QV_Rect* getBoundsPointer() override { return boundsBySetting(parentBounds); }
     // The shadow tests the parent's bounds against the clip, whatever its own area.

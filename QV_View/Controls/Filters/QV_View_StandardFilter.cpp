@@ -11,11 +11,11 @@
 
 static const QV_ViewControl::SlotName kOverlaySlot[1] = {"Overlay"};
 
-QV_View_StandardFilter::QV_View_StandardFilter(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "StandardFilter", kOverlaySlot) {}
+QV_View_StandardFilter::QV_View_StandardFilter(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewFilterControl(host, bounds, "StandardFilter", kOverlaySlot) {}
 
-QV_ViewControl* QV_View_StandardFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_StandardFilter(viewMan, bounds);
+QV_ViewControl* QV_View_StandardFilter::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_StandardFilter(host, bounds);
 }
 
 int QV_View_StandardFilter::getAttributeNames(QV_View_Property* out) {

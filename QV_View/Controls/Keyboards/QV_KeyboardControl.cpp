@@ -49,7 +49,7 @@ const QV_ViewControl::SlotName QV_KeyboardControl::kGraphics[16] = {
     "key_ep",             "key_fp",        "key_fsp",        "key_gp", "key_gsp", "key_ap",  "key_asp", "key_hp",
 };
 
-QV_KeyboardControl::QV_KeyboardControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+QV_KeyboardControl::QV_KeyboardControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
 
 void QV_KeyboardControl::setParameterValue(int port, const void* value) {
     if (value && port >= kKeyMeter && port <= kInternalVel) {

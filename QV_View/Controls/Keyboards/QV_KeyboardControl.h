@@ -38,7 +38,7 @@ class QV_KeyboardControl : public QV_ViewControl {
 public:
     enum Port { kKeyMeter = 0, kVelMeter = 1, kInternalKey = 2, kInternalVel = 3, kKeyPressed = 4 };
 
-    QV_KeyboardControl(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_KeyboardControl(QV_ControlHost* host, const QV_Rect& bounds);
 
     void setParameterValue(int port, const void* value) override;
     void* getParameterValue(int port) override;

@@ -16,11 +16,11 @@ constexpr float kBlackLeftPercent[5] = {9.285714f, 25.0f, 51.42857f, 67.14286f, 
 constexpr float kWhiteLineTop[7] = {0.0f, 0.65f, 0.65f, 0.0f, 0.65f, 0.65f, 0.65f};
 }  // namespace
 
-QV_ViewControl* QV_View_Keyboard::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Keyboard(viewMan, bounds);
+QV_ViewControl* QV_View_Keyboard::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Keyboard(host, bounds);
 }
 
-QV_View_Keyboard::QV_View_Keyboard(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_KeyboardControl(viewMan, bounds) {
+QV_View_Keyboard::QV_View_Keyboard(QV_ControlHost* host, const QV_Rect& bounds) : QV_KeyboardControl(host, bounds) {
     setNumberedName("Keyboard");
     initControl(0, 5, kPorts, 0, nullptr, 3, kKeyboardColours, 16, kGraphics, true);
     updateGeometry();

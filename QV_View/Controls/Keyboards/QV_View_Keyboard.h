@@ -6,8 +6,8 @@
 
 class QV_View_Keyboard : public QV_KeyboardControl {
 public:
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Keyboard(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Keyboard(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Keyboard"; }
     void boundsChanged() override { updateGeometry(); }

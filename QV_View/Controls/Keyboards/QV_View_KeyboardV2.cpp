@@ -23,12 +23,12 @@ constexpr int kBlackSlot[12] = {-1, 0, -1, 1, -1, -1, 2, -1, 3, -1, 4, -1};
 constexpr float kDefaultBlackHeight = 0.65f;
 }  // namespace
 
-QV_ViewControl* QV_View_KeyboardV2::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_KeyboardV2(viewMan, bounds);
+QV_ViewControl* QV_View_KeyboardV2::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_KeyboardV2(host, bounds);
 }
 
-QV_View_KeyboardV2::QV_View_KeyboardV2(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_KeyboardControl(viewMan, bounds) {
+QV_View_KeyboardV2::QV_View_KeyboardV2(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_KeyboardControl(host, bounds) {
     setNumberedName("KeyboardV2");
     initControl(0, 7, kPorts, 0, nullptr, 4, kKeyboardV2Colours, 16, kGraphics, true);
     boundsChanged();

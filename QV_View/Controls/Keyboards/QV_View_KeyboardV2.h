@@ -9,8 +9,8 @@ public:
     enum V2Port { kQuantizeBits = 5, kParameterMode = 6 };
     static constexpr int kNoteOffOnMouseUp = 1;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_KeyboardV2(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_KeyboardV2(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "KeyboardV2"; }
     void boundsChanged() override;

@@ -24,11 +24,11 @@ const QV_ViewControl::SlotName kKnobGraphics[] = {"KnobBackground", "KnobForeGro
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-QV_ViewControl* QV_View_Knob::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Knob(viewMan, bounds);
+QV_ViewControl* QV_View_Knob::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Knob(host, bounds);
 }
 
-QV_View_Knob::QV_View_Knob(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
+QV_View_Knob::QV_View_Knob(QV_ControlHost* host, const QV_Rect& bounds) : QV_View_ModClient(host, bounds) {
     setNumberedName("Knob");
     initControl(0, 3, kKnobPorts, 0, nullptr, 0, nullptr, 4, kKnobGraphics, false);
 }

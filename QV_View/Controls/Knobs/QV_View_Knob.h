@@ -30,8 +30,8 @@ public:
         QV_Colour* inner = nullptr;
     };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Knob(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Knob(QV_ControlHost* host, const QV_Rect& bounds);
 
     // Draws a modulation ring for a value of the parameter inside the bounds; allocates nothing.
     static void paintModRing(QV_Context* context, const QV_Rect& bounds, const QV_ParameterInfo* parameter,

@@ -33,11 +33,11 @@ constexpr int32_t kSelectorStyle = 5;
 
 }  // namespace
 
-QV_ViewControl* QV_View_KnobInt::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_KnobInt(viewMan, bounds);
+QV_ViewControl* QV_View_KnobInt::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_KnobInt(host, bounds);
 }
 
-QV_View_KnobInt::QV_View_KnobInt(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_KnobInt::QV_View_KnobInt(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Rotary Switch");
     initControl(0, 2, kSwitchPorts, 0, nullptr, 0, nullptr, 3, kSwitchGraphics, false);
 }

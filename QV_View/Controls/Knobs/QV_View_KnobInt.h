@@ -15,8 +15,8 @@ public:
     // The largest span (values - 1) whose names the right-click menu lists.
     static constexpr int kMaxMenuSpan = 39;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_KnobInt(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_KnobInt(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Rotary Switch"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

@@ -30,11 +30,11 @@ constexpr int kNoEntry = 200;
 float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
-QV_ViewControl* QV_View_Rec_Knob::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Rec_Knob(viewMan, bounds);
+QV_ViewControl* QV_View_Rec_Knob::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Rec_Knob(host, bounds);
 }
 
-QV_View_Rec_Knob::QV_View_Rec_Knob(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Rec_Knob::QV_View_Rec_Knob(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Rec_Knob");
     initControl(0, 4, kRecPorts, 0, nullptr, 0, nullptr, 2, kRecGraphics, true);
 }

@@ -14,8 +14,8 @@ public:
     enum Recording : int { kIdle = 0, kArmed = 1, kRunning = 2 };
     static constexpr int32_t kOffsetCode = 0x10005;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Rec_Knob(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Rec_Knob(QV_ControlHost* host, const QV_Rect& bounds);
 
     // Sends the recorded value to the step parameter of the current step index.
     virtual void sendRecordedValue();

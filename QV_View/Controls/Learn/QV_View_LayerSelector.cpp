@@ -33,12 +33,12 @@ bool isYesOption(const char* value) {
 std::string cut31(const char* text) { return std::string(text ? text : "").substr(0, 31); }
 }  // namespace
 
-QV_ViewControl* QV_View_LayerSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_LayerSelector(viewMan, bounds);
+QV_ViewControl* QV_View_LayerSelector::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_LayerSelector(host, bounds);
 }
 
-QV_View_LayerSelector::QV_View_LayerSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_LayerSelector::QV_View_LayerSelector(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     setNumberedName("LayerSelector");
     initControl(0, 1, kLayerSelectorPorts, 0, nullptr, 5, kLayerSelectorColours, 2, kLayerSelectorGraphics, false);
 }

@@ -19,8 +19,8 @@ public:
     static constexpr int kToggleCommand = 5;
     static constexpr int kAttachCommand = 16;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_LayerSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_LayerSelector(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_LayerSelector() override;
 
     // --- The control base.

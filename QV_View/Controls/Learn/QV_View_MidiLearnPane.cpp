@@ -44,14 +44,14 @@ bool learnsAllParameters(QV_ViewControl* control) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_MidiLearnPane::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MidiLearnPane(viewMan, bounds);
+QV_ViewControl* QV_View_MidiLearnPane::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MidiLearnPane(host, bounds);
 }
 
 void QV_View_MidiLearnPane::seedTickStart(uint32_t seed) { tickStartSource().seed(seed); }
 
-QV_View_MidiLearnPane::QV_View_MidiLearnPane(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_View_Pane(viewMan, bounds) {
+QV_View_MidiLearnPane::QV_View_MidiLearnPane(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_View_Pane(host, bounds) {
     initControl(0, 1, kLearnPanePorts, 0, nullptr, 4, kLearnPaneColours, 1, kLearnPaneGraphics, true);
     tickCounter = int32_t(tickStartSource()() % 50u);
     setDrawLayer(kZLayer);

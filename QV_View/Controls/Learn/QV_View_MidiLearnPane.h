@@ -20,8 +20,8 @@ public:
     static constexpr int kInteractionTicks = 30;
     static constexpr int kAssignMessageTicks = 5;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_MidiLearnPane(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_MidiLearnPane(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_MidiLearnPane() override;
 
     // Where the tick counter of the next panes starts (0 to 49, drawn from this seed on).

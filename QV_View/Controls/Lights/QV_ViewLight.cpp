@@ -11,13 +11,13 @@ namespace {
 const QV_ViewControl::SlotName kLightColourSlot[1] = {"Light"};
 }  // namespace
 
-QV_ViewLight::QV_ViewLight(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_ViewLight::QV_ViewLight(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("ViewLight");
     initControl(kSceneMemberFlag, 0, nullptr, 0, nullptr, 1, kLightColourSlot, 0, nullptr, false);
 }
 
-QV_ViewControl* QV_ViewLight::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_ViewLight(viewMan, bounds);
+QV_ViewControl* QV_ViewLight::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_ViewLight(host, bounds);
 }
 
 int QV_ViewLight::getAttributeNames(QV_View_Property* out) {

@@ -13,8 +13,8 @@ class QV_ViewLight : public QV_ViewControl, public QV_LitSceneMember {
 public:
     static constexpr uint32_t kSceneMemberFlag = 0x10000;
 
-    explicit QV_ViewLight(QV_ControlHost* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    explicit QV_ViewLight(QV_ControlHost* host = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ViewLight"; }
     int getAttributeNames(QV_View_Property* out) override;

@@ -12,14 +12,14 @@ const QV_PortDescriptor kPrimitivePorts[1] = {{0, "Value", 2, kPrimitiveValueSty
 constexpr uint32_t kPrimitiveTypeFlags = 0x1700;
 }  // namespace
 
-QV_ViewPrimitive::QV_ViewPrimitive(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_ViewPrimitive::QV_ViewPrimitive(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("ViewPrimitive");
     initControl(kPrimitiveTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPrimitivePorts, 0, nullptr, 4,
                 kPrimitiveColourSlots, 2, kPrimitiveGraphicSlots, false);
 }
 
-QV_ViewControl* QV_ViewPrimitive::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_ViewPrimitive(viewMan, bounds);
+QV_ViewControl* QV_ViewPrimitive::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_ViewPrimitive(host, bounds);
 }
 
 int QV_ViewPrimitive::getAttributeNames(QV_View_Property* out) {

@@ -17,8 +17,8 @@ public:
         float r = 0.0f, g = 0.0f, b = 0.0f;
     };
 
-    explicit QV_ViewPrimitive(QV_ControlHost* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    explicit QV_ViewPrimitive(QV_ControlHost* host = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ViewPrimitive"; }
     int getAttributeNames(QV_View_Property* out) override;

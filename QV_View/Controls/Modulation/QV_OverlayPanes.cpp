@@ -3,9 +3,9 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 
-void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* viewMan) {
-    if (!state || !viewMan) return;
-    QV_ViewControl* root = viewMan->getRootViewControl();
+void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* host) {
+    if (!state || !host) return;
+    QV_ViewControl* root = host->getRootViewControl();
     if (!root) return;
     struct Pane {
         const char* name;

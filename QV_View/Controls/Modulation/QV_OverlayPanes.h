@@ -9,4 +9,4 @@ class QV_ControlHost;
 // a byte is 1 while this caller keeps its pane hidden. Suspending hides a visible pane and sets its byte;
 // releasing shows a hidden pane whose byte is set and clears the byte. Missing panes are skipped, and a pane that
 // someone else showed or hid meanwhile is left alone.
-void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* viewMan);
+void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* host);

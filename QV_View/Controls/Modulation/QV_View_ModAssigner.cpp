@@ -51,11 +51,11 @@ QV_Rect unitedRect(const QV_Rect& a, const QV_Rect& b) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_ModAssigner::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ModAssigner(viewMan, bounds);
+QV_ViewControl* QV_View_ModAssigner::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ModAssigner(host, bounds);
 }
 
-QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("ModAssigner");
     // Only an active assigner has clients to follow: it joins the view timer when it becomes active.
     initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, false);

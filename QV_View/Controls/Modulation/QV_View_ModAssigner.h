@@ -21,8 +21,8 @@ public:
     static constexpr int32_t kDisplayTextItem = 0x20005;
     static constexpr int32_t kSourceItem = 0x10005;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ModAssigner(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ModAssigner() override;
 
     const char* getTypeName() const override { return "ModAssigner"; }

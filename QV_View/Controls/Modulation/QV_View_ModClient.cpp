@@ -25,7 +25,7 @@ void sendValue(const QV_ViewControl& control, const QV_ParameterInfo* parameter,
 
 }  // namespace
 
-QV_View_ModClient::QV_View_ModClient(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+QV_View_ModClient::QV_View_ModClient(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
 
 QV_View_ModClient::~QV_View_ModClient() {
     for (QV_View_ModAssigner* assigner : registeredWith_) assigner->unregisterClient(this);

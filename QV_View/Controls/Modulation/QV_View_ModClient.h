@@ -13,7 +13,7 @@ class QV_View_ModAssigner;
 
 class QV_View_ModClient : public QV_ViewControl {
 public:
-    QV_View_ModClient(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_ModClient(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ModClient() override;
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

@@ -43,11 +43,11 @@ bool contains(const std::vector<std::string>& list, std::string_view name) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_Grid::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Grid(viewMan, bounds);
+QV_ViewControl* QV_View_Grid::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Grid(host, bounds);
 }
 
-QV_View_Grid::QV_View_Grid(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Grid::QV_View_Grid(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     initControl(0, 3, kGridPorts, 0, nullptr, 21, kGridColours, 13, kGridGraphics, true);
     setNumberedName("Grid");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_Grid::create));

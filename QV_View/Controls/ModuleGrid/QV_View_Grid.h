@@ -36,8 +36,8 @@ public:
     static constexpr int kOrderEntries = 64;
     static constexpr size_t kOrderBytes = kOrderEntries * sizeof(ModuleCoord);
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Grid(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Grid(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Grid() override;
 
     const char* getTypeName() const override { return "Grid"; }

@@ -96,9 +96,9 @@ void forEachInSubtree(QV_ViewControl* start, bool withFollowing, T&& visit) {
 
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* host, const QV_Rect& bounds) { return new Control(host, bounds); }
 
-Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_StackedRack(viewMan, bounds, 1, kGroupsPorts) {
+Control::Control(QV_ControlHost* host, const QV_Rect& bounds) : QV_View_StackedRack(host, bounds, 1, kGroupsPorts) {
     setNumberedName("Groups");
     setTypeKey(reinterpret_cast<const void*>(&Control::create));
     for (int i = 1; i <= maxGroups; ++i) groups.push_back({fmt::format("{} {}", kGroupText, i), {}});

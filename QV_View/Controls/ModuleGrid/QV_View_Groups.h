@@ -43,8 +43,8 @@ public:
     static constexpr size_t kMaxElements = 64;
     static constexpr int kNameFieldLength = 12;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    Control(QV_ControlHost* host, const QV_Rect& bounds);
     ~Control() override;
 
     const char* getTypeName() const override { return "Groups"; }

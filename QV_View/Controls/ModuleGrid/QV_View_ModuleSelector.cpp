@@ -54,12 +54,12 @@ constexpr uint32_t kSelectorSeparatorFlag = 0x80000;
 
 }  // namespace
 
-QV_ViewControl* QV_View_ModuleSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ModuleSelector(viewMan, bounds);
+QV_ViewControl* QV_View_ModuleSelector::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ModuleSelector(host, bounds);
 }
 
-QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("ModuleSelector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_ModuleSelector::create));
     controlHost().addLayoutClient(this);

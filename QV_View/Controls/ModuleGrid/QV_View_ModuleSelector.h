@@ -47,8 +47,8 @@ public:
     enum Port : int { kStructurePort = 0, kGroupsPort = 1, kDefaultPort = 2 };
     enum ButtonState : int { kInUse = 0, kAvailable = 1, kDragLook = 2 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ModuleSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ModuleSelector(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ModuleSelector() override;
 
     void setDelegate(Delegate* value) { delegate = value; }

@@ -53,8 +53,8 @@ void updateColourHsvFrom(QV_Tree* node) {
 
 }  // namespace
 
-QV_View_ColourView::QV_View_ColourView(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds), paletteMouseHandler(std::make_unique<ColourPaletteMousing>(this)) {
+QV_View_ColourView::QV_View_ColourView(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds), paletteMouseHandler(std::make_unique<ColourPaletteMousing>(this)) {
     initControl(0, 0, nullptr, 4, kColourViewListenerPorts, 1, kColourViewSlots, 1, kColourViewSlots, false);
     setNumberedName("ColourView");
     fillPaletteItems();
@@ -65,8 +65,8 @@ QV_View_ColourView::~QV_View_ColourView() {
     if (palette) palette->disconnectClient(this, false);
 }
 
-QV_ViewControl* QV_View_ColourView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ColourView(viewMan, bounds);
+QV_ViewControl* QV_View_ColourView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ColourView(host, bounds);
 }
 
 // --- Script properties.

@@ -33,9 +33,9 @@ public:
     static constexpr int kColourCells = 256;
     static constexpr int kFilterItems = 8;
 
-    QV_View_ColourView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_ColourView(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ColourView() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ColourView"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

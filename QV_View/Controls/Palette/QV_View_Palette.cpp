@@ -26,15 +26,15 @@ bool validPaletteSpan(int32_t span) { return span >= 1 && span <= 8; }
 
 }  // namespace
 
-QV_View_Palette::QV_View_Palette(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Palette::QV_View_Palette(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 0, nullptr, 0, nullptr, 8, kPaletteColours, 11, kPaletteGraphics, true);
     setNumberedName("Palette");
     // The overlay list orders by the base's layer: a dragged item's image is drawn above the other overlays.
     setDrawLayer(kZLayer);
 }
 
-QV_ViewControl* QV_View_Palette::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Palette(viewMan, bounds);
+QV_ViewControl* QV_View_Palette::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Palette(host, bounds);
 }
 
 QV_View_Palette::~QV_View_Palette() {

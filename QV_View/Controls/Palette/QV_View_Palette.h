@@ -24,9 +24,9 @@ public:
     static constexpr int kClientSlots = 8;
     static constexpr int kZLayer = 101;
 
-    QV_View_Palette(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Palette(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Palette() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Palette"; }
     int getAttributeNames(QV_View_Property* out) override;

@@ -24,11 +24,11 @@ enum HeaderColour { kHeaderBackground, kHeaderBackgroundDisabled, kHeaderText, k
 enum HeaderGraphic { kHeaderBackgroundGraphic, kHeaderBackgroundDisabledGraphic, kHeaderTriangleEnflated, kHeaderTriangleDeflated };
 }  // namespace
 
-QV_ViewControl* QV_View_Header::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Header(viewMan, bounds);
+QV_ViewControl* QV_View_Header::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Header(host, bounds);
 }
 
-QV_View_Header::QV_View_Header(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Header::QV_View_Header(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("Header");
     initControl(0, 0, nullptr, 0, nullptr, 6, kHeaderColours, 4, kHeaderGraphics, false);
     if (getColour(kHeaderText)) setColour(controlHost().findColourNamed("black"), kHeaderText);

@@ -16,8 +16,8 @@ class QV_View_Header : public QV_FontControl,
                        public QV_UserDataMixIn,
                        public QV_DelegateHolder {
 public:
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Header(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Header(QV_ControlHost* host, const QV_Rect& bounds);
 
     void setCollapsed(bool value);
     void setText(const std::string& title);

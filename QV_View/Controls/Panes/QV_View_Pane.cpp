@@ -37,21 +37,21 @@ void copyName(char* out, size_t size, const char* name) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_Pane::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Pane(viewMan, bounds);
+QV_ViewControl* QV_View_Pane::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Pane(host, bounds);
 }
 
-QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    auto* pane = new QV_View_Pane(viewMan, bounds);
+QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* host, const QV_Rect& bounds) {
+    auto* pane = new QV_View_Pane(host, bounds);
     pane->setCollapsible();
     return pane;
 }
 
-QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    auto* pane = new QV_View_Pane(viewMan, bounds);
+QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* host, const QV_Rect& bounds) {
+    auto* pane = new QV_View_Pane(host, bounds);
     QV_Graphic* shape = pane->controlHost().findGraphicNamed("defaultRoundRect");
     if (!shape) {
-        auto* round = new QV_RoundRect(viewMan, pane->controlHost().getCurrentThemeIndex());
+        auto* round = new QV_RoundRect(host, pane->controlHost().getCurrentThemeIndex());
         round->setName("defaultRoundRect");
         const char* colourNames[2] = {"defaultBackground", "defaultBorder"};
         for (int slot = 0; slot < 2; ++slot)
@@ -66,8 +66,8 @@ QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* viewMan, const QV_Re
     return pane;
 }
 
-QV_View_Pane::QV_View_Pane(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds), ring_(std::make_unique<QV_LayerRequestRing>()) {
+QV_View_Pane::QV_View_Pane(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds), ring_(std::make_unique<QV_LayerRequestRing>()) {
     container_ = true;
     initControl(0, 1, kPanePorts, 0, nullptr, 4, kPaneColours, 1, kPaneGraphics, false);
     setNumberedName("Pane");

@@ -20,11 +20,11 @@ public:
     static constexpr uint32_t kNoHighlight = 32;
     enum ModifierMode : uint32_t { kModifierNone = 0, kModifierAlt = 1, kModifierShift = 2, kModifierBoth = 3 };
 
-    QV_View_Pane(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Pane(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Pane() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* createCollapsible(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* createRounded(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* createCollapsible(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* createRounded(QV_ControlHost* host, const QV_Rect& bounds);
 
     // --- Control base.
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

@@ -11,11 +11,11 @@ namespace {
 const QV_ViewControl::SlotName kSurfaceGraphics[] = {"SurfaceBackground"};
 }  // namespace
 
-QV_ViewControl* QV_View_Surface::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Surface(viewMan, bounds);
+QV_ViewControl* QV_View_Surface::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Surface(host, bounds);
 }
 
-QV_View_Surface::QV_View_Surface(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Surface::QV_View_Surface(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(kSurfaceFlag, 0, nullptr, 0, nullptr, 0, nullptr, 1, kSurfaceGraphics, false);
     setNumberedName("Surface");
 }

@@ -12,9 +12,9 @@ public:
     static constexpr uint32_t kSurfaceFlag = 0x4000;
     enum Compositing : int32_t { kSwitchBlendMode = 0, kOffscreenBuffer = 1, kLiveDrawing = 2 };
 
-    explicit QV_View_Surface(QV_ControlHost* viewMan, const QV_Rect& bounds = {0, 0, 32, 32});
+    explicit QV_View_Surface(QV_ControlHost* host, const QV_Rect& bounds = {0, 0, 32, 32});
     ~QV_View_Surface() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override { return "Surface"; }

@@ -10,7 +10,7 @@ namespace {
 constexpr int kCaptionPoints = 320;
 }  // namespace
 
-QV_CaptionRect::QV_CaptionRect(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {
+QV_CaptionRect::QV_CaptionRect(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {
     setNumberedName("Captioned Rect");
 }
 

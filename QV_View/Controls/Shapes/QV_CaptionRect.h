@@ -6,7 +6,7 @@
 
 class QV_CaptionRect : public QV_Shape {
 public:
-    explicit QV_CaptionRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_CaptionRect(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     const char* getTypeName() const override;
     // The alpha is not used.

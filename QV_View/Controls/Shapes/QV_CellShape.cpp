@@ -27,8 +27,8 @@ int integerRoot(int v) {
 
 }  // namespace
 
-QV_CellShape::QV_CellShape(QV_GuiObjectHost* viewMan, int32_t setting)
-    : QV_Shape(viewMan, setting),
+QV_CellShape::QV_CellShape(QV_GuiObjectHost* host, int32_t setting)
+    : QV_Shape(host, setting),
       grid_(kCellCount, std::vector<float>(kCellCount)),
       before_(kCellCount, std::vector<float>(kCellCount)),
       rowSums_(kCellCount * kRowSumLength),

@@ -11,7 +11,7 @@ public:
     static constexpr int kCells = 256;
 
     // Fills the grid from the process-wide fast generator.
-    explicit QV_CellShape(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_CellShape(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

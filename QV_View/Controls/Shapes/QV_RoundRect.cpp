@@ -7,7 +7,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-QV_RoundRect::QV_RoundRect(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {
+QV_RoundRect::QV_RoundRect(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {
     setNumberedName("Rounded Rect");
 }
 

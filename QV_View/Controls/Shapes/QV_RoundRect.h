@@ -6,7 +6,7 @@
 
 class QV_RoundRect : public QV_Shape {
 public:
-    explicit QV_RoundRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_RoundRect(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     const char* getTypeName() const override;
     void paintShape(QV_Context* context, const QV_Rect& rect, QV_Colour* colour, QV_Colour* second, float value,

@@ -37,7 +37,7 @@ void appendRoundedSegment(std::vector<SplineSegment>& path, vecT<float> centre, 
 
 }  // namespace
 
-QV_ShapeCirc::QV_ShapeCirc(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {
+QV_ShapeCirc::QV_ShapeCirc(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {
     setNumberedName("Circ");
     for (int i = 0; i < 9; ++i) {
         char name[32];

@@ -7,7 +7,7 @@
 
 class QV_ShapeCirc : public QV_Shape {
 public:
-    explicit QV_ShapeCirc(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeCirc(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

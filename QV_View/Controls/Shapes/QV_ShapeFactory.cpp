@@ -13,8 +13,8 @@
 namespace {
 
 template <typename Shape>
-QV_Shape* makeShape(QV_GuiObjectHost* viewMan, int32_t setting) {
-    return new Shape(viewMan, setting);
+QV_Shape* makeShape(QV_GuiObjectHost* host, int32_t setting) {
+    return new Shape(host, setting);
 }
 
 struct ShapeKey {
@@ -35,9 +35,9 @@ constexpr ShapeKey kShapeKeys[] = {
 
 }  // namespace
 
-QV_Shape* createShape(const char* typeName, QV_GuiObjectHost* viewMan, int32_t setting) {
+QV_Shape* createShape(const char* typeName, QV_GuiObjectHost* host, int32_t setting) {
     if (!typeName) return nullptr;
     for (const ShapeKey& key : kShapeKeys)
-        if (std::strcmp(typeName, key.name) == 0) return key.make(viewMan, setting);
+        if (std::strcmp(typeName, key.name) == 0) return key.make(host, setting);
     return nullptr;
 }

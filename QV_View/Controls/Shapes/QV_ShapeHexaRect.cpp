@@ -27,7 +27,7 @@ vecT<float> crossVertical(vecT<float> a, vecT<float> b, float x, float top, cons
 
 }  // namespace
 
-QV_ShapeHexaRect::QV_ShapeHexaRect(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {}
+QV_ShapeHexaRect::QV_ShapeHexaRect(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {}
 
 int QV_ShapeHexaRect::getAttributeNames(QV_View_Property* out) {
     out[0] = QV_View_Property::floatValue("hexOut", &hexOut, 0.0f, 50.0f, 0.0f, 1.0f);

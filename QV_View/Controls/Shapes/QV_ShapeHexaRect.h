@@ -11,7 +11,7 @@ public:
     // A closing copy of the first point follows the last one: buffers need room for 9 points.
     static constexpr int kOutlineRoom = 9;
 
-    explicit QV_ShapeHexaRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeHexaRect(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

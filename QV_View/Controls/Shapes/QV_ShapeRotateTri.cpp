@@ -4,7 +4,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 
-QV_ShapeRotateTri::QV_ShapeRotateTri(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {}
+QV_ShapeRotateTri::QV_ShapeRotateTri(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {}
 
 int QV_ShapeRotateTri::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;

@@ -23,7 +23,7 @@ constexpr float kStarPi = 3.1415927f;
 
 }  // namespace
 
-QV_ShapeStar::QV_ShapeStar(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {
+QV_ShapeStar::QV_ShapeStar(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {
     setNumberedName("Star Shape");
 }
 

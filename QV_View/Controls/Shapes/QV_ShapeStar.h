@@ -10,7 +10,7 @@ public:
     static constexpr int kMaxPoints = 600;
     static constexpr int kParameterCount = 6;
 
-    explicit QV_ShapeStar(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeStar(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

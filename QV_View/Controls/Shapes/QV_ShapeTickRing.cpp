@@ -13,7 +13,7 @@ vecT<float> tickDirection(float degrees) {
 }
 }  // namespace
 
-QV_ShapeTickRing::QV_ShapeTickRing(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Shape(viewMan, setting) {
+QV_ShapeTickRing::QV_ShapeTickRing(QV_GuiObjectHost* host, int32_t setting) : QV_Shape(host, setting) {
     setNumberedName("Tick Ring");
 }
 

@@ -9,7 +9,7 @@ public:
     // Room of the point buffer of one tick (a dot has at most 30 points).
     static constexpr int kTickPoints = 50;
 
-    explicit QV_ShapeTickRing(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeTickRing(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

@@ -9,8 +9,8 @@ constexpr QV_View_Property::NameCell kStrokeTestNames[2 * QV_StrokeTestShape::kP
     "x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4", "x5", "y5"};
 }  // namespace
 
-QV_StrokeTestShape::QV_StrokeTestShape(QV_GuiObjectHost* viewMan, int32_t setting, float width)
-    : QV_Shape(viewMan, setting), lineWidth(width) {}
+QV_StrokeTestShape::QV_StrokeTestShape(QV_GuiObjectHost* host, int32_t setting, float width)
+    : QV_Shape(host, setting), lineWidth(width) {}
 
 int QV_StrokeTestShape::getNumColours() const { return 2; }
 
@@ -30,7 +30,7 @@ void QV_StrokeTestShape::collectPoints(const QV_Rect& rect) {
     for (int i = 0; i < kPoints; ++i) points_.push_back({rect.x + x[i] * rect.w * 0.01f, rect.y + y[i] * rect.h * 0.01f});
 }
 
-QV_RingTest::QV_RingTest(QV_GuiObjectHost* viewMan, int32_t setting) : QV_StrokeTestShape(viewMan, setting, 1.4f) {}
+QV_RingTest::QV_RingTest(QV_GuiObjectHost* host, int32_t setting) : QV_StrokeTestShape(host, setting, 1.4f) {}
 
 int QV_RingTest::getAttributeNames(QV_View_Property* out) {
     const int count = describePoints(out, 1.4f, 0.1f);
@@ -52,7 +52,7 @@ void QV_RingTest::paintShape(QV_Context* context, const QV_Rect& rect, QV_Colour
     context->strokeCircle(points_[2], radius, lineWidth);
 }
 
-QV_MiterTest::QV_MiterTest(QV_GuiObjectHost* viewMan, int32_t setting) : QV_StrokeTestShape(viewMan, setting, 10.0f) {}
+QV_MiterTest::QV_MiterTest(QV_GuiObjectHost* host, int32_t setting) : QV_StrokeTestShape(host, setting, 10.0f) {}
 
 int QV_MiterTest::getAttributeNames(QV_View_Property* out) { return describePoints(out, 10.0f, 1.0f); }
 

@@ -11,7 +11,7 @@ class QV_StrokeTestShape : public QV_Shape {
 public:
     static constexpr int kPoints = 5;
 
-    QV_StrokeTestShape(QV_GuiObjectHost* viewMan, int32_t setting, float lineWidth);
+    QV_StrokeTestShape(QV_GuiObjectHost* host, int32_t setting, float lineWidth);
 
     int getNumColours() const override;
 
@@ -29,7 +29,7 @@ protected:
 
 class QV_RingTest : public QV_StrokeTestShape {
 public:
-    explicit QV_RingTest(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_RingTest(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;
@@ -41,7 +41,7 @@ public:
 
 class QV_MiterTest : public QV_StrokeTestShape {
 public:
-    explicit QV_MiterTest(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_MiterTest(QV_GuiObjectHost* host = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

@@ -36,7 +36,7 @@ QV_Shape* asShownShape(QV_Object* object) {
 
 }  // namespace
 
-QV_View_ShapeView::QV_View_ShapeView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ShapeView::QV_View_ShapeView(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("ShapeView");
     initControl(kShapeLabTypeFlags, 0, nullptr, 5, kShapeLabListenerPorts, 1, kShapeLabBackgroundSlot, 1,
                 kShapeLabBackgroundSlot, false);
@@ -45,8 +45,8 @@ QV_View_ShapeView::QV_View_ShapeView(QV_ControlHost* viewMan, const QV_Rect& bou
 
 QV_View_ShapeView::~QV_View_ShapeView() = default;
 
-QV_ViewControl* QV_View_ShapeView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ShapeView(viewMan, bounds);
+QV_ViewControl* QV_View_ShapeView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ShapeView(host, bounds);
 }
 
 void QV_View_ShapeView::boundsChanged() {

@@ -23,9 +23,9 @@ public:
     static constexpr int kSelectShapeCommand = 17;
     static constexpr int kAssignColourCommand = 18;
 
-    QV_View_ShapeView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_ShapeView(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ShapeView() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ShapeEditView"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

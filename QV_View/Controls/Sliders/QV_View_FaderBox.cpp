@@ -26,12 +26,12 @@ const QV_ViewControl::SlotName kFaderBoxColours[] = {"Background", "Border", "Va
 const QV_ViewControl::SlotName kFaderBoxGraphics[] = {"SliderBackground", "SliderValue", "SliderHandle"};
 }  // namespace
 
-QV_ViewControl* QV_View_FaderBox::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_FaderBox(viewMan, bounds, kMaxFaders);
+QV_ViewControl* QV_View_FaderBox::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_FaderBox(host, bounds, kMaxFaders);
 }
 
-QV_View_FaderBox::QV_View_FaderBox(QV_ControlHost* viewMan, const QV_Rect& bounds, int faders)
-    : QV_ViewControl(viewMan, bounds), count(faders < 1 ? 1 : (faders > kMaxFaders ? kMaxFaders : faders)) {
+QV_View_FaderBox::QV_View_FaderBox(QV_ControlHost* host, const QV_Rect& bounds, int faders)
+    : QV_ViewControl(host, bounds), count(faders < 1 ? 1 : (faders > kMaxFaders ? kMaxFaders : faders)) {
     for (int k = 0; k < kMaxFaders; ++k) max[k] = 1.0f;
     setNumberedName("FaderBox16");
     initControl(0, count + 1, kFaderBoxPorts, 0, nullptr, 4, kFaderBoxColours, 3, kFaderBoxGraphics, true);

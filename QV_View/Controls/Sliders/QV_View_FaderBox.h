@@ -12,8 +12,8 @@ public:
     enum Graphic : int { kBackgroundGraphic = 0, kValueGraphic = 1, kHandleGraphic = 2 };
     static constexpr int32_t kEditCode = 5;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_FaderBox(QV_ControlHost* viewMan, const QV_Rect& bounds, int faders = kMaxFaders);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_FaderBox(QV_ControlHost* host, const QV_Rect& bounds, int faders = kMaxFaders);
 
     const char* getTypeName() const override { return "FaderBox16"; }
     bool connectParameterPort(int port, QV_ParameterInfo* param) override;

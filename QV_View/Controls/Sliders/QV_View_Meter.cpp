@@ -45,11 +45,11 @@ RecordCopy loadRecord(const void* address) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_Meter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Meter(viewMan, bounds);
+QV_ViewControl* QV_View_Meter::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Meter(host, bounds);
 }
 
-QV_View_Meter::QV_View_Meter(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Meter::QV_View_Meter(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("Meter");
     initControl(0, 3, kMeterPorts, 0, nullptr, 10, kMeterColours, 3, kMeterGraphics, true);
 }

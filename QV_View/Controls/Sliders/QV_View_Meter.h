@@ -23,8 +23,8 @@ public:
     static constexpr int kSkippedPolls = 4;
     static constexpr uint8_t kNoMarker = 255;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Meter(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Meter(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Meter"; }
     bool connectParameterPort(int port, QV_ParameterInfo* param) override;

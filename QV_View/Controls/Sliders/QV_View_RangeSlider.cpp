@@ -34,12 +34,12 @@ void walkControls(QV_ViewControl* control, Visit& visit) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_RangeSlider::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_RangeSlider(viewMan, bounds);
+QV_ViewControl* QV_View_RangeSlider::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_RangeSlider(host, bounds);
 }
 
-QV_View_RangeSlider::QV_View_RangeSlider(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_RangeSlider::QV_View_RangeSlider(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("RangeSlider");
     initControl(0, 6, kRangeSliderPorts, 0, nullptr, 5, kRangeSliderColours, 4, kRangeSliderGraphics, true);
 }

@@ -19,8 +19,8 @@ public:
     static constexpr int kMaxClients = 8;
     static constexpr int32_t kClientCode = 16;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_RangeSlider(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_RangeSlider(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_RangeSlider() override;
 
     const char* getTypeName() const override { return "RangeSlider"; }

@@ -33,11 +33,11 @@ const char* const kIterativeModeTexts[] = {"Off", "Only Buttons", "All"};
 const char* const kScrollHorizontalTexts[] = {"standard", "inverted"};
 }  // namespace
 
-QV_ViewControl* QV_View_Slider::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Slider(viewMan, bounds);
+QV_ViewControl* QV_View_Slider::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Slider(host, bounds);
 }
 
-QV_View_Slider::QV_View_Slider(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
+QV_View_Slider::QV_View_Slider(QV_ControlHost* host, const QV_Rect& bounds) : QV_View_ModClient(host, bounds) {
     setNumberedName("Slider");
     initControl(0, 3, kSliderPorts, 0, nullptr, 3, kSliderColours, 3, kSliderGraphics, false);
 }

@@ -29,8 +29,8 @@ public:
     static constexpr int32_t kValueToStringCode = 16;
     static constexpr uint32_t kSnapItemFlags = 0x100000;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Slider(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Slider(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Slider() override;
 
     const char* getTypeName() const override { return "Slider"; }

@@ -42,7 +42,7 @@ int QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kErase;
 const QV_View_Property::NameCell QV_View_GenericStep::dotShapeNames[3] = {"square", "circle", ""};
 const QV_View_Property::NameCell QV_View_GenericStep::alignmentNames[3] = {"loose", "perfect", ""};
 
-QV_View_GenericStep::QV_View_GenericStep(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_GenericStep::QV_View_GenericStep(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 9, kStepPorts, 0, nullptr, 12, kStepColours, 1, kStepGraphics, true);
     setNumberedName("GenericStep");
     for (float& v : stepValues) v = 2.0f * QV_FastRandom::nextUnit() - 1.0f;
@@ -51,8 +51,8 @@ QV_View_GenericStep::QV_View_GenericStep(QV_ControlHost* viewMan, const QV_Rect&
 
 QV_View_GenericStep::~QV_View_GenericStep() = default;
 
-QV_ViewControl* QV_View_GenericStep::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_GenericStep(viewMan, bounds);
+QV_ViewControl* QV_View_GenericStep::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_GenericStep(host, bounds);
 }
 
 int QV_View_GenericStep::getAttributeNames(QV_View_Property* out) {

@@ -75,9 +75,9 @@ public:
         bool nearDot = false;
     };
 
-    QV_View_GenericStep(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_GenericStep(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_GenericStep() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "GenericStep"; }
     int getAttributeNames(QV_View_Property* out) override;

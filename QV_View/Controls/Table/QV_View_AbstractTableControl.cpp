@@ -41,10 +41,10 @@ std::unique_ptr<QV_ViewControl::SlotName[]> collectTableSlotNames(const char* co
 
 }  // namespace
 
-QV_View_AbstractTableControl::QV_View_AbstractTableControl(QV_ControlHost* viewMan, const QV_Rect& bounds,
+QV_View_AbstractTableControl::QV_View_AbstractTableControl(QV_ControlHost* host, const QV_Rect& bounds,
                                                            const std::vector<AbstractTableColumn*>& tableColumns,
                                                            const std::vector<TableToolbarButton*>& buttons)
-    : QV_FontControl(viewMan, bounds), columns(tableColumns), toolbarButtons(buttons) {
+    : QV_FontControl(host, bounds), columns(tableColumns), toolbarButtons(buttons) {
     elements.assign(columns.begin(), columns.end());
     elements.insert(elements.end(), toolbarButtons.begin(), toolbarButtons.end());
 

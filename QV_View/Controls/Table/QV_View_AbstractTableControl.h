@@ -64,7 +64,7 @@ public:
     };
 
     // Takes ownership of the columns (at least one) and the buttons (not of the buttons' interactions).
-    QV_View_AbstractTableControl(QV_ControlHost* viewMan, const QV_Rect& bounds,
+    QV_View_AbstractTableControl(QV_ControlHost* host, const QV_Rect& bounds,
                                  const std::vector<AbstractTableColumn*>& columns,
                                  const std::vector<TableToolbarButton*>& toolbarButtons);
     ~QV_View_AbstractTableControl() override;

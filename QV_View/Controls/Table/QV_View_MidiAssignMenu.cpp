@@ -81,8 +81,8 @@ private:
 
 }  // namespace
 
-QV_ViewControl* QV_View_MidiAssignMenu::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    auto* table = new QV_View_MidiAssignMenu(viewMan, bounds);
+QV_ViewControl* QV_View_MidiAssignMenu::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    auto* table = new QV_View_MidiAssignMenu(host, bounds);
     table->addAction(std::make_unique<QV_View_MidiAssignMenu_Control_AB_MakeDefaultAction>(table));
     return table;
 }
@@ -114,9 +114,9 @@ QV_MidiAssignMenuParts::QV_MidiAssignMenuParts() {
                    new MidiTableDeleteAllButton(toolbarInteractions[1].get())};
 }
 
-QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ControlHost* viewMan, const QV_Rect& bounds)
+QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ControlHost* host, const QV_Rect& bounds)
     : QV_MidiAssignMenuParts(),
-      QV_View_AbstractTableControl(viewMan, bounds, QV_MidiAssignMenuParts::madeColumns,
+      QV_View_AbstractTableControl(host, bounds, QV_MidiAssignMenuParts::madeColumns,
                                    QV_MidiAssignMenuParts::madeButtons) {
     setNumberedName("MidiAssignMenu");
     QV_STD::printMessage("QV_View_MidiAssignMenu::QV_View_MidiAssignMenu number of graphics: %d", getNumGraphics());

@@ -36,8 +36,8 @@ public:
     static constexpr uint8_t kFineSelectedMode = 7;
     static constexpr int kRefreshTicks = 25;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_MidiAssignMenu(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_MidiAssignMenu(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_MidiAssignMenu() override;
 
     // --- The control base and the table.

@@ -54,15 +54,15 @@ QV_ModulationTableParts::QV_ModulationTableParts() {
     madeButtons = {new TableToolbarButton("Add", addInteraction.get(), 0)};
 }
 
-QV_ViewControl* QV_View_ModulationTable::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    auto* table = new QV_View_ModulationTable(viewMan, bounds);
+QV_ViewControl* QV_View_ModulationTable::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    auto* table = new QV_View_ModulationTable(host, bounds);
     table->createButtonActions();
     return table;
 }
 
-QV_View_ModulationTable::QV_View_ModulationTable(QV_ControlHost* viewMan, const QV_Rect& bounds)
+QV_View_ModulationTable::QV_View_ModulationTable(QV_ControlHost* host, const QV_Rect& bounds)
     : QV_ModulationTableParts(),
-      QV_View_AbstractTableControl(viewMan, bounds, QV_ModulationTableParts::madeColumns,
+      QV_View_AbstractTableControl(host, bounds, QV_ModulationTableParts::madeColumns,
                                    QV_ModulationTableParts::madeButtons) {
     setNumberedName("ModulationTable");
     std::vector<ModulationSlot> found;

@@ -40,8 +40,8 @@ public:
     // Menu texts the view manager copies hold at most this many bytes.
     static constexpr size_t kMenuTextLength = 63;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_ModulationTable(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_ModulationTable(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_ModulationTable() override;
 
     const char* getTypeName() const override { return "ModulationTable"; }

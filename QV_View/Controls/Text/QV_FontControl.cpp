@@ -23,19 +23,19 @@ const char* const kFontMenuSizeNames[] = {"6px",  "7px",  "8px",  "9px",  "10px"
                                           "14px", "18px", "22px", "28px", "36px", "48px", "72px"};
 
 // The editor preference read as a number; a missing one is stored with the default, which is answered.
-int fontPreferenceInt(QV_ControlHost* viewMan, const char* key, int defaultValue) {
-    if (!viewMan) return defaultValue;
-    if (const char* text = viewMan->getPreferenceValue("Font", key, 0)) return std::atoi(text);
-    viewMan->setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
+int fontPreferenceInt(QV_ControlHost* host, const char* key, int defaultValue) {
+    if (!host) return defaultValue;
+    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::atoi(text);
+    host->setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
     return defaultValue;
 }
 
-float fontPreferenceFloat(QV_ControlHost* viewMan, const char* key, float defaultValue) {
-    if (!viewMan) return defaultValue;
-    if (const char* text = viewMan->getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
+float fontPreferenceFloat(QV_ControlHost* host, const char* key, float defaultValue) {
+    if (!host) return defaultValue;
+    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
     char text[64];
     QV_STD::snprintf(text, sizeof text, "%f", double(defaultValue));
-    viewMan->setPreferenceValue("Font", key, text, 0, 0, true);
+    host->setPreferenceValue("Font", key, text, 0, 0, true);
     return defaultValue;
 }
 
@@ -57,8 +57,8 @@ void collectFontFiles(const std::filesystem::path& folder, int depth) {
     }
 }
 
-void buildFontList(QV_ControlHost* viewMan) {
-    std::optional<std::string> folder = viewMan ? viewMan->getPath(QV_FontControl::kFontFolderPath) : std::nullopt;
+void buildFontList(QV_ControlHost* host) {
+    std::optional<std::string> folder = host ? host->getPath(QV_FontControl::kFontFolderPath) : std::nullopt;
     if (!folder) {
         QV_STD::printMessage("ERROR(QV_FontControl::QV_FontControl): Could not create font list, no font path set.");
         return;
@@ -69,13 +69,13 @@ void buildFontList(QV_ControlHost* viewMan) {
 
 }  // namespace
 
-QV_FontControl::QV_FontControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
-    fontAlignment_ = fontPreferenceInt(viewMan, "FontAlignment", 1);
-    fontVAlignment_ = fontPreferenceInt(viewMan, "FontVAlignment", 1);
-    fontSize_ = fontPreferenceFloat(viewMan, "FontSize", 9.0f);
-    fontVOffset_ = fontPreferenceFloat(viewMan, "FontVOffset", -2.0f);
+QV_FontControl::QV_FontControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
+    fontAlignment_ = fontPreferenceInt(host, "FontAlignment", 1);
+    fontVAlignment_ = fontPreferenceInt(host, "FontVAlignment", 1);
+    fontSize_ = fontPreferenceFloat(host, "FontSize", 9.0f);
+    fontVOffset_ = fontPreferenceFloat(host, "FontVOffset", -2.0f);
     setFont(nullptr);
-    if (liveFontControls == 0) buildFontList(viewMan);
+    if (liveFontControls == 0) buildFontList(host);
     ++liveFontControls;
 }
 

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kAlignCenterItem = 0x40005;
     static constexpr int32_t kAlignRightItem = 0x50005;
 
-    QV_FontControl(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_FontControl(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_FontControl() override;
 
     const char* getTypeName() const override = 0;

@@ -85,11 +85,11 @@ void QV_copyTextCut(char* destination, const char* source, size_t maxBytes) {
     destination[kept] = '\0';
 }
 
-QV_ViewControl* QV_View_Label::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Label(viewMan, bounds);
+QV_ViewControl* QV_View_Label::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Label(host, bounds);
 }
 
-QV_View_Label::QV_View_Label(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Label::QV_View_Label(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("Label");
     QV_copyTextCut(text, getName(), kTextSize - 1);
     redraw();

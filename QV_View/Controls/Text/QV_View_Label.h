@@ -20,8 +20,8 @@ public:
     static constexpr int32_t kMaxCapacity = 65536;
     static constexpr float kHeightStep = 16.0f;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_Label(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_Label(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Label() override;
 
     void setText(const char* value) override;

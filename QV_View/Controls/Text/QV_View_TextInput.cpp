@@ -25,11 +25,11 @@ enum TextInputColour { kTextInputBackground, kTextInputBackgroundDisabled, kText
 constexpr int kTextInputReturnKey = 13;
 }  // namespace
 
-QV_ViewControl* QV_View_TextInput::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_TextInput(viewMan, bounds);
+QV_ViewControl* QV_View_TextInput::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_TextInput(host, bounds);
 }
 
-QV_View_TextInput::QV_View_TextInput(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_TextInput::QV_View_TextInput(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("TextInput");
     text.reserve(size_t(kDefaultLimit));
     initControl(0, 1, kTextInputPorts, 0, nullptr, 7, kTextInputColours, 2, kTextInputGraphics, false);

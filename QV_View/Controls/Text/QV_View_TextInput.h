@@ -17,8 +17,8 @@ public:
     static constexpr int32_t kDefaultLimit = 256;
     static constexpr int kReplacementSize = 64;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_TextInput(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_TextInput(QV_ControlHost* host, const QV_Rect& bounds);
 
     void setText(const std::string& value);
     void clearText();

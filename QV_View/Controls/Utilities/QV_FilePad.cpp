@@ -39,11 +39,11 @@ std::vector<std::string> wavPaths(QV_Clipboard::Clipboard& clipboard) {
 }
 }  // namespace
 
-QV_ViewControl* QV_FilePad::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_FilePad(viewMan, bounds);
+QV_ViewControl* QV_FilePad::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_FilePad(host, bounds);
 }
 
-QV_FilePad::QV_FilePad(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_FilePad::QV_FilePad(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("FilePad");
     initControl(0, kPortCount, kFilePadPorts, 0, nullptr, 4, kFilePadColours, 4, kFilePadGraphics, true);
 }

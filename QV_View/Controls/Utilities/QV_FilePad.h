@@ -16,8 +16,8 @@ public:
     // A sent path longer than this turns the pad grey.
     static constexpr size_t kLoadedLength = 9;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_FilePad(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_FilePad(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "FilePad"; }
     int getAttributeNames(QV_View_Property* out) override;

@@ -21,12 +21,12 @@ QV_Rect interpolated(const QV_Rect& from, const QV_Rect& to, float t) {
 }
 }  // namespace
 
-QV_ViewControl* QV_KeyFocusVisualizer::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_KeyFocusVisualizer(viewMan, bounds);
+QV_ViewControl* QV_KeyFocusVisualizer::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_KeyFocusVisualizer(host, bounds);
 }
 
-QV_KeyFocusVisualizer::QV_KeyFocusVisualizer(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_KeyFocusVisualizer::QV_KeyFocusVisualizer(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("KeyFocusVisualizer");
     initControl(0, 0, nullptr, 0, nullptr, 5, kKeyFocusColours, 4, kKeyFocusGraphics, true);
     controlHost().holdPlainFocusFrameOff(true);

@@ -9,8 +9,8 @@ public:
     enum Colour : int { kBackgroundOff = 0, kBackgroundOn, kBorderOff, kBorderOn, kFocusFrame };
     enum Graphic : int { kBackgroundGraphic = 0, kForegroundGraphic, kOffGraphic, kOnGraphic };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_KeyFocusVisualizer(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_KeyFocusVisualizer(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_KeyFocusVisualizer() override;
 
     const char* getTypeName() const override { return "KeyFocusViz"; }

@@ -43,12 +43,12 @@ const QV_ViewGraphicControl::Preview QV_ViewGraphicControl::kPreviews[kPreviewCo
 const char* const QV_ViewGraphicControl::kElementKinds[kElementKindCount] = {
     "blur", "hsv", "gamma", "noise", "b+c", "turbulence", "gradient", "mask", "glow", "texture"};
 
-QV_ViewControl* QV_ViewGraphicControl::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_ViewGraphicControl(viewMan, bounds);
+QV_ViewControl* QV_ViewGraphicControl::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_ViewGraphicControl(host, bounds);
 }
 
-QV_ViewGraphicControl::QV_ViewGraphicControl(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_ViewGraphicControl::QV_ViewGraphicControl(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("GraphicControl");
     initControl(0, 0, nullptr, 0, nullptr, 1, kGraphicControlColours, 2, kGraphicControlGraphics, false);
     takesWheel_ = true;

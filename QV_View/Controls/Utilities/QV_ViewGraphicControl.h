@@ -42,8 +42,8 @@ public:
     static const Preview kPreviews[kPreviewCount];
     static const char* const kElementKinds[kElementKindCount];
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_ViewGraphicControl(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_ViewGraphicControl(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_ViewGraphicControl() override;
 
     const char* getTypeName() const override { return "GraphicControl"; }

@@ -22,7 +22,7 @@ float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y 
 }  // namespace SplineWaveTables
 
 
-QV_SplineWaveEditor::QV_SplineWaveEditor(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_SplineWaveEditor::QV_SplineWaveEditor(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     templateSegment.x0 = 0.0f;
     templateSegment.y0 = 0.0f;
     templateSegment.x1 = 0.0f;
@@ -40,8 +40,8 @@ QV_SplineWaveEditor::QV_SplineWaveEditor(QV_ControlHost* viewMan, const QV_Rect&
     for (int i = 0; i < 3; ++i) curves.insertSegments(0, 1, &templateSegment, 1);
 }
 
-QV_ViewControl* QV_SplineWaveEditor::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_SplineWaveEditor(viewMan, bounds);
+QV_ViewControl* QV_SplineWaveEditor::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_SplineWaveEditor(host, bounds);
 }
 
 void QV_SplineWaveEditor::logSolveSelfTest() const {

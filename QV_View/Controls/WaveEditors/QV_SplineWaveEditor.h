@@ -19,8 +19,8 @@ public:
     using SplineContainer = OrderedSpline::SplineContainer;
     enum DragMode : int { kNoDrag = 0, kFirstPoint = 1, kEndPoint = 2, kFirstHandle = 3, kSecondHandle = 4 };
 
-    QV_SplineWaveEditor(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_SplineWaveEditor(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SplineWave"; }
     void doubleClick(vecT<float>, uint32_t) override {}

@@ -35,15 +35,15 @@ struct QV_View_ModGraphView::Connections {
     std::array<Cell, ModGraphRecord::kMaxCells> cells;
 };
 
-QV_View_ModGraphView::QV_View_ModGraphView(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_ModGraphView::QV_View_ModGraphView(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     using namespace ModGraphTables;
     initControl(0, 1, kModGraphPorts, 0, nullptr, 6, kModGraphColours, 1, kModGraphGraphics, true);
     setNumberedName("ModGraphView");
 }
 
-QV_ViewControl* QV_View_ModGraphView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_ModGraphView(viewMan, bounds);
+QV_ViewControl* QV_View_ModGraphView::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_ModGraphView(host, bounds);
 }
 
 int QV_View_ModGraphView::getAttributeNames(QV_View_Property* out) {

@@ -29,8 +29,8 @@ public:
     static constexpr int kLanes = 15;        // lanes a span may claim
     static constexpr int kSharedLane = 16;   // where spans go when all fifteen are taken
 
-    QV_View_ModGraphView(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_ModGraphView(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override { return "ModGraphView"; }

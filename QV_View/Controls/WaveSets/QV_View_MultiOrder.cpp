@@ -29,7 +29,7 @@ const QV_ViewControl::SlotName kOrderGraphics[] = {"Background"};
 
 }  // namespace
 
-QV_View_MultiOrder::QV_View_MultiOrder(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MultiOrder::QV_View_MultiOrder(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 4, kOrderPorts, 0, nullptr, 7, kOrderColours, 1, kOrderGraphics, true);
     setNumberedName("MultiOrder");
     for (int i = 0; i < kSlots; ++i) {
@@ -45,8 +45,8 @@ QV_View_MultiOrder::~QV_View_MultiOrder() {
     if (client) client->setMultiOrder(nullptr);
 }
 
-QV_ViewControl* QV_View_MultiOrder::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MultiOrder(viewMan, bounds);
+QV_ViewControl* QV_View_MultiOrder::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MultiOrder(host, bounds);
 }
 
 void QV_View_MultiOrder::placeSlot(int i) {

@@ -18,9 +18,9 @@ public:
     enum MenuItem : int { kMorphItem = 1, kDuplicateItem = 2, kExchangeItem = 3 };
     static constexpr int kMenuCommand = 5;
 
-    QV_View_MultiOrder(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_MultiOrder(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_MultiOrder() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiOrder"; }
     void setParameterValue(int port, const void* value) override { (void)port, (void)value; }

@@ -30,7 +30,7 @@ float gWaveRenderBuffer[QV_View_Multipoint::kRenderSamples];
 
 const QV_View_Property::NameCell QV_View_Multipoint::dotShapeNames[3] = {"square", "circle", ""};
 
-QV_View_Multipoint::QV_View_Multipoint(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Multipoint::QV_View_Multipoint(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     initControl(0, 4, kMultipointPorts, 0, nullptr, 8, kMultipointColours, 1, kMultipointGraphics, false);
     setNumberedName("MultiPoint");
     waveSet.pointCount = 4;
@@ -48,8 +48,8 @@ QV_View_Multipoint::~QV_View_Multipoint() {
     if (strip) strip->clientGone(this);
 }
 
-QV_ViewControl* QV_View_Multipoint::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_Multipoint(viewMan, bounds);
+QV_ViewControl* QV_View_Multipoint::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_Multipoint(host, bounds);
 }
 
 int QV_View_Multipoint::getAttributeNames(QV_View_Property* out) {

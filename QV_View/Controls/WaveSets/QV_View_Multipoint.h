@@ -61,9 +61,9 @@ public:
     };
     static constexpr int kMenuCommand = 5;
 
-    QV_View_Multipoint(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Multipoint(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_Multipoint() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiPoint"; }
     void setParameterValue(int port, const void* value) override;

@@ -30,11 +30,11 @@ constexpr const char* kMetaAxisNames[8] = {"X_1", "Y_1", "X_2", "Y_2", "X_3", "Y
 char QV_View_MetaRange::linkNumberText[32] = {};
 int QV_View_MetaRange::presetCounter = 0;
 
-QV_ViewControl* QV_View_MetaRange::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MetaRange(viewMan, bounds);
+QV_ViewControl* QV_View_MetaRange::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MetaRange(host, bounds);
 }
 
-QV_View_MetaRange::QV_View_MetaRange(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MetaRange::QV_View_MetaRange(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("MetaRange");
     initControl(0, 3, kMetaRangePorts, 0, nullptr, 4, kMetaRangeColours, 5, kMetaRangeGraphics, true);
 }

@@ -15,8 +15,8 @@ public:
     enum Colour : int { kBackgroundColour = 0, kBorderColour = 1, kValueColour = 2, kMetaLineColour = 3 };
     enum Graphic : int { kBackgroundGraphic = 0, kUpperGraphic = 1, kLowerGraphic = 2, kUniPolar = 3, kBiPolar = 4 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_MetaRange(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_MetaRange(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MetaRange"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

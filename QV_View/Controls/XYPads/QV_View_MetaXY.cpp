@@ -57,11 +57,11 @@ constexpr StepRow kYSteps[] = {{10000, 200}, {6400, 100}, {1500, 20}, {640, 10},
 
 QV_View_MetaXY::AssignTarget QV_View_MetaXY::assignTarget_ = QV_View_MetaXY::AssignTarget::None;
 
-QV_ViewControl* QV_View_MetaXY::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MetaXY(viewMan, bounds);
+QV_ViewControl* QV_View_MetaXY::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MetaXY(host, bounds);
 }
 
-QV_View_MetaXY::QV_View_MetaXY(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MetaXY::QV_View_MetaXY(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("MetaXY");
     initControl(0, kPorts, kMetaXYPorts, 0, nullptr, 1, kMetaXYColours, 7, kMetaXYGraphics, true);
 }

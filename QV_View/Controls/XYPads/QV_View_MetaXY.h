@@ -20,8 +20,8 @@ public:
         kIndicator1 = 3,
     };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_MetaXY(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_MetaXY(QV_ControlHost* host, const QV_Rect& bounds);
 
     // Edit-mode menu commands (command type in the low 16 bits).
     static constexpr int32_t kSelectionToXCode = (1 << 16) | 5;

@@ -67,11 +67,11 @@ bool isCircleShape(const QV_Graphic* graphic) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_MultiXY::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_MultiXY(viewMan, bounds);
+QV_ViewControl* QV_View_MultiXY::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_MultiXY(host, bounds);
 }
 
-QV_View_MultiXY::QV_View_MultiXY(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MultiXY::QV_View_MultiXY(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("MultiXY");
     const MultiXYTables& tables = multiXYTables();
     initControl(0, kMultiXYPortCount, tables.ports, 0, nullptr, kHandles, tables.colours, 2 + kHandles, tables.graphics,

@@ -16,8 +16,8 @@ public:
     static constexpr int kFocusPort = 0;
     enum State : int { kOff = 0, kNormal = 1, kHighlighted = 2, kAbsent = 3 };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_MultiXY(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_MultiXY(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiXY"; }
     int getAttributeNames(QV_View_Property* out) override;

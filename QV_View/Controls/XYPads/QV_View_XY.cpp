@@ -21,9 +21,9 @@ const QV_ViewControl::SlotName kXYColours[] = {"Background", "Border", "Value"};
 const QV_ViewControl::SlotName kXYGraphics[] = {"XYBackground", "XYPuck"};
 }  // namespace
 
-QV_ViewControl* QV_View_XY::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new QV_View_XY(viewMan, bounds); }
+QV_ViewControl* QV_View_XY::create(QV_ControlHost* host, const QV_Rect& bounds) { return new QV_View_XY(host, bounds); }
 
-QV_View_XY::QV_View_XY(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_XY::QV_View_XY(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
     setNumberedName("XY");
     initControl(0, 2, kXYPorts, 0, nullptr, 3, kXYColours, 2, kXYGraphics, false);
 }

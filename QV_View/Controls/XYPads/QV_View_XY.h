@@ -14,8 +14,8 @@ public:
     enum Graphic : int { kBackgroundGraphic = 0, kPuckGraphic = 1 };
     static constexpr int kWizards = 4;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_XY(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_XY(QV_ControlHost* host, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "XY"; }
     bool connectParameterPort(int port, QV_ParameterInfo* param) override;

@@ -42,12 +42,12 @@ int rowIndexOf(const std::vector<ModulePresetList::FolderRow>& rows, const Prese
 }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetManager::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetManager(viewMan, bounds);
+QV_ViewControl* QV_View_PresetManager::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetManager(host, bounds);
 }
 
-QV_View_PresetManager::QV_View_PresetManager(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_PresetManager::QV_View_PresetManager(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("PresetManager");
     initControl(0, 1, kFolderTreePorts, 0, nullptr, kColourCount, kFolderTreeColours, 1, kFolderTreeGraphics, true);
     if (!getColour(kText)) setColour(controlHost().findColourNamed("black"), kText);

@@ -30,8 +30,8 @@ public:
     static constexpr float kAutoScrollZone = 5.28f;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetManager(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetManager(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetManager() override;
 
     const char* getTypeName() const override { return "PresetManager"; }

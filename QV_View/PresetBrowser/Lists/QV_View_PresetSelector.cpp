@@ -34,12 +34,12 @@ const QV_ViewControl::SlotName QV_View_PresetSelector::kScrollTypeNames[4] = {"v
 const QV_ViewControl::SlotName QV_View_PresetSelector::kAlignNames[4] = {"left", "center", "right", ""};
 const QV_ViewControl::SlotName QV_View_PresetSelector::kVAlignNames[4] = {"top", "center", "bottom", ""};
 
-QV_ViewControl* QV_View_PresetSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetSelector(viewMan, bounds);
+QV_ViewControl* QV_View_PresetSelector::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetSelector(host, bounds);
 }
 
-QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     setNumberedName("PresetSelector");
     initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),
                 kPresetSelectorGraphics, false);

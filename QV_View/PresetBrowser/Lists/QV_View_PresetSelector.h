@@ -50,8 +50,8 @@ public:
     enum ScrollType { kVertical, kHorizontal, kAuto };
     static constexpr int kColumnCommand = 5;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetSelector(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetSelector() override;
 
     const char* getTypeName() const override { return "PresetSelector"; }

@@ -66,12 +66,12 @@ float QV_View_PreferencesMenu::gapYRow_ = 5.0f;
 float QV_View_PreferencesMenu::gapXColumn_ = 10.0f;
 float QV_View_PreferencesMenu::rowHeight_ = 0.0f;
 
-QV_ViewControl* QV_View_PreferencesMenu::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PreferencesMenu(viewMan, bounds);
+QV_ViewControl* QV_View_PreferencesMenu::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PreferencesMenu(host, bounds);
 }
 
-QV_View_PreferencesMenu::QV_View_PreferencesMenu(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_PreferencesMenu::QV_View_PreferencesMenu(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     setName("PreferencesMenu");
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kPreferencesColours, kGraphicCount, kPreferencesGraphics,
                 true);

@@ -62,8 +62,8 @@ public:
         float downTop = 0;
     };
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PreferencesMenu(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PreferencesMenu(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PreferencesMenu() override;
 
     const char* getTypeName() const override { return "PreferencesMenu"; }

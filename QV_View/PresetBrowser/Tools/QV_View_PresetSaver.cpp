@@ -32,12 +32,12 @@ const QV_ViewControl::SlotName kSaverGraphics[] = {"PresetSaverBackground", "Pre
 static_assert(std::size(kSaverColours) == QV_View_PresetSaver::kColourCount);
 }  // namespace
 
-QV_ViewControl* QV_View_PresetSaver::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_PresetSaver(viewMan, bounds);
+QV_ViewControl* QV_View_PresetSaver::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_PresetSaver(host, bounds);
 }
 
-QV_View_PresetSaver::QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_FontControl(viewMan, bounds) {
+QV_View_PresetSaver::QV_View_PresetSaver(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_FontControl(host, bounds) {
     setNumberedName("PresetSaver");
     initControl(0, int(std::size(kSaverPorts)), kSaverPorts, 0, nullptr, kColourCount, kSaverColours,
                 int(std::size(kSaverGraphics)), kSaverGraphics, false);

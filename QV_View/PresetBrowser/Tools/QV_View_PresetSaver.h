@@ -25,8 +25,8 @@ public:
     static constexpr int kDisplayCapacity = 64;
     static constexpr int kAttachPaneCode = 16;
 
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_PresetSaver(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_View_PresetSaver() override;
 
     const char* getTypeName() const override { return "PresetSaver"; }

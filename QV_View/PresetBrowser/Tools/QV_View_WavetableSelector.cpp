@@ -35,16 +35,16 @@ constexpr const char* kProfileTypeName = "Modal Profile Selector";
 constexpr size_t kFormulaShownCharacters = 20;
 }  // namespace
 
-QV_ViewControl* QV_View_WavetableSelector::createWavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_WavetableSelector(viewMan, bounds, false);
+QV_ViewControl* QV_View_WavetableSelector::createWavetableSelector(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_WavetableSelector(host, bounds, false);
 }
 
-QV_ViewControl* QV_View_WavetableSelector::createProfileSelector(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_WavetableSelector(viewMan, bounds, true);
+QV_ViewControl* QV_View_WavetableSelector::createProfileSelector(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_WavetableSelector(host, bounds, true);
 }
 
-QV_View_WavetableSelector::QV_View_WavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds, bool profileMode)
-    : QV_FontControl(viewMan, bounds), profileMode_(profileMode) {
+QV_View_WavetableSelector::QV_View_WavetableSelector(QV_ControlHost* host, const QV_Rect& bounds, bool profileMode)
+    : QV_FontControl(host, bounds), profileMode_(profileMode) {
     setNumberedName(profileMode ? kProfileTypeName : kWavetableTypeName);
     initControl(0, int(std::size(kSelectorPorts)), kSelectorPorts, int(std::size(kSelectorListeners)),
                 kSelectorListeners, kColourCount, kSelectorColours, int(std::size(kSelectorGraphics)),

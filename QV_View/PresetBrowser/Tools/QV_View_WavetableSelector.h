@@ -23,9 +23,9 @@ public:
     static constexpr int32_t kEditNameItem = 16;
     static constexpr size_t kPathCapacity = 511, kLineCapacity = 127;
 
-    static QV_ViewControl* createWavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* createProfileSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    QV_View_WavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds, bool profileMode);
+    static QV_ViewControl* createWavetableSelector(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* createProfileSelector(QV_ControlHost* host, const QV_Rect& bounds);
+    QV_View_WavetableSelector(QV_ControlHost* host, const QV_Rect& bounds, bool profileMode);
     ~QV_View_WavetableSelector() override;
 
     const char* getTypeName() const override;

@@ -112,8 +112,8 @@ bool portCanHold(const QV_ParameterPort* record, size_t size) {
 
 }  // namespace
 
-QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     moduleDescriptor.numCurves = 2;
     moduleDescriptor.smallestGrid = 4;
     moduleDescriptor.largestGrid = 32;
@@ -143,8 +143,8 @@ QV_UnorderedSplineEditor::~QV_UnorderedSplineEditor() {
     connectSlider(nullptr, false);
 }
 
-QV_ViewControl* QV_UnorderedSplineEditor::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_UnorderedSplineEditor(viewMan, bounds);
+QV_ViewControl* QV_UnorderedSplineEditor::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_UnorderedSplineEditor(host, bounds);
 }
 
 void QV_UnorderedSplineEditor::setDefaultCurves() {

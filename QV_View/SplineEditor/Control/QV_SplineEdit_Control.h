@@ -60,9 +60,9 @@ public:
     static constexpr int kColourLine = 7;
     static constexpr int kColourGuide1 = 16;
 
-    QV_UnorderedSplineEditor(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_UnorderedSplineEditor(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_UnorderedSplineEditor() override;
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     // --- Control base.
     const char* getTypeName() const override { return "UnoSplineWave"; }

@@ -129,7 +129,7 @@ protected:
     // An index of the context-menu hit, or -1 when the curve no longer has that point.
     static int checkedIndex(const UnoSpline::Array* curve, int index);
 
-    QV_ControlHost* viewMan = nullptr;
+    QV_ControlHost* host = nullptr;
     bool initialised = false;
     char infoTitle[kInfoSize] = {};
     char infoText[kInfoSize] = {};

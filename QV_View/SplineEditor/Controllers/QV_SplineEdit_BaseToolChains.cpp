@@ -47,9 +47,9 @@ void baseChainsFlipVertically(UnoSpline::Array* curve) {
 }
 
 // One text item on the clipboard; the session writes the system pasteboard when it commits.
-void baseChainsCopyText(QV_ControlHost* viewMan, const std::string& text) {
-    if (!viewMan) return;
-    const std::shared_ptr<QV::Copy::Session> session = viewMan->createCopySession();
+void baseChainsCopyText(QV_ControlHost* host, const std::string& text) {
+    if (!host) return;
+    const std::shared_ptr<QV::Copy::Session> session = host->createCopySession();
     if (!session) return;
     QV_Clipboard::Item item;
     item.addString(text, QV_Clipboard::kText);
@@ -59,7 +59,7 @@ void baseChainsCopyText(QV_ControlHost* viewMan, const std::string& text) {
 
 // A single selected point goes out as its level in percent, anything else as curve text of the selected points
 // (of every point when none is selected).
-void baseChainsCopy(QV_ControlHost* viewMan, UnoSpline::Array* curve) {
+void baseChainsCopy(QV_ControlHost* host, UnoSpline::Array* curve) {
     QV_STD::printMessage("Copy!");
     if (!curve) return;
     const UnoSpline::Array& c = *curve;
@@ -70,36 +70,36 @@ void baseChainsCopy(QV_ControlHost* viewMan, UnoSpline::Array* curve) {
             if (!c.Points[i].has(kBaseChainsSelected)) continue;
             char text[64];
             std::snprintf(text, sizeof text, "%.5f", double(c.Points[i].XY.y) * 100.0);
-            baseChainsCopyText(viewMan, text);
+            baseChainsCopyText(host, text);
             return;
         }
     }
     const std::string text = UnoSpline::curveToText(c, true, 1);
     QV_STD::printMessage("%s", text.c_str());
-    baseChainsCopyText(viewMan, text);
+    baseChainsCopyText(host, text);
 }
 
-void baseChainsCopySVG(QV_ControlHost* viewMan, UnoSpline::Array* curve) {
+void baseChainsCopySVG(QV_ControlHost* host, UnoSpline::Array* curve) {
     QV_STD::printMessage("Copy SVG!");
     if (!curve) return;
     const std::string text = UnoSpline::exportSVG(*curve, false, false, 100.0f, 0.0f);
     QV_STD::printMessage("%s", text.c_str());
-    baseChainsCopyText(viewMan, text);
+    baseChainsCopyText(host, text);
 }
 
 // A paste by command has no import handler: WAV files and curve sets are for drops.
-void baseChainsPaste(QV_ControlHost* viewMan, Abstract_UNO_EditController* controller, UnoSpline::Array* curve) {
+void baseChainsPaste(QV_ControlHost* host, Abstract_UNO_EditController* controller, UnoSpline::Array* curve) {
     QV_STD::printMessage("Paste!");
-    if (!viewMan || !curve) return;
-    const std::shared_ptr<QV::Paste::Session> session = viewMan->createPasteSession();
+    if (!host || !curve) return;
+    const std::shared_ptr<QV::Paste::Session> session = host->createPasteSession();
     if (!session) return;
     pasteIntoCurve(controller, *session->getClipboard(), *curve, nullptr);
 }
 
-bool baseChainsCanPaste(QV_ControlHost* viewMan, Abstract_UNO_EditController* controller) {
+bool baseChainsCanPaste(QV_ControlHost* host, Abstract_UNO_EditController* controller) {
     QV_STD::printMessage("Paste!");
-    if (!viewMan) return false;
-    const std::shared_ptr<QV::Paste::Session> session = viewMan->createPasteSession();
+    if (!host) return false;
+    const std::shared_ptr<QV::Paste::Session> session = host->createPasteSession();
     return session && countPasteItemsOnClipboard(controller, *session->getClipboard()) > 0;
 }
 
@@ -113,13 +113,13 @@ void UNO_Curve_BaseController::setupToolChains() {
     functionTools[ToolCode::FlipX] = std::make_unique<Tool>(
         Tool::PerSelectedRun, [](UnoSpline::Array* curve) { if (curve) UnoSpline::flipHorizontal(*curve); }, always);
     functionTools[ToolCode::Copy] = std::make_unique<Tool>(
-        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsCopy(viewMan, curve); }, kBaseChainsKeyC,
+        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsCopy(host, curve); }, kBaseChainsKeyC,
         int(QV_Keys::kCommand));
     functionTools[ToolCode::CopySVG] = std::make_unique<Tool>(
-        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsCopySVG(viewMan, curve); }, always);
+        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsCopySVG(host, curve); }, always);
     functionTools[ToolCode::Paste] = std::make_unique<Tool>(
-        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsPaste(viewMan, this, curve); },
-        [this](UnoSpline::Array*) { return baseChainsCanPaste(viewMan, this); }, kBaseChainsKeyV,
+        Tool::WholeCurve, [this](UnoSpline::Array* curve) { baseChainsPaste(host, this, curve); },
+        [this](UnoSpline::Array*) { return baseChainsCanPaste(host, this); }, kBaseChainsKeyV,
         int(QV_Keys::kCommand));
 }
 

@@ -61,17 +61,17 @@ void UNO_Curve_EditController::setupToolChains() {
     registerCurveOperations();
 }
 
-void UNO_Curve_EditController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
-    viewMan = newViewMan;
+void UNO_Curve_EditController::setStyle(QV_ControlHost* editor, QV_Colour* const* colours) {
+    host = editor;
     const auto colour = [&](int slot, const char* fallback) {
-        return curveSlotColour(newViewMan, colours, slot, fallback);
+        return curveSlotColour(editor, colours, slot, fallback);
     };
     lineColour = colour(UNO_CurveSlot::kLine, "green");
     for (int g = 0; g < kMaxGuides; ++g)
         guideColours[g] = colour(UNO_CurveSlot::kGuideCurve1 + g, kCurveEditGuideFallbacks[g]);
 
     CurveDrawStyle& s = curveStyle;
-    fillCurveStyle(s, metrics, newViewMan, colours);
+    fillCurveStyle(s, metrics, editor, colours);
     s.showPoints = true;
     s.highlightSelection = true;
     s.showHandles = showHandles;

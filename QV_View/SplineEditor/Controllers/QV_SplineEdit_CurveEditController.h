@@ -31,7 +31,7 @@ public:
     UNO_Curve_EditController();
     ~UNO_Curve_EditController() override;
 
-    void setStyle(QV_ControlHost* viewMan, QV_Colour* const* colours) override;
+    void setStyle(QV_ControlHost* host, QV_Colour* const* colours) override;
     void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array* morphTarget,
                   float viewStart, float viewEnd) override;
     CurveFrame* getFrameAndTools(vecT<float> point, ToolSet& tools) override;

@@ -4,16 +4,16 @@
 #include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Style.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 
-QV_Colour* curveSlotColour(QV_ControlHost* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
+QV_Colour* curveSlotColour(QV_ControlHost* host, QV_Colour* const* colours, int slot, const char* fallback) {
     if (colours && colours[slot]) return colours[slot];
-    return viewMan && fallback ? viewMan->findColour(fallback) : nullptr;
+    return host && fallback ? host->findColour(fallback) : nullptr;
 }
 
-void fillCurveStyle(CurveDrawStyle& s, const UNO_CurveMetrics& metrics, QV_ControlHost* viewMan,
+void fillCurveStyle(CurveDrawStyle& s, const UNO_CurveMetrics& metrics, QV_ControlHost* host,
                     QV_Colour* const* colours) {
     using namespace UNO_CurveSlot;
     const auto colour = [&](int slot, const char* fallback) {
-        return curveSlotColour(viewMan, colours, slot, fallback);
+        return curveSlotColour(host, colours, slot, fallback);
     };
     s.curveColour = colour(kLine, "green");
     s.selectedColour = colour(kLineSelect, "orange");

@@ -29,8 +29,8 @@ enum : int {
 }  // namespace UNO_CurveSlot
 
 // The slot's colour, else the named colour of the view manager (null without either).
-QV_Colour* curveSlotColour(QV_ControlHost* viewMan, QV_Colour* const* colours, int slot, const char* fallback);
+QV_Colour* curveSlotColour(QV_ControlHost* host, QV_Colour* const* colours, int slot, const char* fallback);
 
 // Line, points, handles, grid, labels and loop region of an edited curve; the caller adds what its mode changes.
-void fillCurveStyle(CurveDrawStyle& style, const UNO_CurveMetrics& metrics, QV_ControlHost* viewMan,
+void fillCurveStyle(CurveDrawStyle& style, const UNO_CurveMetrics& metrics, QV_ControlHost* host,
                     QV_Colour* const* colours);

@@ -55,10 +55,10 @@ void UNO_Curve_MorphController::setupToolChains() {
     }
 }
 
-void UNO_Curve_MorphController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
-    viewMan = newViewMan;
+void UNO_Curve_MorphController::setStyle(QV_ControlHost* editor, QV_Colour* const* colours) {
+    host = editor;
     const auto colour = [&](int slot, const char* fallback) {
-        return curveSlotColour(newViewMan, colours, slot, fallback);
+        return curveSlotColour(editor, colours, slot, fallback);
     };
     CurveDrawStyle& c = curveStyle;
     c = CurveDrawStyle();

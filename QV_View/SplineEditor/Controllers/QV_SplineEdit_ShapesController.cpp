@@ -81,9 +81,9 @@ void UNO_Shapes_EditController::loadLibrary() {
     }
 }
 
-void UNO_Shapes_EditController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
-    viewMan = newViewMan;
-    fillCurveStyle(style, metrics, newViewMan, colours);
+void UNO_Shapes_EditController::setStyle(QV_ControlHost* editor, QV_Colour* const* colours) {
+    host = editor;
+    fillCurveStyle(style, metrics, editor, colours);
 
     if (initialised) return;
     setupToolChains();

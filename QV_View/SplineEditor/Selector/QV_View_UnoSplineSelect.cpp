@@ -65,8 +65,8 @@ bool formatSplineSelectName(const char* format, size_t length, int number, char 
 
 }  // namespace
 
-QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ControlHost* viewMan, const QV_Rect& bounds)
-    : QV_ViewControl(viewMan, bounds) {
+QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_ViewControl(host, bounds) {
     initControl(0, kPortCount, kSplineSelectPorts, 0, nullptr, kColourCount, kSplineSelectColours, kGraphicCount,
                 kSplineSelectGraphics, true);
     setNumberedName("UnoSplineSelect");
@@ -74,8 +74,8 @@ QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ControlHost* viewMan, const 
     entries[1] = {100.0f, kActive};
 }
 
-QV_ViewControl* QV_View_UnoSplineSelect::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new QV_View_UnoSplineSelect(viewMan, bounds);
+QV_ViewControl* QV_View_UnoSplineSelect::create(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new QV_View_UnoSplineSelect(host, bounds);
 }
 
 int QV_View_UnoSplineSelect::getAttributeNames(QV_View_Property* out) {

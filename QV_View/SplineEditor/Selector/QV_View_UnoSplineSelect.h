@@ -53,8 +53,8 @@ public:
     // The edit-menu entry that only redraws.
     static constexpr int kRedrawCommand = 16;
 
-    QV_View_UnoSplineSelect(QV_ControlHost* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_UnoSplineSelect(QV_ControlHost* host, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
 
     // --- Control base.
     const char* getTypeName() const override { return "UnoSplineSelect"; }

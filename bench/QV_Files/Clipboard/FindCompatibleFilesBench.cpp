@@ -9,9 +9,9 @@
 namespace {
 
 void BM_FindCompatibleFiles10000(benchmark::State& state) {
-    BenchViewMan viewMan;
-    ModulePresetList patches(&viewMan, "Pindra3", "Presets", "main", 0);
-    ModulePresetList lfo(&viewMan, "Pindra3", "LFO 1", "LFO1", 2);
+    BenchViewMan host;
+    ModulePresetList patches(&host, "Pindra3", "Presets", "main", 0);
+    ModulePresetList lfo(&host, "Pindra3", "LFO 1", "LFO1", 2);
     QV_Clipboard::Clipboard clipboard;
     for (int i = 0; i < 10000; ++i) {
         QV_Clipboard::Item item;

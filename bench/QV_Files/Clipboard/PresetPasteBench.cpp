@@ -59,8 +59,8 @@ struct PasteWorld {
 
 void BM_Paste1000PresetsWithLibrary(benchmark::State& state) {
     PasteWorld world(1000);
-    BenchViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    BenchViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     // Folders of a tree over a library, as the browser builds them.
     auto* local = root->addChild(std::make_unique<PresetDBFolder>("Local", world.local().string()));
@@ -89,8 +89,8 @@ BENCHMARK(BM_Paste1000PresetsWithLibrary)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_AnalyseClipboardOf10000(benchmark::State& state) {
     PasteWorld world(10000);
-    BenchViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    BenchViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     auto* folder = root->addChild(std::make_unique<PresetFSFolder>("Local", world.local().string()));
     QV_Clipboard::Clipboard clipboard;

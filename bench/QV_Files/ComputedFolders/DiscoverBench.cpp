@@ -63,8 +63,8 @@ public:
 
 void BM_DiscoverDrawFrom100000(benchmark::State& state) {
     LargeLibrary library(100000);
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     auto db = std::make_shared<PresetListFixtures::LibraryBackedDatabase>(*library.database);
     list.setDatabase(db);

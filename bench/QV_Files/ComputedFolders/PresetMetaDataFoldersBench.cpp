@@ -11,8 +11,8 @@
 namespace {
 
 struct AuthorLibrary {
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<sql_preset_library::SqlPresetLibrary> db = std::make_shared<sql_preset_library::SqlPresetLibrary>();
 

@@ -21,8 +21,8 @@ public:
 };
 
 void BM_FileEventBatchOf1000(benchmark::State& state) {
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     list.createRootFolder();
     auto db = std::make_shared<RebuildCountingDatabase>();
     list.setDatabase(db);
@@ -46,8 +46,8 @@ BENCHMARK(BM_FileEventBatchOf1000);
 void BM_Consolidate1000Presets(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / fs::unique_path("consolidate-%%%%%%%%");
     fs::create_directories(dir);
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     auto db = std::make_shared<FakeDatabase>();
     list.setDatabase(db);

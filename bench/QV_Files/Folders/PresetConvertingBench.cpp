@@ -40,8 +40,8 @@ void BM_Convert100Presets(benchmark::State& state) {
         out << "#QV=Pindra3\n#cm=main\n";
         while (out.tellp() < 8 * 1024) out << "Param=0.5000000\n";
     }
-    EngineOnlyViewMan<EchoEngine> viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    EngineOnlyViewMan<EchoEngine> host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     PresetFolder* user = root->addChild(std::make_unique<PresetFSFolder>("User", folder.string(), false));
     list.setSelectedFolder(user, false);

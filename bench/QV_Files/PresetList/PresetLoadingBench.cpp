@@ -41,11 +41,11 @@ void BM_LoadNativePreset60KB(benchmark::State& state) {
         out << "#QV=Pindra3\n#cm=main\n";
         while (out.tellp() < 60 * 1024) out << "Param=0.5000000\n";
     }
-    EngineOnlyViewMan<CountingEngine> viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    EngineOnlyViewMan<CountingEngine> host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     const std::string path = file.string();
     for (auto _ : state) benchmark::DoNotOptimize(list.loadPath(path));
-    state.SetBytesProcessed(viewMan.engine.bytes);
+    state.SetBytesProcessed(host.engine.bytes);
     fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadNativePreset60KB)->Unit(benchmark::kMicrosecond);

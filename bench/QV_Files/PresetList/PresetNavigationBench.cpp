@@ -52,8 +52,8 @@ private:
 void BM_DatabaseReady10000PresetsIn500Folders(benchmark::State& state) {
     const fs::path base = fs::temp_directory_path() / fs::unique_path("preset-ready-%%%%%%%%");
     const fs::path localPath = base / "Local";
-    ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     root->addChild(std::make_unique<PresetDBFolder>("Local", localPath.string(), false));
     auto library = std::make_shared<NavigationBenchLibrary>();
@@ -80,7 +80,7 @@ void BM_DatabaseReady10000PresetsIn500Folders(benchmark::State& state) {
     for (auto _ : state) {
         list.handleDatabaseStateChanged(nullptr, 4, false);
         list.handleDatabaseStateChanged(nullptr, 6, false);
-        viewMan.root.messages.clear();
+        host.root.messages.clear();
     }
     state.counters["folders"] = root->countRows(true) - 1;
     state.counters["presets"] = double(id - 1);
@@ -98,8 +98,8 @@ void BM_NextAndPreviousInAFolderOf1000(benchmark::State& state) {
         fs::ofstream(file) << "#QV=Pindra3\n#cm=main\nParam=0.5\n";
         presets.emplace_back(uint64_t(n + 1), file.string());
     }
-    ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     auto* presetFolder = root->addChild(std::make_unique<IdFolder>("Pads", presets));
     list.setSelectedFolder(presetFolder, false);
@@ -108,8 +108,8 @@ void BM_NextAndPreviousInAFolderOf1000(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(list.selectNextPreset());
         benchmark::DoNotOptimize(list.selectPreviousPreset());
-        viewMan.view.states.clear();
-        viewMan.root.messages.clear();
+        host.view.states.clear();
+        host.root.messages.clear();
         steps += 2;
     }
     state.SetItemsProcessed(steps);
@@ -119,8 +119,8 @@ BENCHMARK(BM_NextAndPreviousInAFolderOf1000)->Unit(benchmark::kMicrosecond);
 
 // 20 top folders of 10 folders of 9 leaves: 2,020 folders, most of them collapsed.
 void BM_FolderRowsOf2000Folders(benchmark::State& state) {
-    ListViewMan viewMan;
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    ListViewMan host;
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     for (int a = 0; a < 20; ++a) {
         auto* top = root->addChild(std::make_unique<IdFolder>("Bank " + std::to_string(a)));

@@ -20,7 +20,7 @@ std::vector<uint8_t> scopeLevels() {
 
 void BM_GlowFrameOfTheScopeAtScale2(benchmark::State& state) {
     EditorRig rig;
-    rig.viewMan->setGUIScale(2.0f);
+    rig.host->setGUIScale(2.0f);
     rig.useMode(DG::kModeGlow);
     rig.publish(kScope, scopeLevels());
     auto graph = rig.graph({0, 0, 600, 300});

@@ -14,7 +14,7 @@ namespace {
 
 void glowFrame(benchmark::State& state, bool newVersion) {
     GraphEditor editor;
-    editor.viewMan.setGUIScale(2.0f);
+    editor.host.setGUIScale(2.0f);
     auto* graph = editor.add<QV_View_MultiDataGraph>({0, 0, 256, 256});
     editor.bind(graph, 0, kSeries);
     for (int c = 0; c < 10; ++c) graph->setColour(editor.colour("c", 0x40608000u + uint32_t(c) * 0x10203000u + 0xFFu), c);
@@ -27,7 +27,7 @@ void glowFrame(benchmark::State& state, bool newVersion) {
         writer.add(points, uint32_t(s), uint32_t(s % 5));
     }
     QV_View_MultiDataGraph::graphMode() = QV_View_MultiDataGraph::kGlow;
-    editor.viewMan.preferences["MultiDataGraph/Graph Mode"] = "glow";
+    editor.host.preferences["MultiDataGraph/Graph Mode"] = "glow";
     graph->boundsChanged();
     uint32_t version = 1;
     writer.version(version);

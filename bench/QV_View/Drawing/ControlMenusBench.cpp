@@ -80,7 +80,7 @@ const QV_ViewControl::SlotName kBenchGraphics[] = {"Face", "Shadow"};
 
 class MenuBenchControl : public QV_ViewControl {
 public:
-    MenuBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds, bool container) : QV_ViewControl(viewMan, bounds) {
+    MenuBenchControl(QV_ControlHost* host, const QV_Rect& bounds, bool container) : QV_ViewControl(host, bounds) {
         container_ = container;
         initControl(0, 2, kBenchPorts, 0, nullptr, 4, kBenchColours, 2, kBenchGraphics, false);
     }
@@ -98,25 +98,25 @@ public:
 
 struct MenuBenchEditor {
     MenuBenchEngine engine;
-    MenuBenchViewMan viewMan{&engine};
-    QV_ViewControl* root = new MenuBenchControl(&viewMan, {0, 0, 2000, 2000}, true);
+    MenuBenchViewMan host{&engine};
+    QV_ViewControl* root = new MenuBenchControl(&host, {0, 0, 2000, 2000}, true);
 
     MenuBenchEditor() {
-        viewMan.registerControlTypes();
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControlTypes();
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
-    ~MenuBenchEditor() { viewMan.beforeDelete(); }
+    ~MenuBenchEditor() { host.beforeDelete(); }
 };
 
 void BM_WriteScriptOf2000Controls(benchmark::State& state) {
     MenuBenchEditor editor;
-    QV_Colour* colour = editor.viewMan.findColour(nullptr);
+    QV_Colour* colour = editor.host.findColour(nullptr);
     for (int p = 0; p < 40; ++p) {
-        auto* pane = new MenuBenchControl(&editor.viewMan, {float(p) * 40, 0, 40, 2000}, true);
+        auto* pane = new MenuBenchControl(&editor.host, {float(p) * 40, 0, 40, 2000}, true);
         editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
         for (int k = 0; k < 49; ++k) {
-            auto* knob = new MenuBenchControl(&editor.viewMan, {float(p) * 40, float(k) * 40, 38, 38}, false);
+            auto* knob = new MenuBenchControl(&editor.host, {float(p) * 40, float(k) * 40, 38, 38}, false);
             pane->addControl(knob, QV_ViewControl::kAllLayers, false);
             knob->setColour(colour, 0);
             knob->connectParameterPort(0, editor.engine.getParameterInfo((p * 49 + k) % 200, false));
@@ -140,11 +140,11 @@ BENCHMARK(BM_WriteScriptOf2000Controls)->Unit(benchmark::kMillisecond);
 void BM_BuildEditMenuWithAllTypesAnd200Colours(benchmark::State& state) {
     MenuBenchEditor editor;
     for (int c = 0; c < 150; ++c)
-        editor.viewMan.addColour(new QV_Colour(&editor.viewMan, ("Colour " + std::to_string(c)).c_str(), 0x808080FFu));
-    auto* container = new MenuBenchControl(&editor.viewMan, {10, 10, 400, 400}, true);
+        editor.host.addColour(new QV_Colour(&editor.host, ("Colour " + std::to_string(c)).c_str(), 0x808080FFu));
+    auto* container = new MenuBenchControl(&editor.host, {10, 10, 400, 400}, true);
     editor.root->addControl(container, QV_ViewControl::kAllLayers, false);
     for (auto _ : state) benchmark::DoNotOptimize(container->performEditMenu({20, 20}, true));
-    state.counters["items"] = editor.viewMan.menus.items;
+    state.counters["items"] = editor.host.menus.items;
 }
 BENCHMARK(BM_BuildEditMenuWithAllTypesAnd200Colours)->Unit(benchmark::kMicrosecond);
 

@@ -16,23 +16,23 @@ namespace {
 // A headless editor with a root of the size given; fields are made in it.
 struct Editor {
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan{&engine};
+    ControlFixtures::ControlViewMan host{&engine};
     ControlFixtures::TableControl* root = nullptr;
     std::vector<std::unique_ptr<QV_Colour>> colours;
     explicit Editor(const QV_Rect& bounds) {
-        root = new ControlFixtures::TableControl(&viewMan, bounds);
+        root = new ControlFixtures::TableControl(&host, bounds);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
     QV_View_EditMenus* field(const QV_Rect& bounds) {
-        auto* made = new QV_View_EditMenus(&viewMan, bounds);
+        auto* made = new QV_View_EditMenus(&host, bounds);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setEditMode(false);
         return made;
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(&viewMan, name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&host, name, rgba));
         colours.back()->updateHSV();
         return colours.back().get();
     }
@@ -50,10 +50,10 @@ void BM_TimerTickOver200Fields(benchmark::State& state) {
         fields.push_back(field);
     }
     for (QV_View_EditMenus* field : fields) field->timer();
-    editor.viewMan.invalidated.clear();
+    editor.host.invalidated.clear();
     for (auto _ : state)
         for (QV_View_EditMenus* field : fields) field->timer();
-    state.counters["redraws"] = double(editor.viewMan.invalidated.size());
+    state.counters["redraws"] = double(editor.host.invalidated.size());
 }
 BENCHMARK(BM_TimerTickOver200Fields)->Unit(benchmark::kMicrosecond);
 
@@ -71,8 +71,8 @@ BENCHMARK(BM_HueStripAtScale2)->Unit(benchmark::kMicrosecond);
 
 void BM_GridOf1000By700Root(benchmark::State& state) {
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan(&engine);
-    auto root = std::make_unique<QV_RootView>(&viewMan, QV_Rect{0, 0, 1000, 700});
+    ControlFixtures::ControlViewMan host(&engine);
+    auto root = std::make_unique<QV_RootView>(&host, QV_Rect{0, 0, 1000, 700});
     root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     SoftwareContext context;
     context.setSize(1000, 700);

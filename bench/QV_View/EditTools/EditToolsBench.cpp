@@ -11,18 +11,18 @@
 namespace {
 
 void BM_TreeGraphDrawPageOf1000(benchmark::State& state) {
-    BenchViewMan viewMan(nullptr);
-    auto* root = new BenchPlainControl(&viewMan, {0, 0, 2000, 2000});
-    viewMan.setRootControl(root);
-    auto* list = new BenchPlainControl(&viewMan, {0, 0, 1000, 1000});
+    BenchViewMan host(nullptr);
+    auto* root = new BenchPlainControl(&host, {0, 0, 2000, 2000});
+    host.setRootControl(root);
+    auto* list = new BenchPlainControl(&host, {0, 0, 1000, 1000});
     root->addControl(list, QV_ViewControl::kAllLayers, false);
     for (int i = 0; i < 1000; ++i) {
-        auto* child = new BenchPlainControl(&viewMan, {float(i % 900), float(i / 2), 60, 20});
+        auto* child = new BenchPlainControl(&host, {float(i % 900), float(i / 2), 60, 20});
         child->setName(("Child " + std::to_string(i)).c_str());
         list->addControl(child, QV_ViewControl::kAllLayers, false);
     }
     const float height = 24 + 20 * 40 + 1;
-    auto* graph = new QV_View_TreeGraph(&viewMan, {0, 0, 300, height});
+    auto* graph = new QV_View_TreeGraph(&host, {0, 0, 300, height});
     graph->setEditMode(false);
     root->addControl(graph, QV_ViewControl::kAllLayers, false);
     graph->setRootNode(list);
@@ -34,7 +34,7 @@ void BM_TreeGraphDrawPageOf1000(benchmark::State& state) {
         graph->draw(&screen);
         benchmark::DoNotOptimize(screen.getPixels());
     }
-    viewMan.setRootControl(nullptr);
+    host.setRootControl(nullptr);
     delete root;
 }
 

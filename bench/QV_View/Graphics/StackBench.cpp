@@ -8,10 +8,10 @@
 namespace {
 
 void BM_Stack512ThreeFoldersScale2(benchmark::State& state) {
-    StackViewMan viewMan;
-    viewMan.setGUIScale(2.0f);
-    auto* stack = new QV_View_StackGraphic(&viewMan, 0);
-    viewMan.addGraphic(stack);
+    StackViewMan host;
+    host.setGUIScale(2.0f);
+    auto* stack = new QV_View_StackGraphic(&host, 0);
+    host.addGraphic(stack);
     auto* root = new QV_View_StackFolder();
     stack->addElement(root);
     const uint32_t colours[3] = {0xFF000080u, 0x00FF0080u, 0x0000FF80u};
@@ -19,8 +19,8 @@ void BM_Stack512ThreeFoldersScale2(benchmark::State& state) {
         auto* folder = new QV_View_StackFolder();
         folder->setOpacity(80);
         root->add(folder);
-        auto* graphic = new SolidGraphic(&viewMan, i == 0 ? "a" : i == 1 ? "b" : "c", colours[i], 300, 300);
-        viewMan.addGraphic(graphic);
+        auto* graphic = new SolidGraphic(&host, i == 0 ? "a" : i == 1 ? "b" : "c", colours[i], 300, 300);
+        host.addGraphic(graphic);
         auto* image = new QV_View_StackImage();
         image->setGraphic(graphic, nullptr);
         image->getBounds() = {float(i * 100), float(i * 100), 300, 300};

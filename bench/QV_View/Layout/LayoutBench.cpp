@@ -23,18 +23,18 @@ public:
 
 // A vertical stack holding fixed boxes and flexible spacers in turn, shown and out of edit mode.
 struct StackEditor {
-    BenchViewMan viewMan;
-    std::unique_ptr<QV_Layout::Stack> stack = std::make_unique<QV_Layout::Stack>(&viewMan, QV_Rect{0, 0, 300, 8000});
+    BenchViewMan host;
+    std::unique_ptr<QV_Layout::Stack> stack = std::make_unique<QV_Layout::Stack>(&host, QV_Rect{0, 0, 300, 8000});
     StackEditor() {
         stack->spacing = 2;
         stack->marginH = 4;
         stack->marginV = 4;
         for (int i = 0; i < kStackChildren; ++i) {
             if (i % 2 == 0) {
-                stack->addControl(new BenchBox(&viewMan, {0, 0, 100, 20}), QV_ViewControl::kAllLayers, false);
+                stack->addControl(new BenchBox(&host, {0, 0, 100, 20}), QV_ViewControl::kAllLayers, false);
                 continue;
             }
-            auto* spacer = new QV_Layout::Spacer(&viewMan, {0, 0, 100, 10});
+            auto* spacer = new QV_Layout::Spacer(&host, {0, 0, 100, 10});
             spacer->resizeTypeV = QV_Layout::ResizePolicy::kFlexible;
             spacer->resizeTypeH = i % 4 == 1 ? QV_Layout::ResizePolicy::kFlexible : QV_Layout::ResizePolicy::kFixed;
             spacer->weightV = float(100 + i % 3 * 50);
@@ -67,13 +67,13 @@ BENCHMARK(BM_StackLayoutUnchanged)->Unit(benchmark::kMicrosecond);
 
 // 50 animations halfway through, on a clock that stands still so that they never end.
 void BM_AnimationUpdate(benchmark::State& state) {
-    BenchViewMan viewMan;
+    BenchViewMan host;
     const auto start = QV::Animation::Clock::now();
     QV::Animation::Clock::time_point now = start;
     QV::Animation::Manager manager([&now] { return now; });
     std::vector<std::unique_ptr<BenchBox>> boxes;
     for (int i = 0; i < kAnimations; ++i) {
-        boxes.push_back(std::make_unique<BenchBox>(&viewMan, QV_Rect{0, float(i) * 10, 10, 10}));
+        boxes.push_back(std::make_unique<BenchBox>(&host, QV_Rect{0, float(i) * 10, 10, 10}));
         const vecT<float> from{0, float(i) * 10}, to{200, float(i) * 10};
         manager.start(manager.create(boxes.back().get(), QV::Animation::AnimFunc::createTranslateTo(from, to),
                                      QV::Animation::easeOut, nullptr, uint64_t(i)));

@@ -20,7 +20,7 @@ void BM_OffscreenFullPaint(benchmark::State& state) {
     }
     // The editor collects what it must redraw and paints it at its next timer tick.
     for (auto _ : state) {
-        harness.viewMan()->redrawAll();
+        harness.host()->redrawAll();
         harness.tick();
     }
     const EditorHarness::Picture shot = harness.picture();

@@ -55,8 +55,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 void BM_TranslateLoadedKey(benchmark::State& state) {
     BenchFolders folders;
-    BenchViewMan viewMan;
-    QV_Locale::Impl locale(&viewMan);
+    BenchViewMan host;
+    QV_Locale::Impl locale(&host);
     for (int i = 0; i < 2000; ++i) locale.stringTable[fmt::format("Text number {}", i)] = "Translated";
     const std::string key = "Text number 1234";
     for (auto _ : state) benchmark::DoNotOptimize(locale.translate(key));
@@ -69,11 +69,11 @@ void BM_BuildThreeLocalesOf2000Keys(benchmark::State& state) {
         writeFile(folders.sources() / name / "config.json", "{}");
         writeFile(folders.sources() / name / "strings" / "main.json", stringTable(2000));
     }
-    BenchViewMan viewMan;
-    QV_Locale::Impl locale(&viewMan);
+    BenchViewMan host;
+    QV_Locale::Impl locale(&host);
     for (auto _ : state) {
         std::vector<std::string> errors;
-        benchmark::DoNotOptimize(locale.scanLocaleSources(&viewMan, errors));
+        benchmark::DoNotOptimize(locale.scanLocaleSources(&host, errors));
     }
 }
 BENCHMARK(BM_BuildThreeLocalesOf2000Keys)->Unit(benchmark::kMillisecond);

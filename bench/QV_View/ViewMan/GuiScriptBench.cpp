@@ -53,14 +53,14 @@ void BM_OptimisedSave(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "voxarum-gui-script-bench";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "Pindra3.txt").string();
-    editor.viewMan.setSetupPath(path);
+    editor.host.setSetupPath(path);
     for (auto _ : state) {
         state.PauseTiming();
         // The backups of the last iteration go, so that the folder stays small.
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (entry.path() != path) std::filesystem::remove(entry.path());
         state.ResumeTiming();
-        editor.viewMan.saveScript(true);
+        editor.host.saveScript(true);
     }
     std::filesystem::remove_all(folder);
 }

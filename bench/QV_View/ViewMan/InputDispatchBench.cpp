@@ -13,7 +13,7 @@ constexpr int kInputRows = 25;  // 1,000 controls
 
 class InputBenchControl : public QV_ViewControl {
 public:
-    InputBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    InputBenchControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     bool mouseEnter(vecT<float>, uint32_t) override { return true; }
@@ -21,15 +21,15 @@ public:
 };
 
 struct InputBenchEditor {
-    BenchViewMan viewMan{nullptr};
-    QV_ViewControl* root = new InputBenchControl(&viewMan, {0, 0, 800, 500});
+    BenchViewMan host{nullptr};
+    QV_ViewControl* root = new InputBenchControl(&host, {0, 0, 800, 500});
     InputBenchEditor() {
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         root->setEditMode(false);
-        viewMan.setRootControl(root);
+        host.setRootControl(root);
         for (int row = 0; row < kInputRows; ++row)
             for (int column = 0; column < kInputColumns; ++column) {
-                auto* control = new InputBenchControl(&viewMan, {column * 20.0f, row * 20.0f, 18.0f, 18.0f});
+                auto* control = new InputBenchControl(&host, {column * 20.0f, row * 20.0f, 18.0f, 18.0f});
                 control->setEditMode(false);
                 root->addControl(control, QV_ViewControl::kAllLayers, false);
             }
@@ -41,7 +41,7 @@ void BM_PointerMoveOver1000Controls(benchmark::State& state) {
     float x = 0;
     for (auto _ : state) {
         vecT<float> point{x, 250.0f};
-        editor.viewMan.handleMouseMoved(&point);
+        editor.host.handleMouseMoved(&point);
         x = x >= 799.0f ? 0.0f : x + 7.0f;
     }
 }
@@ -51,9 +51,9 @@ void BM_PressAndReleaseOver1000Controls(benchmark::State& state) {
     InputBenchEditor editor;
     for (auto _ : state) {
         vecT<float> point{795.0f, 495.0f};
-        benchmark::DoNotOptimize(editor.viewMan.handleMouseDown(&point, 0));
+        benchmark::DoNotOptimize(editor.host.handleMouseDown(&point, 0));
         point = {795.0f, 495.0f};
-        editor.viewMan.handleMouseUp(&point);
+        editor.host.handleMouseUp(&point);
     }
 }
 BENCHMARK(BM_PressAndReleaseOver1000Controls);

@@ -57,11 +57,11 @@ BENCHMARK(BM_ExecRingEnqueue);
 // rarely a name seen once.
 void BM_FindGraphicRealisticMix(benchmark::State& state) {
     SilentLog silent;
-    BenchViewMan viewMan;
+    BenchViewMan host;
     std::vector<std::string> names;
     for (int i = 0; i < 2000; ++i) {
         names.push_back("Graphic " + std::to_string(i));
-        viewMan.addGraphic(new NamedGraphic(names.back()));
+        host.addGraphic(new NamedGraphic(names.back()));
     }
     std::mt19937 random(20261213);
     std::vector<const char*> lookups;
@@ -71,10 +71,10 @@ void BM_FindGraphicRealisticMix(benchmark::State& state) {
         const size_t repeats = 1 + random() % 4;
         for (size_t r = 0; r < repeats; ++r) lookups.push_back(names[index].c_str());
     }
-    for (const char* name : lookups) viewMan.findGraphic(name);  // the found list settles first
+    for (const char* name : lookups) host.findGraphic(name);  // the found list settles first
     size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(viewMan.findGraphic(lookups[next]));
+        benchmark::DoNotOptimize(host.findGraphic(lookups[next]));
         next = (next + 1) % lookups.size();
     }
 }

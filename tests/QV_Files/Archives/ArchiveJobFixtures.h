@@ -103,9 +103,9 @@ private:
 };
 
 // Plays the editor's timer until the context is dropped; false when that takes unreasonably long.
-inline bool pumpUntilDone(std::shared_ptr<QV_FileArchive::ThreadContext> context, QV_ViewMan* viewMan) {
+inline bool pumpUntilDone(std::shared_ptr<QV_FileArchive::ThreadContext> context, QV_ViewMan* host) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!QV_FileArchive::pollThreadContext(context, viewMan)) {
+    while (!QV_FileArchive::pollThreadContext(context, host)) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

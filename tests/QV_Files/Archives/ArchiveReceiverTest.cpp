@@ -78,7 +78,7 @@ TEST(ArchiveReceiver, InstallsOnlyAChosenArchiveThatFitsTheProduct) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        ReceiverViewMan viewMan;
+        ReceiverViewMan host;
         ReceiverPanel panel;
         const fs::path presets =
             *QV_FilesystemSupport::findDirectory(1, 0, "ReceiverMaker", "Talvin3", "A", 2) / "Bells/x.kfp";
@@ -90,17 +90,17 @@ TEST(ArchiveReceiver, InstallsOnlyAChosenArchiveThatFitsTheProduct) {
         } else {
             panel.queue.queueCancel();
         }
-        QV_ArchiveReceiver receiver(viewMan, nullptr);
+        QV_ArchiveReceiver receiver(host, nullptr);
         LogCapture log;
         EXPECT_EQ(receiver.selectAndInstall(), c.installed);
         ASSERT_EQ(panel.queue.requests().size(), 1u);
         EXPECT_EQ(panel.queue.requests()[0].allowedTypes, (std::vector<std::string>{"krl-soundset", "zip"}));
         ASSERT_TRUE(playUntilIdle(receiver));
         if (*c.alert) {
-            ASSERT_EQ(viewMan.alerts.size(), 1u);
-            EXPECT_EQ(viewMan.alerts[0].text, c.alert);
+            ASSERT_EQ(host.alerts.size(), 1u);
+            EXPECT_EQ(host.alerts[0].text, c.alert);
         } else {
-            EXPECT_TRUE(viewMan.alerts.empty());
+            EXPECT_TRUE(host.alerts.empty());
         }
         EXPECT_EQ(fs::exists(presets), c.installed);
         if (c.installed) {

@@ -51,27 +51,27 @@ TEST(ArchiveThreadContext, AJobEndsFinishedAndIsFinalizedOnceWhetherItReturnsOrT
             }
         });
         std::shared_ptr<ThreadContext> held = context;
-        ScriptedViewMan viewMan;
-        EXPECT_FALSE(QV_FileArchive::pollThreadContext(held, &viewMan));
+        ScriptedViewMan host;
+        EXPECT_FALSE(QV_FileArchive::pollThreadContext(held, &host));
         release = true;
-        ASSERT_TRUE(pumpUntilDone(held, &viewMan));
+        ASSERT_TRUE(pumpUntilDone(held, &host));
         EXPECT_EQ(seenWhileRunning.load(), ThreadContext::Running);
         EXPECT_EQ(context->state.load(), ThreadContext::Finished);
         EXPECT_EQ(context->finalized, 1);
         EXPECT_EQ(progress->finishedCount, 1);
-        EXPECT_TRUE(viewMan.alerts.empty());
+        EXPECT_TRUE(host.alerts.empty());
         EXPECT_FALSE(context->thread->joinable());
     }
 }
 
 TEST(ArchiveThreadContext, AnInstallRunsItsFinishOnTheEditorThreadOnce) {
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     auto context = std::make_shared<QV_FileArchive::InstallThreadContext>();
     std::vector<std::thread::id> finishedOn;
     context->finish = [&finishedOn] { finishedOn.push_back(std::this_thread::get_id()); };
     context->state = ThreadContext::Finished;
     std::shared_ptr<ThreadContext> held = context;
-    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &viewMan));
+    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &host));
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(finishedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 
@@ -79,7 +79,7 @@ TEST(ArchiveThreadContext, AnInstallRunsItsFinishOnTheEditorThreadOnce) {
     LogCapture log;
     held = std::make_shared<QV_FileArchive::InstallThreadContext>();
     held->state = ThreadContext::Finished;
-    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &viewMan));
+    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &host));
     EXPECT_EQ(held, nullptr);
     EXPECT_FALSE(log.contains("ERROR"));
 }
@@ -127,11 +127,11 @@ TEST(ArchiveThreadContext, RequestsRunOnTheEditorThreadAndTheirResultsReachTheWo
             if (worker.mode != i) ++mismatches;
         }
     });
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     std::thread editor([&] {
         editorThread = std::this_thread::get_id();
         std::shared_ptr<ThreadContext> held = context;
-        while (!QV_FileArchive::pollThreadContext(held, &viewMan)) std::this_thread::yield();
+        while (!QV_FileArchive::pollThreadContext(held, &host)) std::this_thread::yield();
     });
     editor.join();
     EXPECT_EQ(mismatches.load(), 0);
@@ -147,7 +147,7 @@ TEST(ArchiveThreadContext, AFailingRequestStillAnswersTheWorker) {
     startWorker(context, progress, [](CountingContext& worker) {
         worker.runOnGuiThread([](QV_EditorServices*) { throw std::runtime_error("no dialog"); });
     });
-    ScriptedViewMan viewMan;
-    ASSERT_TRUE(pumpUntilDone(context, &viewMan));
+    ScriptedViewMan host;
+    ASSERT_TRUE(pumpUntilDone(context, &host));
     EXPECT_EQ(context->finalized, 1);
 }

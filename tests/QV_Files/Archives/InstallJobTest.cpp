@@ -54,18 +54,18 @@ struct InstallRun {
         context->subProduct = "A";
         context->mode = mode;
         progress = std::make_shared<JobProgress>();
-        viewMan.answers = std::move(answers);
-        viewMan.alerts.clear();
+        host.answers = std::move(answers);
+        host.alerts.clear();
         callbacks = 0;
         context->thread = install(std::move(paths), Verbose::Silent, progress, context,
                                   [this](InstallThreadContext*, QV_DisplayInfo::Progress*) { ++callbacks; });
-        ASSERT_TRUE(pumpUntilDone(context, &viewMan));
+        ASSERT_TRUE(pumpUntilDone(context, &host));
         EXPECT_EQ(progress->finishedCount, 1);
     }
 
     std::string maker;
     TempFolder temp;
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     std::shared_ptr<InstallThreadContext> context;
     std::shared_ptr<JobProgress> progress;
     int callbacks = 0;
@@ -123,7 +123,7 @@ TEST(InstallJob, FreshInstallThenReinstallWritesReceiptsWithoutAsking) {
     InstallRun install("FreshMaker");
     const fs::path set = install.archive("Pads", {{"config.json", configOf("Pads")}, {"Presets/A/Bank/Lead.kfp", "x"}});
     install.run({set}, 4);
-    EXPECT_TRUE(install.viewMan.alerts.empty());
+    EXPECT_TRUE(install.host.alerts.empty());
     EXPECT_FALSE(install.context->hadConflicts);
     EXPECT_EQ(install.backupCount(), 0u);
     EXPECT_EQ(readFile(install.presets() / "Bank/Lead.kfp"), "x");
@@ -144,7 +144,7 @@ TEST(InstallJob, FreshInstallThenReinstallWritesReceiptsWithoutAsking) {
 
     install.run({set}, 4);
     EXPECT_EQ(install.progress->getMessage(), "soundset already installed");
-    EXPECT_TRUE(install.viewMan.alerts.empty());
+    EXPECT_TRUE(install.host.alerts.empty());
 
     const fs::path empty = install.archive("Empty", {{"config.json", configOf("Empty")}});
     install.run({empty}, 3);
@@ -181,9 +181,9 @@ TEST(InstallJob, ChangedFilesFollowTheModeOrTheAnswer) {
         LogCapture log;
         install.run({one, two}, c.mode, c.answers);
         EXPECT_TRUE(install.context->hadConflicts);
-        EXPECT_EQ(install.viewMan.alerts.size(), c.mode == 4 ? 1u : 0u);
-        if (!install.viewMan.alerts.empty()) {
-            const auto& alert = install.viewMan.alerts.front();
+        EXPECT_EQ(install.host.alerts.size(), c.mode == 4 ? 1u : 0u);
+        if (!install.host.alerts.empty()) {
+            const auto& alert = install.host.alerts.front();
             EXPECT_EQ(alert.title, "Items already exist in the location. Do you want to replace them?");
             EXPECT_EQ(alert.text, "Replaced files will lose all user defined edits and tags.");
             EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Replace", "Skip", "Stop"}));

@@ -44,9 +44,9 @@ std::vector<std::string> entryNames(const fs::path& archive) {
 // Runs a job body on a worker the way the editor's side starts it, and plays the editor's timer to its end.
 template <typename Body>
 void runJob(const std::shared_ptr<PackThreadContext>& context, const std::shared_ptr<JobProgress>& progress,
-            ScriptedViewMan& viewMan, Body body) {
+            ScriptedViewMan& host, Body body) {
     context->thread = std::make_unique<std::thread>(body);
-    ASSERT_TRUE(pumpUntilDone(context, &viewMan));
+    ASSERT_TRUE(pumpUntilDone(context, &host));
     EXPECT_EQ(progress->finishedCount, 1);
 }
 
@@ -72,11 +72,11 @@ TEST(UnpackJob, WithoutADestinationTheFolderGoesBesideTheArchiveWithEveryEntry) 
     writeZip(archive, kMembers);
     auto context = std::make_shared<PackThreadContext>();
     auto progress = std::make_shared<JobProgress>();
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     context->thread = unpack({archive}, std::nullopt, Verbose::Silent, progress, context);
-    ASSERT_TRUE(pumpUntilDone(context, &viewMan));
+    ASSERT_TRUE(pumpUntilDone(context, &host));
     for (const auto& [name, content] : kMembers) EXPECT_EQ(readFile(temp.file("Set/" + name)), content) << name;
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     const std::vector<std::string> messages = {"preparing unpacking 'Set'", "unpacking 'Set'",
                                                "soundset 'Set' unpacked"};
     EXPECT_EQ(progress->messages, messages);
@@ -106,18 +106,18 @@ TEST(UnpackJob, OneAnswerCoversEveryExistingDestinationOfTheRun) {
         auto context = std::make_shared<PackThreadContext>();
         context->mode = c.mode;
         auto progress = std::make_shared<JobProgress>();
-        ScriptedViewMan viewMan;
-        viewMan.translations["Folder '{filename}' already exists."] = "Ordner '{filename}' gibt es schon.";
-        viewMan.answers = c.answers;
+        ScriptedViewMan host;
+        host.translations["Folder '{filename}' already exists."] = "Ordner '{filename}' gibt es schon.";
+        host.answers = c.answers;
         LogCapture log;
         context->thread =
             unpack({temp.file("One.zip"), temp.file("Two.zip")}, fs::path(out), Verbose::Silent, progress, context);
-        ASSERT_TRUE(pumpUntilDone(context, &viewMan));
-        ASSERT_EQ(viewMan.alerts.size(), c.mode == 4 ? 1u : 0u);
+        ASSERT_TRUE(pumpUntilDone(context, &host));
+        ASSERT_EQ(host.alerts.size(), c.mode == 4 ? 1u : 0u);
         if (c.mode == 4) {
-            EXPECT_EQ(viewMan.alerts[0].title, "Error");
-            EXPECT_EQ(viewMan.alerts[0].text, "Ordner '" + out + "/One' gibt es schon.");
-            EXPECT_EQ(viewMan.alerts[0].buttons, (std::vector<std::string>{"Replace", "Skip"}));
+            EXPECT_EQ(host.alerts[0].title, "Error");
+            EXPECT_EQ(host.alerts[0].text, "Ordner '" + out + "/One' gibt es schon.");
+            EXPECT_EQ(host.alerts[0].buttons, (std::vector<std::string>{"Replace", "Skip"}));
         }
         for (const char* set : {"One", "Two"}) {
             EXPECT_EQ(fs::exists(out + "/" + set + "/mine.txt"), !c.replaced);
@@ -216,10 +216,10 @@ TEST(UnpackJob, EntriesThatLeadOutsideTheDestinationAreRefused) {
 
     auto context = std::make_shared<PackThreadContext>();
     auto progress = std::make_shared<JobProgress>();
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     LogCapture log;
     context->thread = unpack({archive}, fs::path(temp.file("threaded")), Verbose::Silent, progress, context);
-    ASSERT_TRUE(pumpUntilDone(context, &viewMan));
+    ASSERT_TRUE(pumpUntilDone(context, &host));
     EXPECT_EQ(readFile(temp.file("threaded/Evil/fine.txt")), "y");
     EXPECT_EQ(log.count("ERROR: unpack refused entry"), 2u);
     EXPECT_FALSE(fs::exists(temp.file("escaped.txt")));
@@ -243,8 +243,8 @@ TEST(PackJob, HiddenFilesAreLeftOutAndManyFilesMakeOneCompleteArchive) {
 
     auto context = std::make_shared<PackThreadContext>();
     auto progress = std::make_shared<JobProgress>();
-    ScriptedViewMan viewMan;
-    runJob(context, progress, viewMan, [&] {
+    ScriptedViewMan host;
+    runJob(context, progress, host, [&] {
         packFolders(Type::Zip, {folder.string() + "/"}, fs::path(temp.file("out")), Verbose::Silent, progress,
                     context);
     });
@@ -268,9 +268,9 @@ TEST(PackJob, AFailureWhileWritingLeavesNoArchive) {
     for (int i = 0; i < 150; ++i) writeFile(folder / fmt::format("Docs/f{:03}.txt", i), "text");
     auto context = std::make_shared<PackThreadContext>();
     auto progress = std::make_shared<FailingProgress>(120);  // after the first hundred views were written out
-    ScriptedViewMan viewMan;
+    ScriptedViewMan host;
     LogCapture log;
-    runJob(context, progress, viewMan, [&] {
+    runJob(context, progress, host, [&] {
         packFolders(Type::Soundset, {folder}, std::nullopt, Verbose::Normal, progress, context);
     });
     EXPECT_FALSE(fs::exists(temp.file("Set.krl-soundset")));
@@ -285,14 +285,14 @@ TEST(PackJob, SkippingAnExistingArchiveLeavesItAlone) {
     writeFile(temp.file("Set.zip"), "old archive");
     auto context = std::make_shared<PackThreadContext>();
     auto progress = std::make_shared<JobProgress>();
-    ScriptedViewMan viewMan;
-    viewMan.answers = {"Skip"};
-    runJob(context, progress, viewMan, [&] {
+    ScriptedViewMan host;
+    host.answers = {"Skip"};
+    runJob(context, progress, host, [&] {
         packFolders(Type::Zip, {temp.file("Set")}, std::nullopt, Verbose::Silent, progress, context);
     });
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "File already exists");
-    EXPECT_EQ(viewMan.alerts[0].text, "Soundarchive '" + temp.file("Set.zip") + "' already exists.");
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "File already exists");
+    EXPECT_EQ(host.alerts[0].text, "Soundarchive '" + temp.file("Set.zip") + "' already exists.");
     EXPECT_EQ(progress->getMessage(), "packing 'Set' aborted");
     EXPECT_EQ(readFile(temp.file("Set.zip")), "old archive");
 }

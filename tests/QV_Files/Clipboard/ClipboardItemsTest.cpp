@@ -36,10 +36,10 @@ struct Source : Initiator {
 };
 
 struct ListsFixture : ::testing::Test {
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList patches{&viewMan, "Pindra3", "Presets", "main", 0};
-    ModulePresetList tunings{&viewMan, "Pindra3", "Tunings", "Tuning", 4};
-    ModulePresetList lfo{&viewMan, "Pindra3", "LFO 1", "LFO1", 2};
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList patches{&host, "Pindra3", "Presets", "main", 0};
+    ModulePresetList tunings{&host, "Pindra3", "Tunings", "Tuning", 4};
+    ModulePresetList lfo{&host, "Pindra3", "LFO 1", "LFO1", 2};
 };
 
 }  // namespace

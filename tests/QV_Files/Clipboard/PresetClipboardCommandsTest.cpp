@@ -102,7 +102,7 @@ TEST_F(PresetPasteFixture, PastingAPresetIntoItsOwnFolderCountsOnAndCarriesTheMa
         auto clipboard = presets({localDir / "Pad.kfp"});
         EXPECT_EQ(list.copyFromClipboard(libraryLocal, &clipboard), paths(localDir, {expected}));
     }
-    EXPECT_TRUE(viewMan.alerts.empty()) << "the same path is no conflict";
+    EXPECT_TRUE(host.alerts.empty()) << "the same path is no conflict";
     EXPECT_EQ(rows(), (Rows{"/Local/Pad", "/Local/Pad 2", "/Local/Pad 3"}));
     EXPECT_EQ(marks(), (Rows{"Pad|1", "Pad 2|1", "Pad 3|1"}));
 }
@@ -134,19 +134,19 @@ TEST_F(PresetPasteFixture, TheQuestionNamesWhatIsTaken) {
     // "Stop", and an alert nobody answered, which is no button and stops as well.
     for (const bool answered : {true, false})
         for (const auto& c : cases) {
-            viewMan.alerts.clear();
-            viewMan.answers.clear();
-            if (answered) viewMan.answers = {int(c.buttons.size()) - 1};  // "Stop"
+            host.alerts.clear();
+            host.answers.clear();
+            if (answered) host.answers = {int(c.buttons.size()) - 1};  // "Stop"
             auto clipboard = presets(c.presets);
             if (c.withBank) addFolder(clipboard, otherDir / "Bank");
             const auto result = c.move ? list.moveFromClipboard(libraryLocal, &clipboard)
                                        : list.copyFromClipboard(libraryLocal, &clipboard);
             EXPECT_TRUE(result.empty()) << c.message << (answered ? "" : " (unanswered)");
-            ASSERT_EQ(viewMan.alerts.size(), 1u) << c.message << ": \"Stop\" reports nothing";
-            EXPECT_EQ(viewMan.alerts[0].title, c.title);
-            EXPECT_EQ(viewMan.alerts[0].text, c.message);
-            EXPECT_EQ(viewMan.alerts[0].buttons, c.buttons) << c.message;
-            EXPECT_EQ(viewMan.alerts[0].style, 2);
+            ASSERT_EQ(host.alerts.size(), 1u) << c.message << ": \"Stop\" reports nothing";
+            EXPECT_EQ(host.alerts[0].title, c.title);
+            EXPECT_EQ(host.alerts[0].text, c.message);
+            EXPECT_EQ(host.alerts[0].buttons, c.buttons) << c.message;
+            EXPECT_EQ(host.alerts[0].style, 2);
         }
     EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Bank", "Lead.kfp", "Pad.kfp"}));
     EXPECT_EQ(namesIn(otherDir), (std::vector<std::string>{"Bank", "Free.kfp", "Lead.kfp", "Pad.kfp"}));
@@ -172,15 +172,15 @@ TEST_F(PresetPasteFixture, ResolutionsOfATakenPreset) {
         library->addPreset((localDir / "Pad.kfp").string(), 0, false);
         const int64_t oldRow = id("Pad");
         ASSERT_GT(oldRow, 0);
-        viewMan.alerts.clear();
-        viewMan.answers = {c.answer == std::string("Replace") ? 1 : c.answer == std::string("Keep Both") ? 2 : 0};
+        host.alerts.clear();
+        host.answers = {c.answer == std::string("Replace") ? 1 : c.answer == std::string("Keep Both") ? 2 : 0};
         auto clipboard = presets({otherDir / "Pad.kfp", otherDir / "Free.kfp"});
         std::vector<std::string> expected;
         for (const auto& name : c.result) expected.push_back((localDir / name).string());
         EXPECT_EQ(list.copyFromClipboard(libraryLocal, &clipboard), expected) << c.answer;
         EXPECT_EQ(namesIn(localDir), c.names) << c.answer;
         EXPECT_EQ(readFile(localDir / "Pad.kfp"), c.plainContent) << c.answer;
-        EXPECT_EQ(viewMan.alerts.size(), 1u) << c.answer;
+        EXPECT_EQ(host.alerts.size(), 1u) << c.answer;
         const bool replaced = c.answer == std::string("Replace");
         EXPECT_EQ(fs::exists(trashFiles / "Pad.kfp"), replaced) << c.answer;
         EXPECT_EQ(world.query("SELECT COUNT(*) FROM main.presets WHERE name='Pad' AND path='/Local';"), Rows{"1"})
@@ -206,7 +206,7 @@ TEST_F(PresetPasteFixture, ItemsOfAnotherProductAreLeftOutAndReported) {
         const char* title;
     } cases[] = {{true, paths(localDir, {"Pad.kfp"}), "Can not Copy all Files!"}, {false, {}, "Can not Copy!"}};
     for (const auto& c : cases) {
-        viewMan.alerts.clear();
+        host.alerts.clear();
         QV_Clipboard::Clipboard clipboard;
         clipboard.addItem(foreign());
         if (c.withCompatible) list.copyToClipboard({otherDir / "Pad.kfp"}, &clipboard);
@@ -237,7 +237,7 @@ TEST_F(PresetPasteFixture, PackedFoldersAndTreeFoldersAreCopiedByTheirContent) {
 
     EXPECT_EQ(list.copyFromClipboard(dest, &clipboard), paths(localDir / "Dest", {"Local", "A.kfp", "Sub"}))
         << "the tree folder first, then the archive's top-level entries";
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(namesIn(localDir / "Dest" / "Local"), (std::vector<std::string>{"Lead.kfp", "Pad.kfp"}));
     EXPECT_TRUE(fs::exists(localDir / "Dest" / "Sub" / "B.kfp"));
     EXPECT_TRUE(namesIn(*QV_Clipboard::promiseRoot()).empty()) << "the unpacked archive is gone";
@@ -255,7 +255,7 @@ TEST_F(PresetPasteFixture, MovingKeepsTheLibraryInStep) {
     addFolder(clipboard, localDir / "Bank");
     addFolder(clipboard, otherDir / "New");
     EXPECT_EQ(list.moveFromClipboard(dest, &clipboard), paths(localDir / "Dest", {"Bank", "New"}));
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(rows(), (Rows{"/Local/Pad", "/Local/Dest/Bank/Known", "/Local/Dest/New/Unknown"}));
     EXPECT_EQ(id("Known", "/Local/Dest/Bank"), known) << "the row moved with its file";
 
@@ -267,12 +267,12 @@ TEST_F(PresetPasteFixture, MovingKeepsTheLibraryInStep) {
     LogCapture log;
     EXPECT_TRUE(list.moveFromClipboard(dest, &promised).empty());
     EXPECT_TRUE(log.contains("ERROR[ModulePresetList::moveFromClipboard]: Can not move promised files."));
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
 
     // A preset moved onto its own place stays where it is.
     auto own = presets({localDir / "Pad.kfp"});
     EXPECT_EQ(list.moveFromClipboard(libraryLocal, &own), paths(localDir, {"Pad.kfp"}));
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Dest", "Pad.kfp"}));
 }
 
@@ -309,16 +309,16 @@ TEST_F(PresetPlanFixture, FailedCopiesAreReportedByNameOrCount) {
         const char* message;
     } cases[] = {{{"Pad.kfp"}, "'Pad 2' could not be copied."}, {{"Pad.kfp", "Lead.kfp"}, "2 items could not be copied."}};
     for (const auto& c : cases) {
-        viewMan.alerts.clear();
+        host.alerts.clear();
         std::vector<fs::path> paths;
         for (const char* name : c.missing) paths.push_back(localDir / name);
         QV_Clipboard::Clipboard clipboard;
         list.copyToClipboard(paths, &clipboard);
         EXPECT_TRUE(list.copyFromClipboard(local, &clipboard).empty());
-        ASSERT_EQ(viewMan.alerts.size(), 1u) << c.message;
-        EXPECT_EQ(viewMan.alerts[0].title, "Can not Copy!");
-        EXPECT_EQ(viewMan.alerts[0].text, c.message);
-        EXPECT_EQ(viewMan.alerts[0].style, 4);
+        ASSERT_EQ(host.alerts.size(), 1u) << c.message;
+        EXPECT_EQ(host.alerts[0].title, "Can not Copy!");
+        EXPECT_EQ(host.alerts[0].text, c.message);
+        EXPECT_EQ(host.alerts[0].style, 4);
     }
 }
 

@@ -32,8 +32,8 @@ public:
 struct LibraryList {
     preset_database_test::PresetWorld world;
     std::unique_ptr<QV_Presets::Database> library = world.openReady();
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<LibraryBackedDatabase> db = std::make_shared<LibraryBackedDatabase>(*library);
 };

@@ -73,8 +73,8 @@ struct TreeWorld {
     tags_test_support::TagsFile file;
     QV_Tags::Description tags;
     TempFolder dir;
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<FakeDatabase> db = std::make_shared<FakeDatabase>();
 };

@@ -94,8 +94,8 @@ struct FavouritesFixture : ::testing::Test {
     }
 
     TempFolder tmp;
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<ImportRecordingDatabase> db = std::make_shared<ImportRecordingDatabase>();
     meta_tags_fixtures::Vocabulary vocabulary;
@@ -121,12 +121,12 @@ TEST(FavouriteNames, NamesIconsAndNumbers) {
         EXPECT_EQ(QV_Presets::getFavouriteIconName(c.id), c.icon) << c.id;
         EXPECT_EQ(QV_Presets::getFavouriteNumberText(c.id), c.number) << c.id;
     }
-    PresetFolderFixtures::FakeViewMan viewMan;
+    PresetFolderFixtures::FakeViewMan host;
     PresetFolderFixtures::NamedGraphic icon;
-    viewMan.graphics["FavIcon-3.SVG"] = &icon;
-    EXPECT_EQ(QV_Presets::loadFavouriteIcon(3, &viewMan), &icon);
-    EXPECT_EQ(viewMan.lookups, (std::vector<std::string>{"FavIcon-3.svg", "FavIcon-3.SVG"}));
-    EXPECT_EQ(QV_Presets::loadFavouriteIcon(4, &viewMan), nullptr);
+    host.graphics["FavIcon-3.SVG"] = &icon;
+    EXPECT_EQ(QV_Presets::loadFavouriteIcon(3, &host), &icon);
+    EXPECT_EQ(host.lookups, (std::vector<std::string>{"FavIcon-3.svg", "FavIcon-3.SVG"}));
+    EXPECT_EQ(QV_Presets::loadFavouriteIcon(4, &host), nullptr);
 }
 
 TEST_F(FavouritesFixture, CountAndListQueriesKeepJunkAndTheDisplayRoot) {
@@ -169,7 +169,7 @@ TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
 TEST_F(FavouritesFixture, RemovingAllMarksClearsThemFromEveryPreset) {
     db->presets[7] = presetFile(7, "Pad", 2);
     db->presets[8] = presetFile(8, "Lead", 2);
-    QV_Menu::Menu menu(&viewMan);
+    QV_Menu::Menu menu(&host);
     marks[1]->addRecycleMenuItem(&menu, nullptr, 0);
     auto* action = dynamic_cast<QV_Menu::Action*>(menu.getItems().at(0).get());
     ASSERT_NE(action, nullptr);
@@ -183,13 +183,13 @@ TEST_F(FavouritesFixture, RemovingAllMarksClearsThemFromEveryPreset) {
 
 TEST_F(FavouritesFixture, HidingAndDragging) {
     junk->setHidden(true);
-    EXPECT_EQ(viewMan.preference("PresetBrowser", "Hide Junk Folder"), "YES");
+    EXPECT_EQ(host.preference("PresetBrowser", "Hide Junk Folder"), "YES");
     EXPECT_TRUE(junk->isHidden());
     marks[0]->setHidden(true);
     EXPECT_TRUE(marks[0]->isHidden());
     EXPECT_FALSE(PresetFavouriteFolder(1).isHidden()) << "a rebuilt tree forgets it";
     parent->setHidden(true);
-    EXPECT_EQ(viewMan.preference("PresetBrowser", "Hide Favourites Folder"), "YES");
+    EXPECT_EQ(host.preference("PresetBrowser", "Hide Favourites Folder"), "YES");
 
     EXPECT_EQ(marks[0]->getDragOperations(0), 52);
     EXPECT_EQ(marks[0]->getDragOperations(1), 5);
@@ -251,7 +251,7 @@ TEST_F(FavouritesFixture, FavouritesFileFeedbackByTargetAndKinds) {
         }
     }
     // A translation that does not format keeps the feedback's text and is logged.
-    viewMan.translations["Import {favouriteTypeFrom} to {favouriteTypeTo}"] = "{favouriteTypeFrom";
+    host.translations["Import {favouriteTypeFrom} to {favouriteTypeTo}"] = "{favouriteTypeFrom";
     QV_DragDrop::Session badText;
     dragFile({"Favourite 2"}, badText);
     LogCapture log;
@@ -335,16 +335,16 @@ TEST_F(FavouritesFixture, ImportAsksWhatHappensToTheMarksThatExist) {
     for (const Case& c : cases) {
         QV_DragDrop::Session drag;
         QV_Clipboard::Item& item = dragFile(c.kinds, drag);
-        viewMan.alerts.clear();
-        viewMan.answers = {c.answer};
+        host.alerts.clear();
+        host.answers = {c.answer};
         db->imports.clear();
         importFavouritesFromItem(item, c.target, &list, c.marked, c.target ? nullptr : &c.inUse);
         const std::string label = c.title + " " + std::to_string(c.answer);
-        ASSERT_EQ(viewMan.alerts.size(), c.title.empty() ? 0u : 1u) << label;
+        ASSERT_EQ(host.alerts.size(), c.title.empty() ? 0u : 1u) << label;
         if (!c.title.empty()) {
-            EXPECT_EQ(viewMan.alerts[0].title, c.title);
-            EXPECT_EQ(viewMan.alerts[0].text, "What to do with old Favourites?");
-            EXPECT_EQ(viewMan.alerts[0].buttons, c.buttons) << label;
+            EXPECT_EQ(host.alerts[0].title, c.title);
+            EXPECT_EQ(host.alerts[0].text, "What to do with old Favourites?");
+            EXPECT_EQ(host.alerts[0].buttons, c.buttons) << label;
         }
         EXPECT_EQ(db->imports, c.imports) << label;
     }
@@ -352,11 +352,11 @@ TEST_F(FavouritesFixture, ImportAsksWhatHappensToTheMarksThatExist) {
     QV_DragDrop::Session drag;
     QV_Clipboard::Item& broken = dragFile({}, drag);
     FileFixtures::writeFile(tmp.file("f.krl-fav"), "[");
-    viewMan.alerts.clear();
+    host.alerts.clear();
     importFavouritesFromItem(broken, std::nullopt, &list, 0, nullptr);
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Import Favourites");
-    EXPECT_EQ(viewMan.alerts[0].text, "Can't import Favourites file");
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Import Favourites");
+    EXPECT_EQ(host.alerts[0].text, "Can't import Favourites file");
 }
 
 TEST_F(FavouritesFixture, PromisedFileIsFetchedOncePerItemIntoAPrivateFolder) {

@@ -31,7 +31,7 @@ struct MetaFolders : sql_preset_library::SqlPresetListFixture {
     PresetAuthorParentFolder* authors = nullptr;
     PresetBankParentFolder* banks = nullptr;
 
-    MetaFolders() { viewMan.view.parameters["PCore/MetaA"] = ""; }
+    MetaFolders() { host.view.parameters["PCore/MetaA"] = ""; }
     // The parents are attached once the rows are in, as the world builder attaches them to a ready library.
     void attach() {
         authors = root->addChild(std::make_unique<PresetAuthorParentFolder>("Author"));
@@ -143,7 +143,7 @@ TEST_F(MetaFolders, AnEmptyLibraryGivesOnlyTheEmptyValueFolder) {
 
 TEST_F(MetaFolders, IconsAndFlagsOfTheChildren) {
     PresetFolderFixtures::NamedGraphic untagged, author, bank;
-    viewMan.graphics = {{"BrowserIcon-UntaggedFolder.svg", &untagged},
+    host.graphics = {{"BrowserIcon-UntaggedFolder.svg", &untagged},
                         {"BrowserIcon-AuthorFolder.svg", &author},
                         {"BrowserIcon-BankFolder", &bank}};
     preset(1, "One", "Ann", "Set");
@@ -159,18 +159,18 @@ TEST_F(MetaFolders, IconsAndFlagsOfTheChildren) {
         {child(banks, "Set"), &bank, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.folder->getIcon(&viewMan, true), c.icon) << c.folder->getName();
-        EXPECT_EQ(c.folder->getIcon(&viewMan, false), nullptr);
+        EXPECT_EQ(c.folder->getIcon(&host, true), c.icon) << c.folder->getName();
+        EXPECT_EQ(c.folder->getIcon(&host, false), nullptr);
         EXPECT_EQ(c.folder->canRename(), c.editable) << c.folder->getName();
         EXPECT_EQ(c.folder->canMoveToTrash(), c.editable) << c.folder->getName();
     }
     EXPECT_FALSE(authors->canDrag(0));
     // The bank parent looks its icon up once.
-    viewMan.lookups.clear();
-    banks->getIcon(&viewMan, true);
-    banks->getIcon(&viewMan, true);
-    authors->getIcon(&viewMan, true);
-    EXPECT_EQ(viewMan.lookups, Names{"BrowserIcon-AuthorFolder.svg"});
+    host.lookups.clear();
+    banks->getIcon(&host, true);
+    banks->getIcon(&host, true);
+    authors->getIcon(&host, true);
+    EXPECT_EQ(host.lookups, Names{"BrowserIcon-AuthorFolder.svg"});
 }
 
 TEST_F(MetaFolders, EachParentRebuildsOnlyForItsOwnField) {
@@ -183,12 +183,12 @@ TEST_F(MetaFolders, EachParentRebuildsOnlyForItsOwnField) {
     authors->handlePresetMetaDataChanged(QV_PresetMetaBank);
     banks->handlePresetMetaDataChanged(QV_PresetMetaBank);
     EXPECT_EQ(distinctQueries(), 1u) << "only the bank parent";
-    EXPECT_EQ(viewMan.view.parameters["PCore/MetaA"], "");
+    EXPECT_EQ(host.view.parameters["PCore/MetaA"], "");
 
     banks->handlePresetMetaDataChanged(QV_PresetMetaAuthor);
     authors->handlePresetMetaDataChanged(QV_PresetMetaAuthor);
     EXPECT_EQ(distinctQueries(), 2u) << "only the author parent";
-    EXPECT_EQ(viewMan.view.parameters["PCore/MetaA"], "Cid");
+    EXPECT_EQ(host.view.parameters["PCore/MetaA"], "Cid");
 }
 
 TEST_F(MetaFolders, HidingWritesThePreferenceAndSurvivesARebuild) {
@@ -199,7 +199,7 @@ TEST_F(MetaFolders, HidingWritesThePreferenceAndSurvivesARebuild) {
     for (const auto& [folder, key] : parents) {
         EXPECT_FALSE(folder->isHidden()) << key;
         folder->setHidden(true);
-        EXPECT_EQ(viewMan.preference("PresetBrowser", key), "YES");
+        EXPECT_EQ(host.preference("PresetBrowser", key), "YES");
         list.handlePresetListChanged(nullptr);
         EXPECT_TRUE(folder->isHidden()) << key;
     }
@@ -294,7 +294,7 @@ TEST_F(MetaFolders, DroppingOnValueFoldersAssignsMergesAndClears) {
     EXPECT_EQ(bob->handleDrop(&session), Names{one});
     EXPECT_EQ(db->texts[1].author, "Bob");
     EXPECT_EQ(list.getSelectedFolder(), bob) << "a merge selects its target";
-    EXPECT_TRUE(viewMan.alerts.empty()) << "dropped on an existing value: no question";
+    EXPECT_TRUE(host.alerts.empty()) << "dropped on an existing value: no question";
 }
 
 TEST_F(MetaFolders, ParentDropAsksForTheNewValue) {
@@ -304,23 +304,23 @@ TEST_F(MetaFolders, ParentDropAsksForTheNewValue) {
     dragFile(one);
     dragFile(two);
     EXPECT_EQ(banks->handleDrop(&session), (Names{one, two}));
-    ASSERT_EQ(viewMan.dialogs.size(), 1u);
-    EXPECT_EQ(viewMan.dialogs[0].name, "QV_PresetFolder.newBank");
-    EXPECT_EQ(viewMan.dialogs[0].values, (std::map<std::string, std::string>{{"NameSize", "64"}, {"NameText", ""}}));
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].name, "QV_PresetFolder.newBank");
+    EXPECT_EQ(host.dialogs[0].values, (std::map<std::string, std::string>{{"NameSize", "64"}, {"NameText", ""}}));
 
     // The dialog keeps its own paths: a later drop does not change what it assigns.
     newDrag();
     dragFile(one);
     authors->handleDrop(&session);
-    EXPECT_EQ(viewMan.dialogs[1].name, "QV_PresetFolder.newAuthor");
-    EXPECT_EQ(viewMan.dialogs[1].values, (std::map<std::string, std::string>{{"NameSize", "256"}}));
+    EXPECT_EQ(host.dialogs[1].name, "QV_PresetFolder.newAuthor");
+    EXPECT_EQ(host.dialogs[1].values, (std::map<std::string, std::string>{{"NameSize", "256"}}));
     EXPECT_EQ(authors->getDroppedPresetPaths(), Names{one});
 
-    viewMan.dialogs[0].onClose("Cancel", {{"NameText", "Ignored"}});
+    host.dialogs[0].onClose("Cancel", {{"NameText", "Ignored"}});
     EXPECT_EQ(db->texts[1].bank, "");
-    viewMan.dialogs[0].onClose("Create", {{"NameText", "New/Set"}});
-    EXPECT_EQ(viewMan.alerts.at(0).title, "Invalid Characters");
-    viewMan.dialogs[0].onClose("Create", {{"NameText", "Fresh"}});
+    host.dialogs[0].onClose("Create", {{"NameText", "New/Set"}});
+    EXPECT_EQ(host.alerts.at(0).title, "Invalid Characters");
+    host.dialogs[0].onClose("Create", {{"NameText", "Fresh"}});
     EXPECT_EQ(db->texts[1].bank, "Fresh");
     EXPECT_EQ(db->texts[2].bank, "Fresh");
 }
@@ -346,10 +346,10 @@ TEST_F(MetaFolders, NewValueCommandRefusesSlashes) {
     for (const Case& c : cases) {
         authors->performMenuCommand(c.command, c.arguments);
         EXPECT_EQ(db->texts[1].author, c.author) << c.command << " " << c.arguments[0];
-        EXPECT_EQ(viewMan.alerts.size(), c.alerts) << c.arguments[0];
+        EXPECT_EQ(host.alerts.size(), c.alerts) << c.arguments[0];
     }
-    EXPECT_EQ(viewMan.alerts.at(0).text, "Name can't include / or \\ characters.");
-    EXPECT_EQ(viewMan.alerts.at(0).buttons, Names{"OK"});
+    EXPECT_EQ(host.alerts.at(0).text, "Name can't include / or \\ characters.");
+    EXPECT_EQ(host.alerts.at(0).buttons, Names{"OK"});
 }
 
 TEST_F(MetaFolders, RemoveEntriesAndRenaming) {
@@ -366,7 +366,7 @@ TEST_F(MetaFolders, RemoveEntriesAndRenaming) {
         {child(banks, "Set"), "Remove Presets from Bank", true},
     };
     for (const Case& c : cases) {
-        QV_Menu::Menu menu(&viewMan);
+        QV_Menu::Menu menu(&host);
         c.folder->addRecycleMenuItem(&menu, nullptr, 0);
         ASSERT_EQ(menu.getItems().size(), 1u);
         auto* action = static_cast<QV_Menu::Action*>(menu.getItems()[0].get());
@@ -377,9 +377,9 @@ TEST_F(MetaFolders, RemoveEntriesAndRenaming) {
     EXPECT_EQ(db->texts[1].bank, "");
     EXPECT_EQ(db->texts[2].bank, "");
 
-    child(authors, "Ann")->rename(&viewMan, "A/B");
+    child(authors, "Ann")->rename(&host, "A/B");
     EXPECT_EQ(db->texts[1].author, "Ann");
-    child(authors, "Ann")->rename(&viewMan, "Anna");
+    child(authors, "Ann")->rename(&host, "Anna");
     EXPECT_EQ(db->texts[1].author, "Anna");
 }
 

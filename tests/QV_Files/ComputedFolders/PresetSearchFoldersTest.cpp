@@ -106,7 +106,7 @@ TEST_F(SearchFoldersFixture, NamesMenusAndClear) {
     for (const Case& c : {Case{typed, false, "Save Search"}, Case{named, true, "Delete"}}) {
         EXPECT_EQ(c.folder->canRename(), c.renamable) << c.action;
         EXPECT_EQ(c.folder->getMenuCommands(), std::vector<std::string>{c.action});
-        QV_Menu::Menu menu(&viewMan);
+        QV_Menu::Menu menu(&host);
         EXPECT_TRUE(c.folder->addFolderMenuItems(&menu, nullptr, 0));
         ASSERT_EQ(menu.getItems().size(), 1u);
         EXPECT_EQ(dynamic_cast<QV_Menu::Action&>(*menu.getItems()[0]).getName(), c.action);

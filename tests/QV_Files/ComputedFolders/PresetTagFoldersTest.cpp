@@ -150,11 +150,11 @@ TEST_F(TagFolders, UntaggedListsPresetsWithoutCategoryTagsAndClearsThem) {
 
 TEST_F(TagFolders, IconsAndNames) {
     PresetFolderFixtures::NamedGraphic b5Icon, tagsIcon;
-    viewMan.graphics = {{"BrowserIcon-Tag-B5.SVG", &b5Icon}, {"BrowserIcon-TagsFolder.svg", &tagsIcon}};
-    EXPECT_EQ(b5->getIcon(&viewMan, true), &b5Icon);
-    EXPECT_EQ(showcase->getIcon(&viewMan, true), &tagsIcon);
-    EXPECT_EQ(tags->getIcon(&viewMan, true), &tagsIcon);
-    EXPECT_EQ(b5->getIcon(&viewMan, false), nullptr);
+    host.graphics = {{"BrowserIcon-Tag-B5.SVG", &b5Icon}, {"BrowserIcon-TagsFolder.svg", &tagsIcon}};
+    EXPECT_EQ(b5->getIcon(&host, true), &b5Icon);
+    EXPECT_EQ(showcase->getIcon(&host, true), &tagsIcon);
+    EXPECT_EQ(tags->getIcon(&host, true), &tagsIcon);
+    EXPECT_EQ(b5->getIcon(&host, false), nullptr);
 
     const QV_Tags::Tag* first = vocabulary.tags.findTag(1);
     EXPECT_EQ(PresetTagFolder(*first, true, false).getName(), "1");

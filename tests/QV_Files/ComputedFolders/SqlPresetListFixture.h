@@ -16,8 +16,8 @@ namespace sql_preset_library {
 struct SqlPresetListFixture : ::testing::Test {
     TempFolder tmp;
     boost::filesystem::path local = boost::filesystem::path(tmp.path()) / "Local";
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<SqlPresetLibrary> db = std::make_shared<SqlPresetLibrary>();
     PresetFolder* localFolder = PresetFolderFixtures::add<PresetFolderFixtures::DirFolder>(root, "Local", local.string());

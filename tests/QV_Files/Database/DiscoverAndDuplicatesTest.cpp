@@ -74,7 +74,7 @@ TEST_F(LibraryFixture, DiscoverDropsDeletedPresetsAndRedrawsOnRequest) {
     EXPECT_EQ(discover->getPresetListItems().size(), 49u);
     EXPECT_EQ(discover->getDisplayName(), "Discover (49)");
 
-    QV_Menu::Menu menu(&viewMan);
+    QV_Menu::Menu menu(&host);
     EXPECT_TRUE(discover->addFolderMenuItems(&menu, nullptr, 0));
     dynamic_cast<QV_Menu::Action&>(*menu.getItems().at(0)).perform();
     EXPECT_EQ(discover->getDisplayName(), "Discover (49)");

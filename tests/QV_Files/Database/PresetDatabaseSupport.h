@@ -47,7 +47,7 @@ public:
 
 class RecordingDelegate : public QV_Presets::DatabaseUpdatesDelegate {
 public:
-    explicit RecordingDelegate(QV_ViewMan* viewMan = nullptr) : viewMan(viewMan) {}
+    explicit RecordingDelegate(QV_ViewMan* host = nullptr) : host(host) {}
 
     void handleDatabaseStateChanged(Database*, int state, bool) override {
         heard.push_back("state " + std::to_string(state));
@@ -65,9 +65,9 @@ public:
         database->removeDelegate(this);
     }
     void handleInstallationFinished(Database*) override { heard.push_back("installed"); }
-    QV_ViewMan* getViewMan() const override { return viewMan; }
+    QV_ViewMan* getViewMan() const override { return host; }
 
-    QV_ViewMan* viewMan;
+    QV_ViewMan* host;
     std::function<void()> onStateChanged;
     Rows heard;
 };

@@ -26,10 +26,10 @@ std::vector<std::string> childNames(const PresetFolder* folder) {
 struct FolderFixture : ::testing::Test {
     TempFolder tmp;
     fs::path base = fs::path(tmp.path());
-    ListViewMan viewMan;
+    ListViewMan host;
 
     std::unique_ptr<ModulePresetList> makeList(int kind, const char* name = "Presets", const char* shortName = "main") {
-        auto list = std::make_unique<ModulePresetList>(&viewMan, "Pindra3", name, shortName, kind);
+        auto list = std::make_unique<ModulePresetList>(&host, "Pindra3", name, shortName, kind);
         list->createRootFolder();
         return list;
     }
@@ -244,14 +244,14 @@ TEST_F(FolderFixture, DropsCopyOrMoveIntoTheDirectory) {
         return session;
     };
     // "a.kfp" is taken here: the name question is answered "Keep Both" (Skip, Replace, Keep Both, Stop).
-    viewMan.answers = {2};
+    host.answers = {2};
     auto copied = target->handleDrop(sessionWith(4).get());
     EXPECT_EQ(copied, (std::vector<std::string>{(here / "a 2.kfp").string(), (here / "Sub").string()}));
     EXPECT_TRUE(fs::exists(here / "Sub" / "b.kfp"));
     EXPECT_TRUE(fs::exists(there / "a.kfp"));
 
     // Now both are taken: Replace, Keep Both, Stop.
-    viewMan.answers = {1};
+    host.answers = {1};
     auto moved = target->handleDrop(sessionWith(2).get());
     EXPECT_EQ(moved, (std::vector<std::string>{(here / "a 3.kfp").string(), (here / "Sub 2").string()}));
     EXPECT_FALSE(fs::exists(there / "a.kfp"));
@@ -328,16 +328,16 @@ TEST_F(FolderFixture, DroppedPresetFilesMustFitTheList) {
         {{"song.txt"}, "Files of unknown format."},
     };
     for (const auto& c : cases) {
-        viewMan.alerts.clear();
+        host.alerts.clear();
         std::vector<std::string> paths;
         for (const char* f : c.files) paths.push_back((base / f).string());
         EXPECT_EQ(checkDroppedPresetFiles(*list, paths), c.message == nullptr);
         if (c.message) {
-            ASSERT_EQ(viewMan.alerts.size(), 1u);
-            EXPECT_EQ(viewMan.alerts[0].title, "Drag & Drop Error");
-            EXPECT_EQ(viewMan.alerts[0].text, c.message);
+            ASSERT_EQ(host.alerts.size(), 1u);
+            EXPECT_EQ(host.alerts[0].title, "Drag & Drop Error");
+            EXPECT_EQ(host.alerts[0].text, c.message);
         } else {
-            EXPECT_TRUE(viewMan.alerts.empty());
+            EXPECT_TRUE(host.alerts.empty());
         }
     }
 }

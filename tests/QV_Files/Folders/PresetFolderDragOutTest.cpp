@@ -32,8 +32,8 @@ struct DragFixture : ::testing::Test {
     TempFolder tmp;
     fs::path src = fs::path(tmp.path()) / "src";
     fs::path dest = fs::path(tmp.path()) / "dest";
-    FakeViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    FakeViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root;
 
     DragFixture() {
@@ -87,7 +87,7 @@ TEST_F(DragFixture, ZipClashTakesANumberedNameWithoutAsking) {
     Item item = itemFor(folder, 2);
 
     EXPECT_EQ(folder->getPromisedPaths(item, QV_Clipboard::kFolderPacked, dest.string()), (dest / "X 2.zip").string());
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(readFile(dest / "X.zip"), "old");
     EXPECT_EQ(zipNames(dest / "X 2.zip"), (std::vector<std::string>{"X/", "X/AC DC/", "X/AC DC/Bass.kfp",
                                                                      "X/Lead 2.kfp", "X/Lead.kfp", "X/Pad.kfp"}));
@@ -114,12 +114,12 @@ TEST_F(DragFixture, FolderClashAsksAndFollowsTheAnswer) {
         writeFile(dest / c.dropName / "old.kfp", "old");
         Item item = itemFor(pads, 1);
         item.setUserData("DropName", std::string(c.dropName));
-        viewMan.alerts.clear();
-        viewMan.answers = {c.answer};
+        host.alerts.clear();
+        host.answers = {c.answer};
 
         std::string answer = pads->getPromisedPaths(item, c.type, dest.string());
-        ASSERT_EQ(viewMan.alerts.size(), 1u);
-        const auto& alert = viewMan.alerts[0];
+        ASSERT_EQ(host.alerts.size(), 1u);
+        const auto& alert = host.alerts[0];
         std::string word = c.type == QV_Clipboard::kFolder ? "Folder" : "File";
         EXPECT_EQ(alert.title, word + " already exists");
         EXPECT_EQ(alert.text, "At '" + dest.string() + "' " + word + " '" + c.dropName + "' already exists");
@@ -137,7 +137,7 @@ TEST_F(DragFixture, FolderClashAsksAndFollowsTheAnswer) {
         EXPECT_EQ(fs::exists(dest / c.dropName / "old.kfp"), !replaced);
         EXPECT_FALSE(fs::exists(dest / ".delete.Pads"));
     }
-    viewMan.answers = {};
+    host.answers = {};
     fs::remove_all(dest / "Pads");
     fs::create_directories(dest / "Pads");
     Item item = itemFor(pads, 1);
@@ -154,13 +154,13 @@ TEST_F(DragFixture, ReplaceIsNotOfferedWhileTheTargetHoldsPresetsOfTheSubtree) {
 
     for (PresetFolder* folder : {container, own}) {
         SCOPED_TRACE(folder->getName());
-        viewMan.alerts.clear();
-        viewMan.answers = {1};  // "Stop"
+        host.alerts.clear();
+        host.answers = {1};  // "Stop"
         Item item = itemFor(folder, 1);
         item.setUserData("DropName", std::string("Categories"));
         EXPECT_EQ(folder->getPromisedPaths(item, QV_Clipboard::kFolder, dest.string()), "");
-        ASSERT_EQ(viewMan.alerts.size(), 1u);
-        EXPECT_EQ(viewMan.alerts[0].buttons, (std::vector<std::string>{"Keep Both", "Stop"}));
+        ASSERT_EQ(host.alerts.size(), 1u);
+        EXPECT_EQ(host.alerts[0].buttons, (std::vector<std::string>{"Keep Both", "Stop"}));
     }
     EXPECT_EQ(readFile(target / "Bass" / "Sub.kfp"), "sub");
 }
@@ -274,7 +274,7 @@ TEST_F(DropFixture, BrowserFolderGivesItsOwnAndDirectChildrensPresets) {
     EXPECT_EQ(collectDroppedPresetPaths(&session, list, false),
               (std::vector<std::string>{"/p/One.fxp", "/p/Two.kfp"}));
 
-    ModulePresetList moduleList(&viewMan, "Pindra3", "LFO 1", "LFO1", 2);
+    ModulePresetList moduleList(&host, "Pindra3", "LFO 1", "LFO1", 2);
     moduleList.setRootFolder(std::make_unique<RootFolder>(&moduleList));
     EXPECT_TRUE(collectDroppedPresetPaths(&session, moduleList, false).empty());
 }

@@ -206,14 +206,14 @@ TEST(PresetFolder, BaseAnswersAndCountedNames) {
 }
 
 TEST(PresetFolder, MenusOfferADisabledTrashEntryAndNoOwnEntries) {
-    FakeViewMan viewMan;
-    viewMan.translations["Move to Trash"] = "In den Papierkorb";
-    ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
+    FakeViewMan host;
+    host.translations["Move to Trash"] = "In den Papierkorb";
+    ModulePresetList list(&host, "Pindra3", "Presets", "main", 0);
     list.setRootFolder(std::make_unique<RootFolder>(&list));
     auto* folder = add<ListFolder>(list.getRootFolder(), "F");
 
     folder->addRecycleMenuItem(nullptr, nullptr, 0);  // nothing to add to, nothing fails
-    QV_Menu::Menu menu(&viewMan);
+    QV_Menu::Menu menu(&host);
     folder->addMenuEntries(&menu, nullptr, 0);
     ASSERT_EQ(menu.getItems().size(), 1u);  // no separator: the plain folder has no entries of its own
     auto* trash = dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get());
@@ -225,18 +225,18 @@ TEST(PresetFolder, MenusOfferADisabledTrashEntryAndNoOwnEntries) {
 
 TEST(PresetFolder, IconsAreLookedUpBySuffixThenBareName) {
     NamedGraphic upper, bare;
-    FakeViewMan viewMan;
-    viewMan.graphics["Upper.SVG"] = &upper;
-    viewMan.graphics["Bare"] = &bare;
-    EXPECT_EQ(PresetFolder::loadFolderIcon(&viewMan, true, "Upper"), &upper);
-    EXPECT_EQ(PresetFolder::loadFolderIcon(&viewMan, true, "Bare"), &bare);
-    EXPECT_EQ(PresetFolder::loadFolderIcon(&viewMan, true, "Missing"), nullptr);
-    EXPECT_EQ(viewMan.lookups, (std::vector<std::string>{"Upper.svg", "Upper.SVG", "Bare.svg", "Bare.SVG", "Bare",
+    FakeViewMan host;
+    host.graphics["Upper.SVG"] = &upper;
+    host.graphics["Bare"] = &bare;
+    EXPECT_EQ(PresetFolder::loadFolderIcon(&host, true, "Upper"), &upper);
+    EXPECT_EQ(PresetFolder::loadFolderIcon(&host, true, "Bare"), &bare);
+    EXPECT_EQ(PresetFolder::loadFolderIcon(&host, true, "Missing"), nullptr);
+    EXPECT_EQ(host.lookups, (std::vector<std::string>{"Upper.svg", "Upper.SVG", "Bare.svg", "Bare.SVG", "Bare",
                                                          "Missing.svg", "Missing.SVG", "Missing"}));
-    viewMan.lookups.clear();
-    EXPECT_EQ(PresetFolder::loadFolderIcon(&viewMan, false, "Upper"), nullptr);
+    host.lookups.clear();
+    EXPECT_EQ(PresetFolder::loadFolderIcon(&host, false, "Upper"), nullptr);
     PresetVirtualFolder withIcon("V", std::string("Upper"));
-    EXPECT_EQ(withIcon.getIcon(&viewMan, false), nullptr);
-    EXPECT_TRUE(viewMan.lookups.empty());
-    EXPECT_EQ(withIcon.getIcon(&viewMan, true), &upper);
+    EXPECT_EQ(withIcon.getIcon(&host, false), nullptr);
+    EXPECT_TRUE(host.lookups.empty());
+    EXPECT_EQ(withIcon.getIcon(&host, true), &upper);
 }

@@ -31,7 +31,7 @@ struct RoadFixture : LoadingFixture {
 
     void SetUp() override {
         list.setSelectedFolder(search, false);
-        viewMan.root.messages.clear();
+        host.root.messages.clear();
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(RoadFixture, LoadFromASearchFolderKeepsItSelected) {
     write("Lead.kfp", "#QV=Pindra3\n");
     list.loadPreset(list.findItemByPresetId(7, false));
 
-    EXPECT_EQ(viewMan.undoSteps, std::vector<std::string>{"preset@root"});
+    EXPECT_EQ(host.undoSteps, std::vector<std::string>{"preset@root"});
     EXPECT_EQ(states(), std::vector<std::string>{"#QV=Pindra3\n"});
     EXPECT_EQ(list.getCurrentPresetName(), "Lead");
     EXPECT_EQ(list.getCurrentPresetDBPath(), "/Local/Leads");
@@ -50,10 +50,10 @@ TEST_F(RoadFixture, LoadFromASearchFolderKeepsItSelected) {
     EXPECT_EQ(list.getSelectedPaths(), std::vector<std::string>{list.getItems()[0].getFilePath()});
     EXPECT_EQ(parameter("PFile"), "Lead.kfp");
     EXPECT_EQ(parameter("PFold"), "/Search");
-    EXPECT_EQ(viewMan.root.types(), (std::vector<uint32_t>{127, 71, 64}));
-    EXPECT_EQ(viewMan.root.messages[1].argument, 1);
-    EXPECT_EQ(viewMan.view.coms, std::vector<std::string>{"AudioMan|PRESET_CHANGED_VIA_GUI|"});
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_EQ(host.root.types(), (std::vector<uint32_t>{127, 71, 64}));
+    EXPECT_EQ(host.root.messages[1].argument, 1);
+    EXPECT_EQ(host.view.coms, std::vector<std::string>{"AudioMan|PRESET_CHANGED_VIA_GUI|"});
+    EXPECT_TRUE(host.alerts.empty());
 }
 
 TEST_F(RoadFixture, FailedLoadKeepsTheCurrentPresetAndTellsTheUser) {
@@ -67,11 +67,11 @@ TEST_F(RoadFixture, FailedLoadKeepsTheCurrentPresetAndTellsTheUser) {
     EXPECT_EQ(list.getCurrentPresetId(), std::optional<uint64_t>(3));
     EXPECT_EQ(list.getSelectedFolder(), search);
     EXPECT_EQ(parameter("PFile"), "Old.kfp");
-    EXPECT_TRUE(viewMan.root.messages.empty());
-    EXPECT_TRUE(viewMan.view.coms.empty());
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Loading preset failed!");
-    EXPECT_EQ(viewMan.alerts[0].text, "The preset 'Lead.kfp' could not be loaded.");
+    EXPECT_TRUE(host.root.messages.empty());
+    EXPECT_TRUE(host.view.coms.empty());
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Loading preset failed!");
+    EXPECT_EQ(host.alerts[0].text, "The preset 'Lead.kfp' could not be loaded.");
     EXPECT_TRUE(log.contains("exception while trying to load kfp file: "));
 }
 
@@ -82,7 +82,7 @@ TEST_F(RoadFixture, LoadByPathOfAListedPresetIsLoadingTheItem) {
     list.loadPresetByPath(path);
     EXPECT_EQ(list.getCurrentPresetId(), std::optional<uint64_t>(7));
     EXPECT_EQ(list.getSelectedPaths(), std::vector<std::string>{path});
-    EXPECT_EQ(viewMan.undoSteps.size(), 1u);
+    EXPECT_EQ(host.undoSteps.size(), 1u);
 
     const std::string other = write("Pluck.fxp", std::string(60, 'H') + "pluck");
     list.loadPresetByPath(other);
@@ -99,13 +99,13 @@ TEST_F(RoadFixture, HostNamesAreAppliedOnTheNextTickLastOneWins) {
     EXPECT_EQ(list.getCurrentPresetName(), "...");
     EXPECT_TRUE(list.timerTick());
     EXPECT_EQ(list.getCurrentPresetName(), "Second");
-    EXPECT_EQ(viewMan.refreshRequests, 1);
-    EXPECT_EQ(viewMan.nameChanges, 1);
+    EXPECT_EQ(host.refreshRequests, 1);
+    EXPECT_EQ(host.nameChanges, 1);
     EXPECT_TRUE(list.timerTick());
-    EXPECT_EQ(viewMan.refreshRequests, 1) << "nothing pending, nothing applied";
+    EXPECT_EQ(host.refreshRequests, 1) << "nothing pending, nothing applied";
     ASSERT_NE(list.getLoadedPresetRecord(), nullptr);
     EXPECT_EQ(list.getLoadedPresetRecord()->name, "Second");
-    EXPECT_EQ(viewMan.view.stateRequests, std::vector<std::string>{"Presets"});
+    EXPECT_EQ(host.view.stateRequests, std::vector<std::string>{"Presets"});
 }
 
 TEST_F(RoadFixture, SelectByNameNormalisesTheExtensionAndFindsTheItem) {
@@ -138,18 +138,18 @@ TEST_F(RoadFixture, RestoringTheLoadedPresetUndoesToTheSoundBeforeIt) {
     list.setPendingPresetName("Opened", "fxp");
     list.timerTick();
     list.setCurrentPreset("Later", ".kfp", "", std::nullopt);
-    viewMan.undoSteps.clear();
-    viewMan.statesAtUndo.clear();
-    viewMan.view.states.clear();
+    host.undoSteps.clear();
+    host.statesAtUndo.clear();
+    host.view.states.clear();
 
     list.restoreLoadedPreset();
-    EXPECT_EQ(viewMan.undoSteps, std::vector<std::string>{"preset@root"});
-    EXPECT_EQ(viewMan.statesAtUndo, std::vector<size_t>{0}) << "the undo step holds the sound before the restore";
+    EXPECT_EQ(host.undoSteps, std::vector<std::string>{"preset@root"});
+    EXPECT_EQ(host.statesAtUndo, std::vector<size_t>{0}) << "the undo step holds the sound before the restore";
     EXPECT_EQ(states(), (std::vector<std::string>{"patch", "patch"}));
     EXPECT_EQ(list.getCurrentPresetName(), "Opened");
 
     list.clearLoadedPresetRecord();
-    viewMan.undoSteps.clear();
+    host.undoSteps.clear();
     list.restoreLoadedPreset();
-    EXPECT_TRUE(viewMan.undoSteps.empty()) << "nothing recorded, nothing restored";
+    EXPECT_TRUE(host.undoSteps.empty()) << "nothing recorded, nothing restored";
 }

@@ -29,8 +29,8 @@ TEST(FactoryFolder, FirstFactoryFolderWithPresets) {
             fs::create_directories(dir / name);
             if (holds) FileFixtures::writeFile(dir / name / "p.kfp", "x");
         }
-        PresetListFixtures::ListViewMan viewMan;
-        ModulePresetList list(&viewMan, "Pindra3", "Filter", "Flt", 2);
+        PresetListFixtures::ListViewMan host;
+        ModulePresetList list(&host, "Pindra3", "Filter", "Flt", 2);
         PresetFolder* root = list.createRootFolder();
         PresetFolder* local = root->addChild(std::make_unique<PresetFSFolder>("Local", dir.string()));
         PresetFolder* found = findFactoryFolder(local->getChildren());

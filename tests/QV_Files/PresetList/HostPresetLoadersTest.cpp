@@ -113,7 +113,7 @@ TEST_F(LoadingFixture, Vst3ComponentStateSkipsItsPrefix) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        viewMan.view.states.clear();
+        host.view.states.clear();
         LogCapture log;
         EXPECT_EQ(list.loadPatchFile(write("Preset.vstpreset", c.file)), c.loaded);
         EXPECT_EQ(states(), c.loaded ? std::vector<std::string>{c.state} : std::vector<std::string>{});
@@ -140,13 +140,13 @@ TEST_F(LoadingFixture, AudioUnitStateUnderItsKeyInEitherEncoding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        viewMan.view.states.clear();
+        host.view.states.clear();
         LogCapture log;
         EXPECT_EQ(list.loadPatchFile(write("Preset.aupreset", c.file)), c.loaded);
         if (c.loaded) {
             EXPECT_EQ(states(), std::vector<std::string>{c.logLineOrState});
         } else {
-            EXPECT_TRUE(viewMan.view.states.empty());
+            EXPECT_TRUE(host.view.states.empty());
             EXPECT_TRUE(log.contains(c.logLineOrState)) << log.text();
         }
     }
@@ -178,10 +178,10 @@ TEST_F(LoadingFixture, TfxHeaderIsCheckedBeforeTheStateIsHandedOver) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        viewMan.view.states.clear();
+        host.view.states.clear();
         LogCapture log;
         EXPECT_FALSE(list.loadPatchFile(write("Preset.tfx", c.file)));
-        EXPECT_TRUE(viewMan.view.states.empty());
+        EXPECT_TRUE(host.view.states.empty());
         EXPECT_TRUE(log.contains("Error reading " + path + ": " + c.message)) << log.text();
     }
 }

@@ -15,9 +15,9 @@ using namespace QV_Clipboard;
 namespace {
 
 struct ClipboardFixture : ::testing::Test {
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList lfo{&viewMan, "Pindra3", "LFO 1", "LFO1", 2};
-    ModulePresetList env{&viewMan, "Pindra3", "ENV 1", "ENV1", 2};
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList lfo{&host, "Pindra3", "LFO 1", "LFO1", 2};
+    ModulePresetList env{&host, "Pindra3", "ENV 1", "ENV1", 2};
 
     Item modulePreset(const std::string& state, const std::string& product, const std::string& type,
                       const std::string& name = "") {
@@ -62,9 +62,9 @@ TEST_F(ClipboardFixture, PastingAppliesOnlyCheckedItems) {
     clipboard.addItem(modulePreset("foreign", "Other", type, "Foreign"));
     clipboard.addItem(modulePreset("envelope", "Pindra3", env.getPresetTypeName(), "Env"));
     EXPECT_EQ(lfo.pasteModulePreset(clipboard, 0, 0), "Mine");
-    ASSERT_EQ(viewMan.view.states.size(), 1u);
-    EXPECT_EQ(viewMan.view.states[0].bytes, "mine");
-    EXPECT_EQ(viewMan.view.states[0].module, "LFO 1");
+    ASSERT_EQ(host.view.states.size(), 1u);
+    EXPECT_EQ(host.view.states[0].bytes, "mine");
+    EXPECT_EQ(host.view.states[0].module, "LFO 1");
 }
 
 TEST_F(ClipboardFixture, PlainTextFallback) {
@@ -79,7 +79,7 @@ TEST_F(ClipboardFixture, PlainTextFallback) {
         {"no header at all", std::nullopt},
     };
     for (const auto& c : cases) {
-        viewMan.view.states.clear();
+        host.view.states.clear();
         Clipboard clipboard;
         Item item;
         item.addString(c.text, kText);
@@ -87,7 +87,7 @@ TEST_F(ClipboardFixture, PlainTextFallback) {
         clipboard.addItem(item);
         LogCapture log;
         EXPECT_EQ(lfo.pasteModulePreset(clipboard, 0, 0), c.pasted) << c.text;
-        EXPECT_EQ(viewMan.view.states.size(), c.pasted ? 1u : 0u) << c.text;
+        EXPECT_EQ(host.view.states.size(), c.pasted ? 1u : 0u) << c.text;
     }
     Clipboard text;
     Item item;
@@ -108,7 +108,7 @@ TEST_F(ClipboardFixture, StateFilesAreBoundedAndRegular) {
         bool applied;
     } cases[] = {{file, true}, {fs::path(tmp.path()), false}, {"/dev/zero", false}};
     for (const auto& c : cases) {
-        viewMan.view.states.clear();
+        host.view.states.clear();
         Clipboard clipboard;
         Item item;
         item.addPath(c.path, kModulePreset);
@@ -117,7 +117,7 @@ TEST_F(ClipboardFixture, StateFilesAreBoundedAndRegular) {
         clipboard.addItem(item);
         auto pasted = lfo.pasteModulePreset(clipboard, 0, 0);
         EXPECT_EQ(pasted.has_value(), c.applied) << c.path;
-        EXPECT_EQ(viewMan.view.states.size(), c.applied ? 1u : 0u) << c.path;
+        EXPECT_EQ(host.view.states.size(), c.applied ? 1u : 0u) << c.path;
         if (c.applied) {
             EXPECT_EQ(*pasted, "Slow Wave");
         }

@@ -100,7 +100,7 @@ TEST_F(FileOpsFixture, DuplicatingThreeLoadsTheFirstAndSelectsTheOthers) {
     EXPECT_EQ(list.getSelectedPaths(), (std::vector<std::string>{(localDir / "A 2.kfp").string(),
                                                                  (localDir / "B 2.kfp").string(),
                                                                  (localDir / "C 2.kfp").string()}));
-    EXPECT_EQ(viewMan.view.parameters["PCore/PFile"], "A 2.kfp");
+    EXPECT_EQ(host.view.parameters["PCore/PFile"], "A 2.kfp");
 }
 
 TEST_F(FileOpsFixture, DeletingTheSelectedFolderSelectsANeighbour) {
@@ -144,8 +144,8 @@ TEST_F(FileOpsFixture, DeletingPresetsIsAllOrNothingAndHonest) {
     EXPECT_TRUE(list.deletePresets({item(localDir / "A.kfp")}));
     EXPECT_TRUE(fs::exists(localDir / "A.kfp"));
     EXPECT_EQ(std::count(db->calls.begin(), db->calls.end(), "removePreset 0"), 0);
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Deleting preset failed!");
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Deleting preset failed!");
 }
 
 TEST_F(FileOpsFixture, RemovingAMovedPathStaysInsideTheTree) {
@@ -174,11 +174,11 @@ TEST_F(FileOpsFixture, CreatingFolders) {
     ASSERT_NE(list.createFolder(local, precomposed, false, false), nullptr);
     EXPECT_TRUE(fs::is_directory(localDir / decomposed));
     EXPECT_FALSE(fs::exists(localDir / precomposed));
-    viewMan.alerts.clear();
+    host.alerts.clear();
     EXPECT_EQ(list.createFolder(local, precomposed, false, false), nullptr);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Creating folder failed! | Folder '" + precomposed +
                                                      "' already exists."});
-    viewMan.alerts.clear();
+    host.alerts.clear();
     EXPECT_EQ(list.createFolder(local, "a<b", false, false), nullptr);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{
                                 "Creating folder failed! | The name 'a<b' contains characters that are not allowed."});
@@ -218,10 +218,10 @@ TEST_F(LibraryBackedListFixture, AChangeTheLibraryCannotTakeIsReportedAndTheFile
     for (const auto& c : cases) {
         world.run(std::string("CREATE TRIGGER full ") + c.trigger +
                   " BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END;");
-        viewMan.alerts.clear();
+        host.alerts.clear();
         c.change();
-        ASSERT_EQ(viewMan.alerts.size(), 1u) << c.name;
-        EXPECT_EQ(viewMan.alerts[0].title, c.alert);
+        ASSERT_EQ(host.alerts.size(), 1u) << c.name;
+        EXPECT_EQ(host.alerts[0].title, c.alert);
         EXPECT_EQ(namesIn(localDir), std::vector<std::string>{"Pad.kfp"}) << c.name;
         EXPECT_EQ(marks(), preset_database_test::Rows{"Pad|1"}) << c.name;
         ASSERT_NE(item(localDir / "Pad.kfp"), nullptr) << c.name;
@@ -237,7 +237,7 @@ TEST_F(FileOpsFixture, AFileFolderMenuTrashesAndRenamesThroughTheList) {
         bool enabled;
     } cases[] = {{local, false}, {local->find("Pads", true), true}};
     for (const auto& c : cases) {
-        QV_Menu::Menu menu(&viewMan);
+        QV_Menu::Menu menu(&host);
         c.folder->addRecycleMenuItem(&menu, nullptr, 0);
         ASSERT_EQ(menu.getItems().size(), 1u);
         auto* action = dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get());
@@ -246,11 +246,11 @@ TEST_F(FileOpsFixture, AFileFolderMenuTrashesAndRenamesThroughTheList) {
         EXPECT_EQ(action->isEnabled(), c.enabled) << c.folder->getName();
     }
 
-    local->find("Pads", true)->rename(&viewMan, "Strings");
+    local->find("Pads", true)->rename(&host, "Strings");
     EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Keys", "Strings"}));
     local->find("Strings", true)->performMenuCommand("Move to Trash", {});
     {
-        QV_Menu::Menu menu(&viewMan);
+        QV_Menu::Menu menu(&host);
         local->find("Keys", true)->addRecycleMenuItem(&menu, nullptr, 0);
         dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get())->perform();
     }

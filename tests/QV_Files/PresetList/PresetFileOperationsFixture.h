@@ -42,8 +42,8 @@ struct FileListFixture : ::testing::Test {
     fs::path userDir = base / "User";
     fs::path trashFiles = base / "data" / "Trash" / "files";
     ScopedDataHome dataHome{(base / "data").string()};
-    PresetListFixtures::ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    PresetListFixtures::ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     PresetFSFolder* local = nullptr;
     PresetFSFolder* user = nullptr;
@@ -64,7 +64,7 @@ struct FileListFixture : ::testing::Test {
     PresetListItem* item(const fs::path& file) { return list.findItemByPath(file.string()); }
     std::vector<std::string> alertTexts() const {
         std::vector<std::string> texts;
-        for (const auto& a : viewMan.alerts) texts.push_back(a.title + " | " + a.text);
+        for (const auto& a : host.alerts) texts.push_back(a.title + " | " + a.text);
         return texts;
     }
 };

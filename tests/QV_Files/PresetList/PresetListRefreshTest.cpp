@@ -37,8 +37,8 @@ public:
 };
 
 struct RefreshFixture : ::testing::Test {
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
     std::shared_ptr<RefreshTestLibrary> db = std::make_shared<RefreshTestLibrary>();
 };

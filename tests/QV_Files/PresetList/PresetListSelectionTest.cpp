@@ -19,11 +19,11 @@ namespace {
 struct SelectionFixture : ::testing::Test {
     TempFolder tmp;
     fs::path base = fs::path(tmp.path());
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    ListViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
 
-    std::string& parameter(const char* name) { return viewMan.view.parameters[std::string("PCore/") + name]; }
+    std::string& parameter(const char* name) { return host.view.parameters[std::string("PCore/") + name]; }
 };
 
 }  // namespace
@@ -34,16 +34,16 @@ TEST_F(SelectionFixture, SameFolderKeepsListedSelections) {
     list.setSelectedFolder(pads, false);
     list.selectAll(0);
     pads->presets.erase(pads->presets.begin() + 1);
-    viewMan.root.messages.clear();
+    host.root.messages.clear();
     list.setSelectedFolder(pads, false);
     EXPECT_EQ(list.getSelectedPaths(), (std::vector<std::string>{"/p/a.kfp", "/p/c.kfp"}));
-    EXPECT_TRUE(viewMan.root.messages.empty()) << "neither 117 nor anything else";
+    EXPECT_TRUE(host.root.messages.empty()) << "neither 117 nor anything else";
 
     auto* other = add<IdFolder>(root, "Other", std::vector<std::pair<uint64_t, std::string>>{{1, "/o/a.kfp"}});
     list.setSelectedFolder(other, true);
     EXPECT_TRUE(list.getSelectedPaths().empty());
-    EXPECT_EQ(viewMan.root.types(), (std::vector<uint32_t>{117, 72, 71, 127})) << "a list without library tells itself";
-    EXPECT_EQ(viewMan.root.messages[0].data, &list.getShortModuleName());
+    EXPECT_EQ(host.root.types(), (std::vector<uint32_t>{117, 72, 71, 127})) << "a list without library tells itself";
+    EXPECT_EQ(host.root.messages[0].data, &list.getShortModuleName());
 }
 
 TEST_F(SelectionFixture, LoadedPresetIsSelectedInTheNewFolder) {
@@ -116,7 +116,7 @@ TEST_F(SelectionFixture, EngineFolderParametersFindTheFolder) {
         parameter("PFold") = c.pfold;
         list.updateFromAudioMan();
         EXPECT_EQ(list.getSelectedFolder()->getDBPath().string(), c.selected) << c.pfold;
-        EXPECT_EQ(viewMan.root.types().back(), 127u);
+        EXPECT_EQ(host.root.types().back(), 127u);
     }
 
     // A virtual folder stays selected; the display root is still adopted.
@@ -144,13 +144,13 @@ TEST_F(SelectionFixture, DisplayRoot) {
     fs::create_directories(dir);
     auto* user = root->addChild(std::make_unique<PresetFSFolder>("User", dir.string()));
     LogCapture log;
-    viewMan.root.messages.clear();
+    host.root.messages.clear();
     list.setDisplayRootFolder(user, true);
     EXPECT_EQ(list.getDisplayRootFolder(), user);
     EXPECT_EQ(parameter("DFold"), "/User");
     EXPECT_TRUE(log.contains("setDisplayRootFolder('/User')"));
     EXPECT_TRUE(user->isExpanded());
-    EXPECT_EQ(viewMan.root.types().back(), 73u);
+    EXPECT_EQ(host.root.types().back(), 73u);
     EXPECT_EQ(list.getCountUpdateState(), 1);
 
     list.setDisplayRootFolderByPath("/nowhere", true);
@@ -188,7 +188,7 @@ TEST_F(SelectionFixture, ItemLookUpsAndSelection) {
 
     const PresetListItem* pad = list.findItemByPath("/f/Pad.kfp");
     const PresetListItem* lead = list.findItemByPath("/f/Lead.kfp");
-    viewMan.root.messages.clear();
+    host.root.messages.clear();
     list.addToSelection(pad, 0);
     list.addToSelection(lead, 2);
     list.addToSelection(pad, 1);
@@ -196,7 +196,7 @@ TEST_F(SelectionFixture, ItemLookUpsAndSelection) {
     list.removeFromSelection(nullptr, 0);
     list.addToSelection(nullptr, 0);
     EXPECT_EQ(list.getSelectedPaths(), (std::vector<std::string>{"/f/Pad.kfp", "/f/Lead.kfp"}));
-    EXPECT_EQ(viewMan.root.types(), std::vector<uint32_t>{127}) << "only notify == 1 tells the views";
+    EXPECT_EQ(host.root.types(), std::vector<uint32_t>{127}) << "only notify == 1 tells the views";
     EXPECT_EQ(list.getLastSelectedItem(), lead);
     EXPECT_EQ(list.getSelectedItems().size(), 2u);
     list.removeFromSelection(pad, 0);

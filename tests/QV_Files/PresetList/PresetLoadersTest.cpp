@@ -32,16 +32,16 @@ TEST_F(LoadingFixture, PatchLoaderChoosesByExactExtension) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        viewMan.view.states.clear();
+        host.view.states.clear();
         parameter("PFile") = "before";
         const std::string path = write(c.file, c.bytes);
         EXPECT_EQ(list.loadPatchFile(path), c.loaded);
         if (c.loaded) {
             ASSERT_EQ(states(), std::vector<std::string>{c.state});
-            EXPECT_EQ(viewMan.view.states[0].module, "Presets");
+            EXPECT_EQ(host.view.states[0].module, "Presets");
             EXPECT_EQ(parameter("PFile"), c.file);
         } else {
-            EXPECT_TRUE(viewMan.view.states.empty());
+            EXPECT_TRUE(host.view.states.empty());
             EXPECT_EQ(parameter("PFile"), "before") << "a file that did not load is not named";
         }
     }
@@ -50,7 +50,7 @@ TEST_F(LoadingFixture, PatchLoaderChoosesByExactExtension) {
 TEST_F(LoadingFixture, ShortFxpIsRefusedWithoutReadingOutside) {
     LogCapture log;
     EXPECT_FALSE(list.loadPatchFile(write("Short.fxp", header(59, 'H'))));
-    EXPECT_TRUE(viewMan.view.states.empty());
+    EXPECT_TRUE(host.view.states.empty());
     EXPECT_TRUE(log.contains("exception while trying to load VST2/fxp file: "));
 }
 
@@ -68,7 +68,7 @@ TEST_F(LoadingFixture, MissingFilesMarkTheFolderListUnlessALinkDangles) {
     list.clearFolderListDirty();
     EXPECT_FALSE(list.loadPatchFile((base / "link.kfp").string()));
     EXPECT_FALSE(list.isFolderListDirty());
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
 }
 
 TEST_F(LoadingFixture, NksStateComesFromItsPresetChunk) {
@@ -86,8 +86,8 @@ TEST_F(LoadingFixture, NksStateComesFromItsPresetChunk) {
 
 TEST(PresetLoaders, TuningTableIsClampedAndNeedsItsParameter) {
     TempFolder tmp;
-    LoadingViewMan viewMan;
-    ModulePresetList tuning(&viewMan, "Pindra3", "Tuning", "Tuning", 4);
+    LoadingViewMan host;
+    ModulePresetList tuning(&host, "Pindra3", "Tuning", "Tuning", 4);
     const std::string path = tmp.file("Wide.tun");
     FileFixtures::writeFile(path, "[Tuning]\nnote 60=20000\nnote 61=6150\n");
     {
@@ -97,7 +97,7 @@ TEST(PresetLoaders, TuningTableIsClampedAndNeedsItsParameter) {
     }
     tuning.setTuningTableParameter(12);
     EXPECT_TRUE(tuning.loadPath(path));
-    const std::vector<float>& table = viewMan.view.tables[12];
+    const std::vector<float>& table = host.view.tables[12];
     ASSERT_EQ(table.size(), 128u);
     EXPECT_FLOAT_EQ(table[0], 0.0f);
     EXPECT_FLOAT_EQ(table[60], 150.0f);
@@ -107,16 +107,16 @@ TEST(PresetLoaders, TuningTableIsClampedAndNeedsItsParameter) {
 
 TEST(PresetLoaders, ModulePresetRefreshesOnlyItsModule) {
     TempFolder tmp;
-    LoadingViewMan viewMan;
-    viewMan.view.modules["LFO 1"] = {"LFO1", "LFO 1", 3};
-    ModulePresetList lfo(&viewMan, "Pindra3", "LFO 1", "LFO1", 2);
+    LoadingViewMan host;
+    host.view.modules["LFO 1"] = {"LFO1", "LFO 1", 3};
+    ModulePresetList lfo(&host, "Pindra3", "LFO 1", "LFO1", 2);
     const std::string path = tmp.file("Wobble.kfp");
     FileFixtures::writeFile(path, "#cm=LFO1\n");
     EXPECT_TRUE(lfo.loadPath(path));
-    ASSERT_EQ(viewMan.view.states.size(), 1u);
-    EXPECT_EQ(viewMan.view.states[0].module, "LFO 1");
-    EXPECT_EQ(viewMan.view.refreshed, std::vector<int>{3});
-    EXPECT_EQ(viewMan.view.parameters["PCore/PFile"], "") << "module presets do not name the patch";
+    ASSERT_EQ(host.view.states.size(), 1u);
+    EXPECT_EQ(host.view.states[0].module, "LFO 1");
+    EXPECT_EQ(host.view.refreshed, std::vector<int>{3});
+    EXPECT_EQ(host.view.parameters["PCore/PFile"], "") << "module presets do not name the patch";
 }
 
 TEST(PresetLoaders, OutdatedWarningIsQueuedOncePerProcess) {

@@ -44,17 +44,17 @@ inline uint32_t pluginId() {
 struct LoadingFixture : ::testing::Test {
     TempFolder tmp;
     boost::filesystem::path base = boost::filesystem::path(tmp.path());
-    LoadingViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    LoadingViewMan host;
+    ModulePresetList list{&host, "Pindra3", "Presets", "main", 0};
 
     std::string write(const std::string& name, const std::string& bytes) {
         FileFixtures::writeFile(base / name, bytes);
         return (base / name).string();
     }
-    std::string& parameter(const char* name) { return viewMan.view.parameters[std::string("PCore/") + name]; }
+    std::string& parameter(const char* name) { return host.view.parameters[std::string("PCore/") + name]; }
     std::vector<std::string> states() const {
         std::vector<std::string> found;
-        for (const auto& state : viewMan.view.states) found.push_back(state.bytes);
+        for (const auto& state : host.view.states) found.push_back(state.bytes);
         return found;
     }
 };

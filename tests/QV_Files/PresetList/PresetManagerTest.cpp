@@ -50,17 +50,17 @@ struct WorldFixture : ::testing::Test {
     void TearDown() override { lists.clear(); }
 
     ListViewMan& editor(const std::string& maker, bool withScripts = true) {
-        auto& viewMan = *editors.emplace_back(std::make_unique<ListViewMan>());
+        auto& host = *editors.emplace_back(std::make_unique<ListViewMan>());
         QV_ProcessDescription record;
         std::strncpy(record.manufacturer, maker.c_str(), sizeof record.manufacturer - 1);
         std::strncpy(record.main, "Pindra3", sizeof record.main - 1);
         std::strncpy(record.sub, "Pindra3", sizeof record.sub - 1);
-        viewMan.setProcessDescription(&record);
-        if (withScripts) viewMan.setPath(3, scripts.file(maker));
-        return viewMan;
+        host.setProcessDescription(&record);
+        if (withScripts) host.setPath(3, scripts.file(maker));
+        return host;
     }
-    ModulePresetList& make(ListViewMan& viewMan, const std::string& name, const std::string& shortName, int kind) {
-        lists.push_back(manager.createModulePresetList(&viewMan, name, shortName, kind, 77));
+    ModulePresetList& make(ListViewMan& host, const std::string& name, const std::string& shortName, int kind) {
+        lists.push_back(manager.createModulePresetList(&host, name, shortName, kind, 77));
         return *lists.back();
     }
     // mode 2 gives the path without touching the disk.
@@ -132,16 +132,16 @@ TEST_F(WorldFixture, OnlyTheExactNamePresetsBuildsThePatchWorld) {
 
 TEST_F(WorldFixture, ThePresetWorldBelongsToTheProductTheEngineNames) {
     // The engine's record, through the view interface, decides the folders; the editor's copy is not asked.
-    ListViewMan& viewMan = editor("EditorsMaker");
+    ListViewMan& host = editor("EditorsMaker");
     QV_ProcessDescription engineRecord{};
     std::strncpy(engineRecord.manufacturer, "EnginesMaker", sizeof engineRecord.manufacturer - 1);
     std::strncpy(engineRecord.main, "Pindra3", sizeof engineRecord.main - 1);
     std::strncpy(engineRecord.sub, "Pindra3", sizeof engineRecord.sub - 1);
-    viewMan.view.pluginInfo = engineRecord;
-    ModulePresetList& patch = make(viewMan, "Presets", "main", 0);
+    host.view.pluginInfo = engineRecord;
+    ModulePresetList& patch = make(host, "Presets", "main", 0);
     ASSERT_NE(library(patch), nullptr);
     EXPECT_EQ(fs::path(library(patch)->getDatabaseFilePath()), databasePath("EnginesMaker", ".presetsdb"));
-    ModulePresetList& module = make(viewMan, "Filter", "Flt", 2);
+    ModulePresetList& module = make(host, "Filter", "Flt", 2);
     ASSERT_NE(module.getRootFolder(), nullptr);
     auto* local = dynamic_cast<PresetFileFolder*>(module.getRootFolder()->getChildren().front().get());
     ASSERT_NE(local, nullptr);
@@ -225,15 +225,15 @@ TEST_F(WorldFixture, AnUnopenableDatabaseIsReportedAndKeptInMemory) {
     const fs::path path = databasePath("LockedMaker", ".presetsdb");
     fs::create_directories(path);  // a folder where the file should be
     LogCapture log;
-    ListViewMan& viewMan = editor("LockedMaker");
-    ModulePresetList& list = make(viewMan, "Presets", "main", 0);
+    ListViewMan& host = editor("LockedMaker");
+    ModulePresetList& list = make(host, "Presets", "main", 0);
     EXPECT_TRUE(log.contains("ERROR: Preset Database not accessible at " + path.string() + ", "));
     EXPECT_TRUE(log.contains(". Changes to presets might not be saved."));
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Preset Database not accessible");
-    EXPECT_EQ(viewMan.alerts[0].text.rfind("Please fix permission, then restart. Path: '" + path.string() + "' Error: '", 0),
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Preset Database not accessible");
+    EXPECT_EQ(host.alerts[0].text.rfind("Please fix permission, then restart. Path: '" + path.string() + "' Error: '", 0),
               0u)
-        << viewMan.alerts[0].text;
+        << host.alerts[0].text;
     ASSERT_NE(library(list), nullptr);
     EXPECT_EQ(library(list)->getDatabaseFilePath(), "") << "in memory";
 }
@@ -298,8 +298,8 @@ TEST_F(WorldFixture, ModuleListsSelectAFactoryFolderFirst) {
 
 TEST_F(WorldFixture, ADisappearingManagerClosesItsLibrariesForTheirLists) {
     auto own = std::make_unique<QV_PresetManagerImpl>();
-    ListViewMan& viewMan = editor("ClosingMaker");
-    lists.push_back(own->createModulePresetList(&viewMan, "Presets", "main", 0, 64));
+    ListViewMan& host = editor("ClosingMaker");
+    lists.push_back(own->createModulePresetList(&host, "Presets", "main", 0, 64));
     ASSERT_TRUE(lists.back()->hasDatabase());
     own.reset();
     EXPECT_FALSE(lists.back()->hasDatabase());

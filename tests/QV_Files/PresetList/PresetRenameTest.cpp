@@ -47,7 +47,7 @@ TEST_F(RenameFixture, PresetNameRules) {
         fs::remove_all(localDir);
         FileFixtures::writeFile(localDir / "Orig.kfp", "x");
         list.setSelectedFolder(local, false);
-        viewMan.alerts.clear();
+        host.alerts.clear();
         EXPECT_EQ(list.renamePreset(item(localDir / "Orig.kfp"), c.name), c.renamed) << c.name;
         EXPECT_TRUE(fs::exists(localDir / (c.file + ".kfp"))) << c.name;
         EXPECT_EQ(alertTexts(), c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert})
@@ -63,9 +63,9 @@ TEST_F(RenameFixture, CaseRuleAsksTheVolume) {
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Renaming preset failed! | Can not rename preset from 'Pad' to "
                                                      "'PAD'. Preset already exists."});
     Platform::Darwin::overrideVolumeCaseSensitivity(0);
-    viewMan.alerts.clear();
+    host.alerts.clear();
     EXPECT_FALSE(list.renamePreset(item(localDir / "Pad.kfp"), "Lead")) << "more than case differs";
-    EXPECT_EQ(viewMan.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts.size(), 1u);
     EXPECT_TRUE(list.renamePreset(item(localDir / "Pad.kfp"), "PAD"));
     EXPECT_FALSE(fs::exists(localDir / "Pad.kfp"));
 }
@@ -81,7 +81,7 @@ TEST_F(RenameFixture, LoadedAndSelectedPresetFollow) {
     list.addToSelection(pad, 0);
     db->calls.clear();
     ASSERT_TRUE(list.renamePreset(pad, "Warm Pad"));
-    EXPECT_EQ(viewMan.view.parameters["PCore/PFile"], "Warm Pad.kfp");
+    EXPECT_EQ(host.view.parameters["PCore/PFile"], "Warm Pad.kfp");
     EXPECT_EQ(list.getSelectedPaths(), std::vector<std::string>{(localDir / "Warm Pad.kfp").string()});
     ASSERT_GE(db->calls.size(), 4u);
     // The file moves inside the library's change.
@@ -126,7 +126,7 @@ TEST_F(RenameFixture, FolderRenameRefusals) {
         {"a/b", "Renaming folder failed! | The name 'a/b' contains characters that are not allowed."},
     };
     for (const auto& c : cases) {
-        viewMan.alerts.clear();
+        host.alerts.clear();
         EXPECT_FALSE(list.renameFolder(pad, c.name));
         EXPECT_EQ(alertTexts(), std::vector<std::string>{c.alert});
     }
@@ -135,7 +135,7 @@ TEST_F(RenameFixture, FolderRenameRefusals) {
 
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     fs::permissions(localDir, fs::perms::owner_read | fs::perms::owner_exe);
-    viewMan.alerts.clear();
+    host.alerts.clear();
     EXPECT_FALSE(list.renameFolder(pad, "Strings"));
     fs::permissions(localDir, fs::perms::owner_all);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Renaming folder failed! | Sorry, this didn't work.\nPlease check "

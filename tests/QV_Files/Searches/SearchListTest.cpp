@@ -157,25 +157,25 @@ TEST_F(SearchLists, RenamingRefusesNamesThatCannotBeFileNames) {
     SavedSearches& saved = *database->getSavedSearches();
     saved.insertItem(item(0, 1, "warm", "b"));
     saved.insertItem(item(1, 2, "cold", "c"));
-    AlertRecorder viewMan;
-    saved.renameItem(&viewMan, saved.findItem(1), "a/b");
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Renaming folder failed!");
-    EXPECT_EQ(viewMan.alerts[0].text, "The name 'a/b' can't be used.");
-    EXPECT_EQ(viewMan.alerts[0].style, 1);
+    AlertRecorder host;
+    saved.renameItem(&host, saved.findItem(1), "a/b");
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Renaming folder failed!");
+    EXPECT_EQ(host.alerts[0].text, "The name 'a/b' can't be used.");
+    EXPECT_EQ(host.alerts[0].style, 1);
     EXPECT_EQ(saved.findItem(1)->name, "c");
 
     // A translation whose braces don't form a format falls back to the untranslated text.
-    viewMan.translations["The name '{searchName}' can't be used."] = "Der Name '{searchName' geht nicht.";
-    saved.renameItem(&viewMan, saved.findItem(1), "a:b");
-    EXPECT_EQ(viewMan.alerts.back().text, "The name 'a:b' can't be used.");
-    viewMan.translations["The name '{searchName}' can't be used."] = "Der Name '{searchName}' geht nicht.";
-    saved.renameItem(&viewMan, saved.findItem(1), "a?b");
-    EXPECT_EQ(viewMan.alerts.back().text, "Der Name 'a?b' geht nicht.");
+    host.translations["The name '{searchName}' can't be used."] = "Der Name '{searchName' geht nicht.";
+    saved.renameItem(&host, saved.findItem(1), "a:b");
+    EXPECT_EQ(host.alerts.back().text, "The name 'a:b' can't be used.");
+    host.translations["The name '{searchName}' can't be used."] = "Der Name '{searchName}' geht nicht.";
+    saved.renameItem(&host, saved.findItem(1), "a?b");
+    EXPECT_EQ(host.alerts.back().text, "Der Name 'a?b' geht nicht.");
 
-    saved.renameItem(&viewMan, saved.findItem(1), "Pads");
-    saved.renameItem(&viewMan, nullptr, "Nobody");
-    EXPECT_EQ(viewMan.alerts.size(), 3u);
+    saved.renameItem(&host, saved.findItem(1), "Pads");
+    saved.renameItem(&host, nullptr, "Nobody");
+    EXPECT_EQ(host.alerts.size(), 3u);
     EXPECT_EQ(world.query("SELECT name FROM main.savedSearches ORDER BY ID;"), (Rows{"b", "Pads"}));
     EXPECT_EQ(IDs(saved), (std::vector<int64_t>{1, 0}));
 }

@@ -43,7 +43,7 @@ void expectGolden(const char* name, int32_t mode, const std::function<void(Edito
                   const std::function<void(DG&, QV_Context&)>& after = {}) {
     for (int scale : {1, 2}) {
         EditorRig rig;
-        rig.viewMan->setGUIScale(float(scale));
+        rig.host->setGUIScale(float(scale));
         rig.useMode(mode);
         Colours colours;
         auto graph = rig.graph({0, 0, 200, 100});

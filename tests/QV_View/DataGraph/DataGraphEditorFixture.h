@@ -30,7 +30,7 @@ public:
 // Fills what it is painted into with one colour.
 class FlatGraphic : public QV_Graphic {
 public:
-    FlatGraphic(QV_ViewMan* viewMan, uint32_t rgba) : QV_Graphic(viewMan, 0), rgba_(rgba) {
+    FlatGraphic(QV_ViewMan* host, uint32_t rgba) : QV_Graphic(host, 0), rgba_(rgba) {
         width_ = 10;
         height_ = 10;
     }
@@ -73,21 +73,21 @@ struct EditorRig : Rig {
         engine.add(module, {"Whl"}, 1, 0, 10, "Wheel");
         engine.add(module, {"Smp"}, 1540, 0, 1540, "Sample");
         for (const char* name : {"S1", "S2", "S3", "S4"}) engine.add(module, {name}, 0, 0, 20, name);
-        viewMan = std::make_unique<PixelViewMan>(&engine);
+        host = std::make_unique<PixelViewMan>(&engine);
         QV_ProcessDescription description;
         std::strncpy(description.sub, "Pindra3", sizeof description.sub - 1);
-        viewMan->setProcessDescription(&description);
+        host->setProcessDescription(&description);
     }
-    PixelViewMan& pixels() { return static_cast<PixelViewMan&>(*viewMan); }
+    PixelViewMan& pixels() { return static_cast<PixelViewMan&>(*host); }
     std::unique_ptr<CountingGraph> counting(const QV_Rect& bounds = {0, 0, 100, 60}) {
-        return std::make_unique<CountingGraph>(viewMan.get(), bounds);
+        return std::make_unique<CountingGraph>(host.get(), bounds);
     }
     void setValue(int index, float v) { engine.values[size_t(index)] = v; }
     // The shared graph mode and its stored preference, as the menu leaves them.
     void useMode(int32_t mode) {
         static const char* const names[] = {"eco", "fast", "glow", "fire", "wind"};
         DG::graphMode() = mode;
-        viewMan->setPreferenceValue("DataGraph", "Graph Mode", names[mode], 0, 1, false);
+        host->setPreferenceValue("DataGraph", "Graph Mode", names[mode], 0, 1, false);
     }
 };
 

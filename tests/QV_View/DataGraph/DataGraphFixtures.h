@@ -102,13 +102,13 @@ struct Rig {
         // A point-data parameter's maximum counts floats, not bytes.
         engine.texts[kPoints].resize(8 * sizeof(float) + 1);
         engine.publishModules();
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
         QV_ProcessDescription description;
         std::strncpy(description.sub, product, sizeof description.sub - 1);
-        viewMan->setProcessDescription(&description);
+        host->setProcessDescription(&description);
     }
     std::unique_ptr<QV_View_DataGraph> graph(const QV_Rect& bounds = {0, 0, 128, 128}) {
-        return std::make_unique<QV_View_DataGraph>(viewMan.get(), bounds);
+        return std::make_unique<QV_View_DataGraph>(host.get(), bounds);
     }
     QV_ParameterInfo* param(int index) { return engine.getParameterInfo(index, false); }
     // The parameter's value becomes the bytes (cut to its size).
@@ -124,7 +124,7 @@ struct Rig {
     }
 
     RecordEngine engine;
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
 };
 
 // The points of graph g.

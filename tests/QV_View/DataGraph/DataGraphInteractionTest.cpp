@@ -57,7 +57,7 @@ struct SpectrumHoverFixture : ::testing::Test {
     }
     // Chooses an entry of the graph's context menu.
     void choose(const char* entry) {
-        QV_Menu::Menu menu(rig.viewMan.get(), 0);
+        QV_Menu::Menu menu(rig.host.get(), 0);
         graph->buildContextMenu(menu);
         for (const auto& item : menu.getItems())
             if (auto* action = dynamic_cast<QV_Menu::Action*>(item.get()); action && action->getName() == entry) {
@@ -109,7 +109,7 @@ TEST_F(SpectrumHoverFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallC
     graph->updateHover(&g, {110, 100});
     EXPECT_EQ(g, 0);
     // Below 800 x 500 neither hover nor its menu entries.
-    QV_Menu::Menu wide(rig.viewMan.get(), 0);
+    QV_Menu::Menu wide(rig.host.get(), 0);
     graph->buildContextMenu(wide);
     const auto wideNames = menuNames(wide);
     EXPECT_EQ(std::count(wideNames.begin(), wideNames.end(), "Hover Peaks"), 1);
@@ -120,7 +120,7 @@ TEST_F(SpectrumHoverFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallC
     graph->setBounds({0, 0, 799, 500});
     graph->mouseHover({110, 100}, 0);
     EXPECT_TRUE(bubble().empty());
-    QV_Menu::Menu narrow(rig.viewMan.get(), 0);
+    QV_Menu::Menu narrow(rig.host.get(), 0);
     graph->buildContextMenu(narrow);
     const auto names = menuNames(narrow);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Hover Peaks"), 0);
@@ -183,14 +183,14 @@ TEST(DataGraphMode, ChoosingAModeStoresItAndEveryGraphFollows) {
     auto scope = rig.graph();
     auto other = rig.graph();
     ASSERT_TRUE(scope->connectParameterPort(DG::kPortOscilloscope, rig.param(kScope)));
-    QV_Menu::Menu menu(rig.viewMan.get(), 0);
+    QV_Menu::Menu menu(rig.host.get(), 0);
     scope->buildContextMenu(menu);
     EXPECT_EQ(menuNames(menu), (std::vector<std::string>{"eco", "fast", "glow", "fire", "wind"}));
     auto* fire = dynamic_cast<QV_Menu::Action*>(menu.getItems()[3].get());
     ASSERT_NE(fire, nullptr);
     fire->perform();
     EXPECT_EQ(DG::graphMode(), DG::kModeFire);
-    EXPECT_STREQ(rig.viewMan->getPreferenceValue("DataGraph", "Graph Mode", 0), "fire");
+    EXPECT_STREQ(rig.host->getPreferenceValue("DataGraph", "Graph Mode", 0), "fire");
     // Another graph re-reads the stored mode when told of the change.
     DG::graphMode() = DG::kModeFast;
     LogCapture log;
@@ -198,7 +198,7 @@ TEST(DataGraphMode, ChoosingAModeStoresItAndEveryGraphFollows) {
     EXPECT_EQ(DG::graphMode(), DG::kModeFire);
     EXPECT_TRUE(log.contains(std::string("notifyPreferenceChanged ") + other->getName() + " Graph Mode, fire"));
     // An unknown text keeps the mode.
-    rig.viewMan->setPreferenceValue("DataGraph", "Graph Mode", "sparkle", 0, 1, false);
+    rig.host->setPreferenceValue("DataGraph", "Graph Mode", "sparkle", 0, 1, false);
     other->readGraphMode();
     EXPECT_EQ(DG::graphMode(), DG::kModeFire);
     rig.useMode(DG::kModeFast);

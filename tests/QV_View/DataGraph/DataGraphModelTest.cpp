@@ -152,7 +152,7 @@ TEST(DataGraphModel, TypeRecordCreatesTheControl) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flags, 0x1700u);
     ASSERT_NE(record->create, nullptr);
-    std::unique_ptr<QV_ViewControl> control(record->create(rig.viewMan.get(), {0, 0, 128, 128}));
+    std::unique_ptr<QV_ViewControl> control(record->create(rig.host.get(), {0, 0, 128, 128}));
     ASSERT_NE(dynamic_cast<QV_View_DataGraph*>(control.get()), nullptr);
     EXPECT_EQ(std::strncmp(control->getName(), "DataGraph ", 10), 0);
 }

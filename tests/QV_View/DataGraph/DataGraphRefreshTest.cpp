@@ -216,8 +216,8 @@ TEST_F(DataGraphGlowFixture, WithoutScopeGlowFadesAndBlurs) {
 }
 
 TEST_F(DataGraphGlowFixture, TheMaskIsRebuiltOncePerGraphicOrSize) {
-    FlatGraphic first(rig.viewMan.get(), 0xFFFFFF80u);
-    FlatGraphic second(rig.viewMan.get(), 0xFFFFFFFFu);
+    FlatGraphic first(rig.host.get(), 0xFFFFFF80u);
+    FlatGraphic second(rig.host.get(), 0xFFFFFFFFu);
     graph->setGraphic(&first, 1);
     LogCapture log;
     graph->renderGraphImage(true);

@@ -14,7 +14,7 @@ namespace {
 // Remembers where it was asked to paint.
 class PlacedGraphic : public QV_Graphic {
 public:
-    PlacedGraphic(QV_ViewMan* viewMan, float w, float h) : QV_Graphic(viewMan, 0) {
+    PlacedGraphic(QV_ViewMan* host, float w, float h) : QV_Graphic(host, 0) {
         width_ = w;
         height_ = h;
     }
@@ -36,7 +36,7 @@ TEST(GraphicsPlotter, ItemsAreCentredScaledAndSkippedWithoutASlot) {
     auto* plotter = editor.add<QV_View_GraphicsPlotter>({10, 20, 100, 103});
     EXPECT_STREQ(plotter->getGraphicName(19), "Graphic 20");
     editor.bind(plotter, 0, kScene);
-    PlacedGraphic a(&editor.viewMan, 20, 10), b(&editor.viewMan, 8, 8);
+    PlacedGraphic a(&editor.host, 20, 10), b(&editor.host, 8, 8);
     plotter->setGraphic(&a, 0);
     plotter->setGraphic(&b, 2);
     QV_SceneRecord& scene = editor.engine.scene();
@@ -72,12 +72,12 @@ TEST(GraphicsPlotter, RedrawsOnlyWhenTheSceneChangedAndClearsTheByte) {
     auto* plotter = editor.add<QV_View_GraphicsPlotter>({0, 0, 100, 103});
     editor.bind(plotter, 0, kScene);
     QV_SceneRecord& scene = editor.engine.scene();
-    editor.viewMan.invalidated.clear();
+    editor.host.invalidated.clear();
     plotter->timer();
-    EXPECT_TRUE(editor.viewMan.invalidated.empty());
+    EXPECT_TRUE(editor.host.invalidated.empty());
     scene.changed = 1;
     plotter->timer();
-    EXPECT_FALSE(editor.viewMan.invalidated.empty());
+    EXPECT_FALSE(editor.host.invalidated.empty());
     EXPECT_EQ(scene.changed, 0);
 }
 

@@ -149,9 +149,9 @@ TEST(MultiDataGraph, TimerPacesRedrawsAndPolledUpdates) {
     const int passes = setup.graph->linePasses;
     std::vector<int> redraws;
     for (int k = 0; k < 9; ++k) {
-        setup.editor.viewMan.invalidated.clear();
+        setup.editor.host.invalidated.clear();
         setup.graph->timer();
-        redraws.push_back(setup.editor.viewMan.invalidated.empty() ? 0 : 1);
+        redraws.push_back(setup.editor.host.invalidated.empty() ? 0 : 1);
     }
     EXPECT_EQ(redraws, (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1, 0}));
     setup.writer.version(2);
@@ -176,22 +176,22 @@ TEST(MultiDataGraph, ModeMenuSwitchesEveryInstanceAndUnknownTextsKeepIt) {
     GraphSetup setup;
     GraphSetup other(false);
     setup.graph->mouseDown({10, 10}, 2);
-    EXPECT_EQ(setup.editor.viewMan.texts(), (std::vector<std::string>{"eco", "fast", "glow", "fire", "wind"}));
-    ASSERT_NE(setup.editor.viewMan.find("fast"), nullptr);
-    EXPECT_TRUE(setup.editor.viewMan.find("fast")->checked());
+    EXPECT_EQ(setup.editor.host.texts(), (std::vector<std::string>{"eco", "fast", "glow", "fire", "wind"}));
+    ASSERT_NE(setup.editor.host.find("fast"), nullptr);
+    EXPECT_TRUE(setup.editor.host.find("fast")->checked());
     other.graph->mouseDown({10, 10}, 2);
-    EXPECT_EQ(other.editor.viewMan.texts(), (std::vector<std::string>{"eco", "fast", "glow"}));
+    EXPECT_EQ(other.editor.host.texts(), (std::vector<std::string>{"eco", "fast", "glow"}));
     // "fire" chosen in one instance is every instance's mode, and stored as the preference.
-    setup.editor.viewMan.pick = "fire";
+    setup.editor.host.pick = "fire";
     setup.graph->mouseDown({10, 10}, 2);
     EXPECT_EQ(QV_View_MultiDataGraph::graphMode(), QV_View_MultiDataGraph::kFire);
-    EXPECT_EQ(setup.editor.viewMan.preferences["MultiDataGraph/Graph Mode"], "fire");
+    EXPECT_EQ(setup.editor.host.preferences["MultiDataGraph/Graph Mode"], "fire");
     // An unknown stored text keeps the mode when a frame reads it.
     setup.writer.add({{0.5f, 0.5f}}, 0, 3);
-    setup.editor.viewMan.setPreferenceValue("MultiDataGraph", "Graph Mode", "sparkle", 0, 1, false);
+    setup.editor.host.setPreferenceValue("MultiDataGraph", "Graph Mode", "sparkle", 0, 1, false);
     setup.graph->renderFrame();
     EXPECT_EQ(QV_View_MultiDataGraph::graphMode(), QV_View_MultiDataGraph::kFire);
-    setup.editor.viewMan.setPreferenceValue("MultiDataGraph", "Graph Mode", "eco", 0, 1, false);
+    setup.editor.host.setPreferenceValue("MultiDataGraph", "Graph Mode", "eco", 0, 1, false);
     setup.graph->renderFrame();
     EXPECT_EQ(QV_View_MultiDataGraph::graphMode(), QV_View_MultiDataGraph::kEco);
     // One preference item for every instance, made by the first to ask.
@@ -211,7 +211,7 @@ TEST(MultiDataGraph, GlowKeepsTrailsUpToEachPixelsAlpha) {
     setup.graph->setColour(setup.editor.colour("red", 0xff0000ff), 0);
     setup.graph->setColour(setup.editor.colour("white", 0xffffffff), 14);
     QV_View_MultiDataGraph::graphMode() = QV_View_MultiDataGraph::kGlow;
-    setup.editor.viewMan.setPreferenceValue("MultiDataGraph", "Graph Mode", "glow", 0, 1, false);
+    setup.editor.host.setPreferenceValue("MultiDataGraph", "Graph Mode", "glow", 0, 1, false);
     setup.writer.version(1);
     setup.writer.add({{0.5f, 0.5f}}, 0, 3);
     setup.graph->renderFrame();

@@ -101,7 +101,7 @@ struct GraphEditor : TextControlFixtures::BasicTextEditor<GraphEngine, GraphView
 
     template <typename Control>
     Control* add(const QV_Rect& bounds) {
-        auto* control = new Control(&viewMan, bounds);
+        auto* control = new Control(&host, bounds);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         return control;

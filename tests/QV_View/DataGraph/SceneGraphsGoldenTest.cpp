@@ -18,7 +18,7 @@ namespace {
 void expectGraphGolden(GraphEditor& editor, QV_ViewControl& control, const char* name, int ticks,
                        const std::function<void()>& prepare) {
     for (int scale : {1, 2}) {
-        editor.viewMan.setGUIScale(float(scale));
+        editor.host.setGUIScale(float(scale));
         prepare();
         control.boundsChanged();
         for (int k = 0; k < ticks; ++k) control.timer();
@@ -26,7 +26,7 @@ void expectGraphGolden(GraphEditor& editor, QV_ViewControl& control, const char*
         paintControl(control, context, scale);
         EXPECT_TRUE(GoldenImage::matchesReference(context, "datagraph", name, scale)) << name << " @" << scale << "x";
     }
-    editor.viewMan.setGUIScale(1.0f);
+    editor.host.setGUIScale(1.0f);
 }
 
 void fiveStyles(GraphEditor& editor, QV_View_MultiDataGraph* graph) {
@@ -54,11 +54,11 @@ TEST(SceneGraphGolden, MultiDataGraphFastAndGlow) {
     expectGraphGolden(editor, *graph, "multidatagraph-fast", 0, [] {
         QV_View_MultiDataGraph::graphMode() = QV_View_MultiDataGraph::kFast;
     });
-    editor.viewMan.preferences["MultiDataGraph/Graph Mode"] = "glow";
+    editor.host.preferences["MultiDataGraph/Graph Mode"] = "glow";
     expectGraphGolden(editor, *graph, "multidatagraph-glow-10", 10, [] {
         QV_View_MultiDataGraph::graphMode() = QV_View_MultiDataGraph::kGlow;
     });
-    editor.viewMan.preferences.clear();
+    editor.host.preferences.clear();
     QV_View_MultiDataGraph::graphMode() = QV_View_MultiDataGraph::kFast;
 }
 
@@ -67,7 +67,7 @@ TEST(SceneGraphGolden, PlotterWithThreeItems) {
     auto* plotter = editor.add<QV_View_GraphicsPlotter>({0, 0, 100, 103});
     editor.bind(plotter, 0, kScene);
     plotter->setColour(editor.colour("bg", 0x202830FF), 0);
-    SolidGraphic red(&editor.viewMan, "red", 0xE53935FF, 20, 12), blue(&editor.viewMan, "blue", 0x1E88E5FF, 16, 16);
+    SolidGraphic red(&editor.host, "red", 0xE53935FF, 20, 12), blue(&editor.host, "blue", 0x1E88E5FF, 16, 16);
     plotter->setGraphic(&red, 0);
     plotter->setGraphic(&blue, 4);
     QV_SceneRecord& scene = editor.engine.scene();

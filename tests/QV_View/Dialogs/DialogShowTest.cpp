@@ -32,13 +32,13 @@ TEST(DialogShow, AnEndedDialogAnswersOnceWithItsValuesInOrderOfCreation) {
     LogCapture log;
     rig.show(kTwoButtons, answers.callback());
     ASSERT_NE(rig.dialog(), nullptr);
-    EXPECT_TRUE(rig.viewMan->isModal());
+    EXPECT_TRUE(rig.host->isModal());
     EXPECT_TRUE(rig.dialog()->toggle("Keep"));
     EXPECT_TRUE(rig.dialog()->setText("Notes", "one\xE2\x80\xA8two"));
     EXPECT_TRUE(rig.dialog()->press("Save"));
 
-    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
-    EXPECT_FALSE(rig.viewMan->isModal());
+    EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr);
+    EXPECT_FALSE(rig.host->isModal());
     ASSERT_EQ(answers.answers.size(), 1u);
     EXPECT_EQ(answers.answers[0].action, "Save");
     const std::map<std::string, std::string> expected{
@@ -65,12 +65,12 @@ TEST(DialogShow, ALaterDialogReplacesTheOpenOneWithoutItsCallbackAndACallbackMay
     EXPECT_TRUE(second.answers.empty());
     ASSERT_TRUE(rig.dialog()->press("Save"));
     ASSERT_NE(rig.dialog(), nullptr);
-    EXPECT_TRUE(rig.viewMan->isModal());
+    EXPECT_TRUE(rig.host->isModal());
     // Escape through the editor's key handling reaches the new dialog's cancel button.
-    EXPECT_FALSE(rig.viewMan->handleKeyEvent(27, 0));
+    EXPECT_FALSE(rig.host->handleKeyEvent(27, 0));
     ASSERT_EQ(third.answers.size(), 1u);
     EXPECT_EQ(third.answers[0].action, "Cancel");
-    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
+    EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr);
 }
 
 TEST(DialogShow, DialogsByNameComeFromTheLocaleOrSayWhyNot) {
@@ -78,7 +78,7 @@ TEST(DialogShow, DialogsByNameComeFromTheLocaleOrSayWhyNot) {
                            {"Commented.json", "// no comments\n{\"Type\": \"Dialog\"}"}});
     ASSERT_TRUE(archive.built);
     Rig rig;
-    rig.viewMan->createLocale();
+    rig.host->createLocale();
     struct Case {
         const char* name;
         const char* logged;
@@ -91,9 +91,9 @@ TEST(DialogShow, DialogsByNameComeFromTheLocaleOrSayWhyNot) {
     for (const Case& c : cases) {
         Answers answers;
         LogCapture log;
-        rig.viewMan->runDialog(c.name, {}, answers.callback());
+        rig.host->runDialog(c.name, {}, answers.callback());
         EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.text();
-        EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr) << c.name;
+        EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr) << c.name;
         EXPECT_TRUE(answers.answers.empty()) << c.name;
     }
 }
@@ -103,16 +103,16 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
     LocaleArchive archive;
     ASSERT_TRUE(archive.built);
     Rig rig;
-    rig.viewMan->createLocale();
+    rig.host->createLocale();
 
     for (const char* name : {"QV_PresetFolder.newAuthor", "QV_PresetFolder.newBank"}) {
         Answers answers;
-        rig.viewMan->runDialog(name, {{"NameSize", "256"}}, answers.callback());
+        rig.host->runDialog(name, {{"NameSize", "256"}}, answers.callback());
         ASSERT_NE(rig.dialog(), nullptr) << name;
         EXPECT_EQ(rig.dialog()->focusedTag(), "Name");
         Responder responder;
         responder.queue({Responder::setText("Name", "Ada"), Responder::key(13)});
-        EXPECT_TRUE(responder.answer(*rig.viewMan));
+        EXPECT_TRUE(responder.answer(*rig.host));
         ASSERT_EQ(answers.answers.size(), 1u) << name;
         EXPECT_EQ(answers.answers[0].action, "Create");
         EXPECT_EQ(answers.answers[0].values, (std::map<std::string, std::string>{{"NameText", "Ada"}}));
@@ -121,26 +121,26 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
     // A label's editing: the title shows, "Edit" answers with the text.
     for (const char* name : {"QV_View_Label.edit", "QV_View_Label.editLong"}) {
         Answers answers;
-        rig.viewMan->runDialog(name, {{"TitleText", "Label Name"}, {"NameText", "old"}, {"NameSize", "32"}},
+        rig.host->runDialog(name, {{"TitleText", "Label Name"}, {"NameText", "old"}, {"NameSize", "32"}},
                                answers.callback());
         ASSERT_NE(rig.dialog(), nullptr) << name;
         EXPECT_EQ(rig.dialog()->getViews()[0]->title, "Label Name") << name;
         Responder responder;
         responder.queue({Responder::setText("Name", "Oscillator"), Responder::key(13)});
-        EXPECT_TRUE(responder.answer(*rig.viewMan));
+        EXPECT_TRUE(responder.answer(*rig.host));
         ASSERT_EQ(answers.answers.size(), 1u) << name;
         EXPECT_EQ(answers.answers[0].action, "Edit");
         EXPECT_EQ(answers.answers[0].values.at("NameText"), "Oscillator") << name;
     }
 
-    rig.viewMan->showDialog("QV_Locale.report", {{"ReportText", "ERROR: one\n"}});
+    rig.host->showDialog("QV_Locale.report", {{"ReportText", "ERROR: one\n"}});
     ASSERT_NE(rig.dialog(), nullptr);
     ASSERT_EQ(rig.dialog()->getViews().size(), 2u);
     EXPECT_EQ(rig.dialog()->getViews()[0]->title, "ERROR: one\n");
     EXPECT_GT(rig.dialog()->getViews()[0]->rect.h, 0.0f);
     // Return answers through the default button; nobody waits for the answer.
-    EXPECT_FALSE(rig.viewMan->handleKeyEvent(13, 0));
-    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
+    EXPECT_FALSE(rig.host->handleKeyEvent(13, 0));
+    EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr);
 }
 
 // The in-place text entry of the platform-independent view manager: the answer "OK" copies the text back into the
@@ -149,7 +149,7 @@ TEST(DialogShow, TheBaseTextEntryRoundTripsThroughItsDialog) {
     LocaleArchive archive;
     ASSERT_TRUE(archive.built);
     Rig rig;
-    rig.viewMan->createLocale();
+    rig.host->createLocale();
     struct Case {
         const char* typed;
         const char* answer;
@@ -164,14 +164,14 @@ TEST(DialogShow, TheBaseTextEntryRoundTripsThroughItsDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         char buffer[8] = "old";
-        rig.viewMan->QV_ViewMan::startTextInputInplace(nullptr, 8, buffer, 7);
+        rig.host->QV_ViewMan::startTextInputInplace(nullptr, 8, buffer, 7);
         ASSERT_NE(rig.dialog(), nullptr);
         EXPECT_EQ(rig.dialog()->collectValues().at("NameText"), "old");
         EXPECT_EQ(rig.dialog()->setText("Name", c.typed), c.accepted);
-        EXPECT_TRUE(Responder::apply(*rig.viewMan, Responder::press(c.answer)));
+        EXPECT_TRUE(Responder::apply(*rig.host, Responder::press(c.answer)));
         EXPECT_STREQ(buffer, c.result);
-        EXPECT_EQ(rig.viewMan->getTextInputMode(), 0);
-        EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
+        EXPECT_EQ(rig.host->getTextInputMode(), 0);
+        EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr);
     }
 }
 

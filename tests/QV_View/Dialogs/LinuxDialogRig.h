@@ -48,22 +48,22 @@ public:
     using Clock = Platform::CoreFoundation::RunLoop::Clock;
 
     explicit Rig(double width = 400.0, double height = 300.0) : view(makeWindow(width, height)) {
-        viewMan = new QV_Linux_ViewMan(&engine, 0, &view, view.getWindow(), &loop);
-        view.setViewMan(viewMan, true);
+        host = new QV_Linux_ViewMan(&engine, 0, &view, view.getWindow(), &loop);
+        view.setViewMan(host, true);
         QV_ProcessDescription description{};
         std::strcpy(description.manufacturer, "vost");
         std::strcpy(description.main, "Pindra3");
         std::strcpy(description.sub, "Pindra3");
-        viewMan->setProcessDescription(&description);
+        host->setProcessDescription(&description);
     }
 
     // The open dialog as the Linux delegate it is; null when none is open.
     QV_Dialog::Impl::LinuxDelegate* dialog() const {
-        return dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(QV_Dialog::openDialog(viewMan));
+        return dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(QV_Dialog::openDialog(host));
     }
     void show(const std::string& description, QV_Dialog::Callback callback,
               const std::map<std::string, std::string>& values = {}) {
-        QV_Dialog::showDialog(viewMan, nlohmann::json::parse(description), "Test", callback, values);
+        QV_Dialog::showDialog(host, nlohmann::json::parse(description), "Test", callback, values);
     }
 
     Clock::time_point now{};
@@ -71,7 +71,7 @@ public:
     ViewManFixtures::FakeEngineInterface engine;
     Platform::AppKit::OffscreenWindow* window = nullptr;
     QV_LinuxView view;
-    QV_Linux_ViewMan* viewMan = nullptr;
+    QV_Linux_ViewMan* host = nullptr;
 
 private:
     std::unique_ptr<Platform::AppKit::NativeWindow> makeWindow(double width, double height) {

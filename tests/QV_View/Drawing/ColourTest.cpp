@@ -54,21 +54,21 @@ QV_Colour* addElement(QV_Colour& gradient, float location, uint32_t rgba) {
 }  // namespace
 
 TEST(Colour, ConstructorsNameAndFlagColours) {
-    ColourRegistryStandIn viewMan;
+    ColourRegistryStandIn host;
     QV_Colour plain;
     EXPECT_STREQ(plain.getName(), "plain colour");
     EXPECT_TRUE(plain.isTemporary());
     EXPECT_EQ(plain.getFlags() & QV_ControlMessage::kColoursMask, 0u);
     expectRGBA(plain, 0, 0, 0, 1);
 
-    QV_Colour gradient(&viewMan, "GRADIENT");
+    QV_Colour gradient(&host, "GRADIENT");
     EXPECT_EQ(std::string(gradient.getName()).rfind("Gradient ", 0), 0u) << gradient.getName();
     EXPECT_NE(gradient.getFlags() & QV_ControlMessage::kColoursMask, 0u);
     EXPECT_FALSE(gradient.isTemporary());
-    QV_Colour lower(&viewMan, "gradient");
+    QV_Colour lower(&host, "gradient");
     EXPECT_STREQ(lower.getName(), "gradient");
     // Only the two-argument form knows the gradient word.
-    QV_Colour valued(&viewMan, "GRADIENT", 0xff0000ffu);
+    QV_Colour valued(&host, "GRADIENT", 0xff0000ffu);
     EXPECT_STREQ(valued.getName(), "GRADIENT");
     expectRGBA(valued, 1, 0, 0, 1);
     QV_Colour free(nullptr, nullptr);
@@ -77,23 +77,23 @@ TEST(Colour, ConstructorsNameAndFlagColours) {
 }
 
 TEST(Colour, GeneratedNameCollisionTriesOneTwoThree) {
-    ColourRegistryStandIn viewMan;
+    ColourRegistryStandIn host;
     QV_Colour probe(nullptr, nullptr);  // learns the counter: the next colour takes the number after it
     const int next = std::atoi(probe.getName() + 7) + 1;
-    viewMan.names = {"Colour " + std::to_string(next), "Colour 1", "Colour 2"};
+    host.names = {"Colour " + std::to_string(next), "Colour 1", "Colour 2"};
     LogCapture log;
-    QV_Colour colour(&viewMan, nullptr);
+    QV_Colour colour(&host, nullptr);
     EXPECT_STREQ(colour.getName(), "Colour 3");
     EXPECT_TRUE(log.contains("Colour 'Colour " + std::to_string(next) + "' already exists!"));
     EXPECT_EQ(log.count("already exists!"), 3u);
 }
 
 TEST(Colour, CopyConstructorCopiesElementsUnderCopyNames) {
-    ColourRegistryStandIn viewMan;
-    QV_Colour source(&viewMan, "a name of exactly thirty-one ch", 0x10203040u);
+    ColourRegistryStandIn host;
+    QV_Colour source(&host, "a name of exactly thirty-one ch", 0x10203040u);
     source.setLocation(0.25f);
     addElement(source, 0.5f, 0xffffffffu);
-    QV_Colour copy(source, &viewMan);
+    QV_Colour copy(source, &host);
     EXPECT_STREQ(copy.getName(), "Copy of a name of exactly thirt");
     EXPECT_TRUE(copy.equalsRGBA(source));
     EXPECT_EQ(copy.getLocation(), 0.25f);
@@ -149,10 +149,10 @@ TEST(Colour, PixelsPremultiplyAndAlphaZeroStaysFinite) {
 }
 
 TEST(Colour, ScriptLines) {
-    ColourRegistryStandIn viewMan;
-    QV_Colour black(&viewMan, "black", 0x000000ffu);
+    ColourRegistryStandIn host;
+    QV_Colour black(&host, "black", 0x000000ffu);
     EXPECT_EQ(scriptLine(black), "\n\nCOLOUR name='black' rgba='ff'");
-    QV_Colour red(&viewMan, "red");
+    QV_Colour red(&host, "red");
     red.setRGBA(1.0f, 0.0f, 0.0f, 0.5f);
     red.setLocation(0.5f);
     EXPECT_EQ(scriptLine(red), "\n\nCOLOUR name='red' rgba='ff00007f' location='0.500000'");

@@ -54,8 +54,8 @@ TEST(ContextGolden, Arcs) {
 }
 
 TEST(ContextGolden, GradientRectangle) {
-    ViewManStandIn viewMan;
-    QV_Colour gradient(&viewMan, "GRADIENT");
+    ViewManStandIn host;
+    QV_Colour gradient(&host, "GRADIENT");
     gradient.setRGBA(1.0f, 0.0f, 0.0f, 1.0f);
     auto* blue = new QV_Colour(nullptr, "element", 0x0000FFFFu);
     blue->setLocation(1.0f);
@@ -94,8 +94,8 @@ TEST(ContextGolden, FrameWithAHole) {
 // the row above. Opaque underneath, so every pixel is compared exactly; edges at quarter pixels, thinner than a
 // row, left of and across the clip, a frame, a gradient and a staircase of two sub-paths.
 TEST(ContextGolden, UprightFills) {
-    ViewManStandIn viewMan;
-    QV_Colour gradient(&viewMan, "GRADIENT");
+    ViewManStandIn host;
+    QV_Colour gradient(&host, "GRADIENT");
     gradient.setRGBA(0.9f, 0.8f, 0.1f, 1.0f);
     auto* end = new QV_Colour(nullptr, "element", 0x1040C080u);
     end->setLocation(1.0f);

@@ -72,8 +72,8 @@ TEST(Context, ColourForms) {
     EXPECT_FLOAT_EQ(c.getCurrentColour()->getGreen(), 0.0f);
 
     // A colour object that is not temporary is painted through itself, so gradients keep their elements.
-    ViewManStandIn viewMan;
-    QV_Colour named(&viewMan, "named", 0x11223344u);
+    ViewManStandIn host;
+    QV_Colour named(&host, "named", 0x11223344u);
     c.setColour(&named);
     EXPECT_EQ(c.getCurrentColour(), &named);
 

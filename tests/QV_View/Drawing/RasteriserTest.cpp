@@ -108,8 +108,8 @@ TEST(Rasteriser, OriginAndScaleMapToDevicePixels) {
 }
 
 TEST(Rasteriser, VerticalGradientHasOneColourPerRow) {
-    ViewManStandIn viewMan;
-    QV_Colour gradient(&viewMan, "GRADIENT");
+    ViewManStandIn host;
+    QV_Colour gradient(&host, "GRADIENT");
     gradient.setRGBA(1.0f, 0.0f, 0.0f, 1.0f);
     auto* blue = new QV_Colour(nullptr, "element", 0x0000FFFFu);
     blue->setLocation(1.0f);

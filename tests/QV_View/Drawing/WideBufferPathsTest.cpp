@@ -103,8 +103,8 @@ TEST(WideBufferPaths, GaussianBlurMatchesItsDefinition) {
 // run long stretches of tiny states.
 TEST(WideBufferPaths, ShadowMaskBlurMatchesItsDefinition) {
     for (const auto& [blur, gain] : {std::pair{0.5f, 0.8f}, std::pair{0.97f, 1.0f}, std::pair{0.2f, 1.6f}}) {
-        FilterViewMan viewMan;
-        QV_View_Shadow shadow(&viewMan, {0, 0, 10, 10});
+        FilterViewMan host;
+        QV_View_Shadow shadow(&host, {0, 0, 10, 10});
         shadow.distance = 0.0f;
         shadow.blur = blur;
         shadow.alpha = gain;

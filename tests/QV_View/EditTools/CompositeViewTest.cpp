@@ -18,7 +18,7 @@ namespace {
 // A slider stand-in: keeps the range the view gives it and the value it is set to.
 class RangeControl : public TableControl, public QV_ValueRangeTarget {
 public:
-    RangeControl(QV_ViewMan* viewMan) : TableControl(viewMan, {0, 0, 10, 10}, Tables{{{0, "Value", 0, nullptr}}, {}, {}, {}}) {}
+    RangeControl(QV_ViewMan* host) : TableControl(host, {0, 0, 10, 10}, Tables{{{0, "Value", 0, nullptr}}, {}, {}, {}}) {}
     void setValueRange(float minimum, float maximum, float defaultValue, float step) override {
         range = {minimum, maximum, defaultValue, step};
     }
@@ -37,7 +37,7 @@ struct CompositeRig : MenuPicking::PickingEditor {
         QV_CG_Graphic* parent = labGraphic("parent");
         QV_CG_Graphic* child = labGraphic("child");
         parent->add(child);
-        viewMan.addGraphic(parent);
+        host.addGraphic(parent);
         return {parent, child};
     }
     QV_CompositeView* view = nullptr;
@@ -77,13 +77,13 @@ TEST(CompositeView, StepsThroughGraphicsByNameAndWrapsRound) {
     EXPECT_EQ(QV_CompositeView::steppedGraphic(listed, nullptr, true), alpha);
     EXPECT_EQ(QV_CompositeView::steppedGraphic({}, alpha, true), nullptr);
 
-    for (QV_CG_Graphic* g : {beta, alpha, gamma}) rig.viewMan.addGraphic(g);
+    for (QV_CG_Graphic* g : {beta, alpha, gamma}) rig.host.addGraphic(g);
     const float zero = 0.0f, one = 1.0f;
     rig.view->listenerValueChanged(QV_CompositeView::kNextGraphic, const_cast<float*>(&zero), nullptr);
     EXPECT_EQ(rig.view->getShownGraphic(), nullptr) << "a button release does nothing";
     rig.view->listenerValueChanged(QV_CompositeView::kNextGraphic, const_cast<float*>(&one), nullptr);
     EXPECT_EQ(rig.view->getShownGraphic(), alpha);
-    EXPECT_EQ(rig.viewMan.getLastChosenGraphic(), alpha);
+    EXPECT_EQ(rig.host.getLastChosenGraphic(), alpha);
     EXPECT_TRUE(rig.view->handleKeyEvent(28, 0));
     EXPECT_EQ(rig.view->getShownGraphic(), gamma);
 }
@@ -91,7 +91,7 @@ TEST(CompositeView, StepsThroughGraphicsByNameAndWrapsRound) {
 TEST(CompositeView, AdjustmentsReachTheSlidersAndResetLeavesTheInheritedValues) {
     CompositeRig rig;
     auto [parent, child] = rig.parentAndChild();
-    auto* hue = new RangeControl(&rig.viewMan);
+    auto* hue = new RangeControl(&rig.host);
     rig.root->addControl(hue, QV_ViewControl::kAllLayers, false);
     static const int32_t port = 0;
     rig.view->setListener(QV_CompositeView::kFirstAdjustmentPort + 3, new QV_ListenerRecord{&port, hue});

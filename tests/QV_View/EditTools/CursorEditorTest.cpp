@@ -30,8 +30,8 @@ struct CursorRig : MenuPicking::PickingEditor {
         detail->setName("editCursorDetailView");
         list->setName("editCursorListView");
         graphic = detailGraphic(32, 16, "arrow32");
-        viewMan.addCursor(QV_Cursor("Pointer", graphic.get(), {16, 8}, {}, false));
-        detail->setCursor("Pointer", viewMan.getCursor("Pointer"));
+        host.addCursor(QV_Cursor("Pointer", graphic.get(), {16, 8}, {}, false));
+        detail->setCursor("Pointer", host.getCursor("Pointer"));
     }
     DetailView* detail = nullptr;
     ListView* list = nullptr;
@@ -56,7 +56,7 @@ TEST(CursorEditor, HotspotDragsStayInsideTheCursor) {
 
 TEST(CursorEditor, ProportionalSizesAndTheHotspotFollowingThem) {
     CursorRig rig;
-    QV_Cursor* cursor = rig.viewMan.getCursor("Pointer");
+    QV_Cursor* cursor = rig.host.getCursor("Pointer");
     rig.detail->setCustomSize(64, 16);
     EXPECT_EQ(cursor->getSize(), (vecT<float>{64, 32}));
     EXPECT_EQ(rig.detail->getHotspot(), (vecT<float>{32, 16})) << "the hotspot keeps its relative place";
@@ -89,7 +89,7 @@ TEST(CursorEditor, ListScrollsWithinItsNamesAndPicksRows) {
     EXPECT_EQ(rig.list->rowAt(4), 1);
     rig.list->mouseDown({210, 4}, 0);
     EXPECT_EQ(rig.list->getSelectedName(), "Pointer");
-    EXPECT_EQ(rig.detail->getEditedCursor(), rig.viewMan.getCursor("Pointer"));
+    EXPECT_EQ(rig.detail->getEditedCursor(), rig.host.getCursor("Pointer"));
     rig.list->setOffset(0);
     EXPECT_EQ(rig.list->rowAt(99), 6);
     rig.list->setLargeIcons(true);
@@ -109,10 +109,10 @@ TEST(CursorEditor, FieldsEditTheHotspotAndSizeThroughTheDetailView) {
     EXPECT_EQ(width->getShownValue(), 32);
     x->setShownValue(5);
     x->applyValue();
-    EXPECT_EQ(rig.viewMan.getCursor("Pointer")->getHotspot().x, 5.0f);
+    EXPECT_EQ(rig.host.getCursor("Pointer")->getHotspot().x, 5.0f);
     width->setShownValue(64);
     width->applyValue();
-    EXPECT_EQ(rig.viewMan.getCursor("Pointer")->getSize(), (vecT<float>{64, 32}));
+    EXPECT_EQ(rig.host.getCursor("Pointer")->getSize(), (vecT<float>{64, 32}));
 }
 
 }  // namespace CursorEditorTests

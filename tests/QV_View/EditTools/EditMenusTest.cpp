@@ -17,7 +17,7 @@ namespace {
 // An owner that keeps the attribute changes it hears.
 class FieldOwner : public TableControl {
 public:
-    FieldOwner(QV_ControlHost* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
+    FieldOwner(QV_ControlHost* host, const QV_Rect& bounds, Tables tables = {}) : TableControl(host, bounds, std::move(tables)) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_ControlMessage::kAttributeChanged) applied.push_back(data);
         TableControl::receiveMessage(sender, type, argument, data);
@@ -28,7 +28,7 @@ public:
 struct FieldRig : MenuPicking::PickingEditor {
     FieldRig() : PickingEditor({0, 0, 400, 300}) {
         field = make<QV_View_EditMenus>("EditMenus", {10, 10, 64, 12});
-        owner = new FieldOwner(&viewMan, {100, 100, 20, 20}, ControlFixtures::ControlTables{{}, {}, {"Fill", "Frame"}, {}});
+        owner = new FieldOwner(&host, {100, 100, 20, 20}, ControlFixtures::ControlTables{{}, {}, {"Fill", "Frame"}, {}});
         root->addControl(owner, QV_ViewControl::kAllLayers, false);
     }
     QV_View_EditMenus* field = nullptr;
@@ -73,11 +73,11 @@ TEST(EditMenusField, NamesCheckTheShownEntryAndOutOfListValuesShowTheNumber) {
     int32_t value = 2;
     rig.field->bindInt(rig.owner, "Pick", &value, kTwoToFour, 3, 2, 4);
     rig.field->mouseDown({12, 12}, 0);
-    ASSERT_EQ(rig.viewMan.shown.size(), 3u);
-    EXPECT_TRUE(rig.viewMan.shown[0].checked());
-    EXPECT_FALSE(rig.viewMan.shown[2].checked());
-    EXPECT_EQ(rig.viewMan.shown[2].id, (2 << 16) | 27);
-    rig.viewMan.pick = "four";
+    ASSERT_EQ(rig.host.shown.size(), 3u);
+    EXPECT_TRUE(rig.host.shown[0].checked());
+    EXPECT_FALSE(rig.host.shown[2].checked());
+    EXPECT_EQ(rig.host.shown[2].id, (2 << 16) | 27);
+    rig.host.pick = "four";
     rig.field->mouseDown({12, 12}, 0);
     EXPECT_EQ(value, 4);
     EXPECT_EQ(rig.field->shownValueText(), "four");
@@ -167,14 +167,14 @@ TEST(EditMenusField, TextBindingsKeepTheBindersCapacity) {
     rig.field->bindText(rig.owner, buffer, sizeof buffer, "Name");
     EXPECT_STREQ(rig.field->getShownText(), "short");
     rig.field->doubleClick({12, 12}, 0);
-    EXPECT_EQ(rig.viewMan.field.length, 12);
-    rig.viewMan.typeAndEnd("a much longer text than fits", false);
+    EXPECT_EQ(rig.host.field.length, 12);
+    rig.host.typeAndEnd("a much longer text than fits", false);
     EXPECT_EQ(std::strlen(buffer), 11u);
 }
 
 TEST(EditMenusField, DestroyingWhatAFieldIsBoundToUnbindsIt) {
     FieldRig rig;
-    auto* colour = new QV_Colour(&rig.viewMan, "gone", 0x808080FFu);
+    auto* colour = new QV_Colour(&rig.host, "gone", 0x808080FFu);
     rig.field->bindColourComponent(rig.owner, colour, 0);
     delete colour;
     EXPECT_EQ(rig.field->getMode(), 0);
@@ -182,7 +182,7 @@ TEST(EditMenusField, DestroyingWhatAFieldIsBoundToUnbindsIt) {
     rig.field->applyValue();
 
     int32_t value = 3;
-    auto* inspected = new FieldOwner(&rig.viewMan, {0, 0, 10, 10});
+    auto* inspected = new FieldOwner(&rig.host, {0, 0, 10, 10});
     rig.field->bindInt(inspected, nullptr, &value, nullptr, 0, 0, 9);
     delete inspected;
     rig.field->mouseWheel({12, 12}, 0, 1, 0, 0);
@@ -205,20 +205,20 @@ TEST(EditMenusField, IterateIsWrittenAfterTheBaseLines) {
 
 TEST(EditMenusField, GraphicMenuOffersNoneTheRememberedGraphicAndEveryGraphic) {
     FieldRig rig;
-    auto* owner = new FieldOwner(&rig.viewMan, {100, 130, 20, 20}, ControlFixtures::ControlTables{{}, {}, {}, {"Face"}});
+    auto* owner = new FieldOwner(&rig.host, {100, 130, 20, 20}, ControlFixtures::ControlTables{{}, {}, {}, {"Face"}});
     rig.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     QV_CG_Graphic* beta = labGraphic("beta");
-    rig.viewMan.addGraphic(beta);
-    rig.viewMan.addGraphic(labGraphic("alpha"));
+    rig.host.addGraphic(beta);
+    rig.host.addGraphic(labGraphic("alpha"));
     rig.field->bindGraphic(owner, 0);
     EXPECT_STREQ(rig.field->getShownText(), " - ");
 
-    rig.viewMan.pick = "beta";
+    rig.host.pick = "beta";
     EXPECT_TRUE(rig.field->mouseDown({12, 12}, 0));
     // The editor's graphic list brings its folder submenus; the entries of the slot's command are the choices.
     auto choices = [&rig] {
         Texts out;
-        for (const MenuPicking::ShownEntry& e : rig.viewMan.shown)
+        for (const MenuPicking::ShownEntry& e : rig.host.shown)
             if (e.id == 4 && !(e.flags & 0x10000)) out.push_back(e.text);
         return out;
     };
@@ -226,18 +226,18 @@ TEST(EditMenusField, GraphicMenuOffersNoneTheRememberedGraphicAndEveryGraphic) {
     EXPECT_EQ(owner->getGraphic(0), beta);
     EXPECT_STREQ(rig.field->getShownText(), "beta") << "the field polls once after the menu";
 
-    rig.viewMan.pick = "None";
+    rig.host.pick = "None";
     rig.field->mouseDown({12, 12}, 0);
     EXPECT_EQ(choices(), (Texts{"None", "beta", "alpha", "beta"})) << "the remembered graphic comes first";
     EXPECT_EQ(owner->getGraphic(0), nullptr);
     EXPECT_STREQ(rig.field->getShownText(), " - ");
 
-    const int shownBefore = rig.viewMan.menusShown;
+    const int shownBefore = rig.host.menusShown;
     rig.field->bindGraphic(owner, 3);
     EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0)) << "a missing slot opens no menu";
     rig.field->bindGraphic(nullptr, 0);
     EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
-    EXPECT_EQ(rig.viewMan.menusShown, shownBefore);
+    EXPECT_EQ(rig.host.menusShown, shownBefore);
 }
 
 TEST(EditMenusField, ParameterMenuListsTheModuleAcceptedParametersAndUnassign) {
@@ -257,7 +257,7 @@ TEST(EditMenusField, ParameterMenuListsTheModuleAcceptedParametersAndUnassign) {
     add(3, "Hidden", 1, 1, QV_ParamFlag::k_internal);  // kept out of the editor's menus
     add(4, "Detune", 1, 1);
     add(5, "Shape", 0, 2);
-    auto* owner = new FieldOwner(&rig.viewMan, {100, 130, 20, 20},
+    auto* owner = new FieldOwner(&rig.host, {100, 130, 20, 20},
                                  ControlFixtures::ControlTables{{ControlFixtures::port(0, "Tune", kFloatStyle, 1)}, {}, {}, {}});
     rig.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     owner->setEditor_SelectedModule(-1);
@@ -268,33 +268,33 @@ TEST(EditMenusField, ParameterMenuListsTheModuleAcceptedParametersAndUnassign) {
     LogCapture log;
     EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
     // The module of the bound parameter is shown: its accepted parameters, then the way to unassign.
-    ASSERT_EQ(rig.viewMan.texts(), (Texts{"Module: OSC1", "PCore", "OSC1", "LFO1", "Pitch", "Detune", "Unassign Pitch"}));
-    EXPECT_TRUE(rig.viewMan.find("OSC1")->checked());
-    EXPECT_EQ(rig.viewMan.find("LFO1")->id, (2 << 16) | 7);
-    EXPECT_TRUE(rig.viewMan.find("Pitch")->checked());
-    EXPECT_FALSE(rig.viewMan.find("Detune")->checked());
-    EXPECT_EQ(rig.viewMan.find("Unassign Pitch")->id, 6);
+    ASSERT_EQ(rig.host.texts(), (Texts{"Module: OSC1", "PCore", "OSC1", "LFO1", "Pitch", "Detune", "Unassign Pitch"}));
+    EXPECT_TRUE(rig.host.find("OSC1")->checked());
+    EXPECT_EQ(rig.host.find("LFO1")->id, (2 << 16) | 7);
+    EXPECT_TRUE(rig.host.find("Pitch")->checked());
+    EXPECT_FALSE(rig.host.find("Detune")->checked());
+    EXPECT_EQ(rig.host.find("Unassign Pitch")->id, 6);
     EXPECT_NE(log.text().find("UNASSIGN"), std::string::npos);
 
-    rig.viewMan.pick = "Detune";
+    rig.host.pick = "Detune";
     rig.field->mouseDown({12, 12}, 0);
     EXPECT_STREQ(rig.field->getShownText(), "OSC1: Detune");
 
     // A module without parameters the port takes: one disabled entry with the port's name.
-    rig.viewMan.pick = "LFO1";
+    rig.host.pick = "LFO1";
     rig.field->mouseDown({12, 12}, 0);
     EXPECT_EQ(owner->getEditor_SelectedModule(), 2);
-    rig.viewMan.pick = "Unassign Detune";
+    rig.host.pick = "Unassign Detune";
     rig.field->mouseDown({12, 12}, 0);
-    EXPECT_EQ(rig.viewMan.texts(), (Texts{"Module: LFO1", "PCore", "OSC1", "LFO1", "Tune", "Unassign Detune"}));
-    EXPECT_TRUE(rig.viewMan.find("Tune")->disabled());
+    EXPECT_EQ(rig.host.texts(), (Texts{"Module: LFO1", "PCore", "OSC1", "LFO1", "Tune", "Unassign Detune"}));
+    EXPECT_TRUE(rig.host.find("Tune")->disabled());
     EXPECT_EQ(owner->getParamInfo(0), nullptr);
     EXPECT_STREQ(rig.field->getShownText(), " - ");
     owner->setEditor_SelectedModule(-1);
 
     rig.field->bindParameter(owner, 1);
     EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
-    EXPECT_EQ(rig.viewMan.texts().size(), 6u) << "a missing port opens no menu";
+    EXPECT_EQ(rig.host.texts().size(), 6u) << "a missing port opens no menu";
 }
 
 }  // namespace EditMenusTests

@@ -40,7 +40,7 @@ struct ToolScene : MenuPicking::PickingEditor {
 };
 
 void rootWithGrid(ToolScene& scene) {
-    auto* root = new QV_RootView(&scene.viewMan, {4, 4, 132, 128});
+    auto* root = new QV_RootView(&scene.host, {4, 4, 132, 128});
     scene.kept.emplace_back(root);
     root->setEditMode(true);
     root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
@@ -80,8 +80,8 @@ void cursorDetailWithHotspot(ToolScene& scene) {
     ASSERT_NE(detail, nullptr);
     scene.paint(detail, {0xF0F0F0FFu, 0x303030FFu, 0x000000FFu, 0xC0C0C0FFu, 0x8090A0FFu, 0xFFFF00FFu, 0xFF0000FFu});
     scene.graphics.emplace_back(labGraphic("arrow"));
-    scene.viewMan.addCursor(QV_Cursor("Pointer", scene.graphics.back().get(), {5, 3}, {}, false));
-    detail->setCursor("Pointer", scene.viewMan.getCursor("Pointer"));
+    scene.host.addCursor(QV_Cursor("Pointer", scene.graphics.back().get(), {5, 3}, {}, false));
+    detail->setCursor("Pointer", scene.host.getCursor("Pointer"));
     scene.draw = [detail](QV_Context* context) { detail->draw(context); };
 }
 
@@ -103,7 +103,7 @@ void compositeWithZoomText(ToolScene& scene) {
     auto* view = scene.make<QV_CompositeView>("CompositeView", {4, 4, 128, 128});
     ASSERT_NE(view, nullptr);
     QV_CG_Graphic* graphic = labGraphic("lab");
-    scene.viewMan.addGraphic(graphic);
+    scene.host.addGraphic(graphic);
     view->selectGraphic(graphic);
     for (int i = 0; i < 8; ++i) view->mouseWheel({60, 60}, 0, 1, 0, 0);
     const float grey = 0.25f;
@@ -126,7 +126,7 @@ TEST(EditToolsGolden, RootFieldsCursorViewsAndCompositeAtBothScales) {
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
             ToolScene scene;
-            scene.viewMan.setGUIScale(float(scale));
+            scene.host.setGUIScale(float(scale));
             c.build(scene);
             ASSERT_TRUE(scene.draw) << c.name;
             const int w = int(kEditToolsPicture.w) * scale, h = int(kEditToolsPicture.h) * scale;

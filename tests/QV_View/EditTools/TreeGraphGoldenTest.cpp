@@ -49,7 +49,7 @@ TEST(TreeGraphGolden, RowsOfAList) {
     QV_Font font{"DejaVuSans", kDejaVuSansPath};
     for (const auto& [name, rgba] : {std::pair<const char*, uint32_t>{"eye", 0x3C8C5AFFu}, {"empty", 0x40444AFFu},
                                      {"GUI_ItemIcon", 0x4A7AC8FFu}})
-        editor.viewMan.icons[name] = std::make_unique<TreeRowIcon>(name, 20, rgba);
+        editor.host.icons[name] = std::make_unique<TreeRowIcon>(name, 20, rgba);
     auto* graph = editor.make<QV_View_TreeGraph>("TreeGraph", {0, 0, 240, 24 + 4 * 40 + 1});
     graph->setColourByName(editor.colour("BackGround", 0x20242CFFu), "BackGround");
     graph->setColourByName(editor.colour("Border", 0x5A626CFFu), "Border");

@@ -53,19 +53,19 @@ struct FontFolder {
 TEST(FontControl, TheFirstControlListsTheFontFolderAndTheLastDeletesIt) {
     FontFolder fonts;
     Editor editor;
-    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
+    editor.host.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
     {
-        TextControl first(&editor.viewMan, {0, 0, 50, 20});
+        TextControl first(&editor.host, {0, 0, 50, 20});
         const std::vector<std::string> expected = {"a",     "deep1", "deep2", "deep3", "deep4",
                                                    "deep5", "deep6", "deep7", "deep8"};
         EXPECT_EQ(fontNames(), expected);
         touch(fonts.folder.file("late.ttf"));
-        TextControl second(&editor.viewMan, {0, 0, 50, 20});
+        TextControl second(&editor.host, {0, 0, 50, 20});
         EXPECT_EQ(fontNames(), expected);  // shared, not rebuilt
         EXPECT_EQ(QV_FontControl::getLiveCount(), 2);
     }
     EXPECT_EQ(QV_FontControl::getFontList(), nullptr);
-    TextControl again(&editor.viewMan, {0, 0, 50, 20});
+    TextControl again(&editor.host, {0, 0, 50, 20});
     EXPECT_EQ(fontNames().front(), "a");
     EXPECT_EQ(fontNames().size(), 10u);  // rebuilt, with late.ttf
 }
@@ -73,8 +73,8 @@ TEST(FontControl, TheFirstControlListsTheFontFolderAndTheLastDeletesIt) {
 TEST(FontControl, ScriptPropertiesStyleAndPreferences) {
     FontFolder fonts;
     Editor editor;
-    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
-    TextControl label(&editor.viewMan, {0, 0, 50, 20});
+    editor.host.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
+    TextControl label(&editor.host, {0, 0, 50, 20});
     EXPECT_EQ(label.getFontSize(), 9.0f);
     EXPECT_EQ(label.getFontVOffset(), -2.0f);
     EXPECT_EQ(label.getFontAlignment(), 1);
@@ -125,7 +125,7 @@ TEST(FontControl, ScriptPropertiesStyleAndPreferences) {
     label.setFontAlignment(2);
     label.setFontVAlignment(0);
     label.setFontVOffset(3);
-    TextControl copy(&editor.viewMan, {0, 0, 50, 20});
+    TextControl copy(&editor.host, {0, 0, 50, 20});
     label.copyStyleTo(&copy);
     EXPECT_EQ(copy.getFont(), label.getFont());
     EXPECT_EQ(copy.getFontSize(), 14.0f);
@@ -137,12 +137,12 @@ TEST(FontControl, ScriptPropertiesStyleAndPreferences) {
 TEST(FontControl, EditMenuListsFontsAndSizes) {
     FontFolder fonts;
     Editor editor;
-    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
-    TextControl label(&editor.viewMan, {0, 0, 50, 20});
+    editor.host.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
+    TextControl label(&editor.host, {0, 0, 50, 20});
     label.setProperty("font", 0, "deep2");
     LogCapture log;
     EXPECT_TRUE(label.performEditMenu({1, 1}, false));
-    MenuRecorder& menus = editor.viewMan.menus;
+    MenuRecorder& menus = editor.host.menus;
     ASSERT_GE(menus.subMenus.size(), 2u);
     EXPECT_EQ(menus.subMenus[menus.subMenus.size() - 2], "Font");
     EXPECT_EQ(menus.subMenus.back(), "Font Size");
@@ -181,8 +181,8 @@ TEST(FontControl, WithoutAFontFolderOrWithABrokenFontFile) {
     Editor editor;
     LogCapture log;
     {
-        TextControl first(&editor.viewMan, {0, 0, 50, 20});
-        TextControl second(&editor.viewMan, {0, 0, 50, 20});
+        TextControl first(&editor.host, {0, 0, 50, 20});
+        TextControl second(&editor.host, {0, 0, 50, 20});
         EXPECT_EQ(log.count("ERROR(QV_FontControl::QV_FontControl): Could not create font list, no font path set."),
                   1u);
         second.setProperty("font", 0, nullptr);
@@ -191,8 +191,8 @@ TEST(FontControl, WithoutAFontFolderOrWithABrokenFontFile) {
 
     // a.ttf holds no font: the context leaves it without a platform font and measures with the fallback.
     FontFolder fonts;
-    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
-    TextControl label(&editor.viewMan, {0, 0, 50, 20});
+    editor.host.setPath(QV_FontControl::kFontFolderPath, fonts.folder.path());
+    TextControl label(&editor.host, {0, 0, 50, 20});
     label.setProperty("font", 0, "a");
     ASSERT_NE(label.getFont(), nullptr);
     Platform::CoreGraphics::RecordingContext recording;

@@ -20,7 +20,7 @@ struct NeutralGammaViewMan : ViewManStandIn {
 // The GUI thread and the image loader load graphics at once: one decode per file, one cache entry per file.
 TEST(CGGraphicThreads, LoadsFromTwoThreadsShareTheCache) {
     TempFolder folder;
-    NeutralGammaViewMan viewMan;
+    NeutralGammaViewMan host;
     const std::vector<uint8_t> rgba(8 * 8 * 4, 200);
     std::vector<std::string> files;
     for (int i = 0; i < 4; ++i) {
@@ -30,8 +30,8 @@ TEST(CGGraphicThreads, LoadsFromTwoThreadsShareTheCache) {
     std::vector<std::unique_ptr<QV_CG_Graphic>> gui, loader;
     for (int round = 0; round < 8; ++round)
         for (const std::string& file : files) {
-            gui.push_back(std::make_unique<QV_CG_Graphic>(&viewMan, file, 0));
-            loader.push_back(std::make_unique<QV_CG_Graphic>(&viewMan, file, 0));
+            gui.push_back(std::make_unique<QV_CG_Graphic>(&host, file, 0));
+            loader.push_back(std::make_unique<QV_CG_Graphic>(&host, file, 0));
         }
     std::thread loaderThread([&] {
         for (auto& graphic : loader) graphic->loadIfNeeded();

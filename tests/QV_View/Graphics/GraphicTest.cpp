@@ -25,9 +25,9 @@ struct PaintCall {
 // A graphic that notes how it is painted.
 class ProbeGraphic : public QV_Graphic {
 public:
-    explicit ProbeGraphic(const char* name, std::vector<PaintCall>* calls = nullptr, QV_ViewMan* viewMan = nullptr,
+    explicit ProbeGraphic(const char* name, std::vector<PaintCall>* calls = nullptr, QV_ViewMan* host = nullptr,
                           int32_t id = 0)
-        : QV_Graphic(viewMan, id), calls_(calls) {
+        : QV_Graphic(host, id), calls_(calls) {
         setName(name);
     }
     void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float value, float angle, float alpha) override {
@@ -139,9 +139,9 @@ TEST(Graphic, PropertyLinesAreReadAndWritten) {
     EXPECT_EQ(graphicScriptOf(png), "");
 
     // A style-only write leaves out the size lines.
-    ViewManStandIn viewMan;
-    viewMan.setWritingStyle(true);
-    ProbeGraphic styled("Styled", nullptr, &viewMan);
+    ViewManStandIn host;
+    host.setWritingStyle(true);
+    ProbeGraphic styled("Styled", nullptr, &host);
     EXPECT_EQ(graphicScriptOf(styled), "\n\nGRAPHIC name='Styled' path='0' type='no type'");
 }
 

@@ -29,8 +29,8 @@ public:
 
 class SolidGraphic : public QV_Graphic {
 public:
-    SolidGraphic(QV_ViewMan* viewMan, const char* name, uint32_t rgba, float w = 20, float h = 20)
-        : QV_Graphic(viewMan, 0), rgba_(rgba) {
+    SolidGraphic(QV_ViewMan* host, const char* name, uint32_t rgba, float w = 20, float h = 20)
+        : QV_Graphic(host, 0), rgba_(rgba) {
         setName(name);
         width_ = w;
         height_ = h;

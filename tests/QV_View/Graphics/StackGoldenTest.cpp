@@ -11,21 +11,21 @@ namespace StackGoldenTests {
 
 TEST(StackGolden, TwoFoldersMultiplyAndHSV) {
     for (int scale : {1, 2}) {
-        StackViewMan viewMan;
-        viewMan.setGUIScale(float(scale));
-        auto* stack = new QV_View_StackGraphic(&viewMan, 0);
-        viewMan.addGraphic(stack);
+        StackViewMan host;
+        host.setGUIScale(float(scale));
+        auto* stack = new QV_View_StackGraphic(&host, 0);
+        host.addGraphic(stack);
         auto* root = new QV_View_StackFolder();
         stack->addElement(root);
         const auto image = [&](QV_View_StackFolder* folder, QV_Graphic* graphic, QV_Rect r, int mode) {
-            viewMan.addGraphic(graphic);
+            host.addGraphic(graphic);
             auto* e = new QV_View_StackImage();
             e->setGraphic(graphic, nullptr);
             e->getBounds() = r;
             e->setBlendMode(mode);
             folder->add(e);
         };
-        auto* hsv = new QV_View_StackHSV(&viewMan, 0);
+        auto* hsv = new QV_View_StackHSV(&host, 0);
         hsv->hue = 60;
         hsv->saturation = -20;
         image(root, hsv, {0, 0, 64, 48}, 1);
@@ -34,9 +34,9 @@ TEST(StackGolden, TwoFoldersMultiplyAndHSV) {
         upper->setOpacity(70);
         root->add(upper);
         root->add(lower);
-        image(upper, new SolidGraphic(&viewMan, "veil", 0x40C0FFFFu), {20, 10, 36, 30}, 2);
-        image(lower, new SolidGraphic(&viewMan, "ground", 0xE08030FFu), {4, 4, 40, 32}, 1);
-        image(lower, new SolidGraphic(&viewMan, "spot", 0x30A050C0u), {30, 20, 30, 24}, 1);
+        image(upper, new SolidGraphic(&host, "veil", 0x40C0FFFFu), {20, 10, 36, 30}, 2);
+        image(lower, new SolidGraphic(&host, "ground", 0xE08030FFu), {4, 4, 40, 32}, 1);
+        image(lower, new SolidGraphic(&host, "spot", 0x30A050C0u), {30, 20, 30, 24}, 1);
         const QV_Rect rect{0, 0, 64, 48};
         stack->setSize(rect);
         SoftwareContext target;

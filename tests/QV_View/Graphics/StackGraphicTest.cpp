@@ -19,19 +19,19 @@ namespace {
 constexpr uint32_t kStackRed = 0xFF0000FFu, kStackGreen = 0x00FF00FFu, kStackBlue = 0x0000FFFFu, kStackWhite = 0xFFFFFFFFu;
 
 struct GraphicStackScene {
-    StackViewMan viewMan;
-    QV_View_StackGraphic* stack = new QV_View_StackGraphic(&viewMan, 0);
+    StackViewMan host;
+    QV_View_StackGraphic* stack = new QV_View_StackGraphic(&host, 0);
     QV_View_StackFolder* root = new QV_View_StackFolder();
     SoftwareContext target;
 
     GraphicStackScene() {
-        viewMan.addGraphic(stack);
+        host.addGraphic(stack);
         stack->addElement(root);
         fillContext(target, 100, 40);
     }
     QV_Graphic* solid(const char* name, uint32_t rgba) {
-        auto* graphic = new SolidGraphic(&viewMan, name, rgba);
-        viewMan.addGraphic(graphic);
+        auto* graphic = new SolidGraphic(&host, name, rgba);
+        host.addGraphic(graphic);
         return graphic;
     }
     // An image element of the graphic at the rect, appended as the last child of the folder.
@@ -50,8 +50,8 @@ struct GraphicStackScene {
 };
 
 TEST(StackPainting, EmptyStackOnlyLogs) {
-    StackViewMan viewMan;
-    QV_View_StackGraphic stack(&viewMan, 0);
+    StackViewMan host;
+    QV_View_StackGraphic stack(&host, 0);
     SoftwareContext target;
     fillContext(target, 4, 4);
     LogCapture log;
@@ -94,9 +94,9 @@ TEST(StackPainting, BlurFiltersOnlyTheLaterSiblings) {
     // The edge of a sharp square, with the blur as first child, as last child and absent.
     auto edgeAlpha = [](int blurPlace) {
         GraphicStackScene s;
-        auto* blur = new QV_View_StackBlur(&s.viewMan, 0);
+        auto* blur = new QV_View_StackBlur(&s.host, 0);
         blur->amount = 50;
-        s.viewMan.addGraphic(blur);
+        s.host.addGraphic(blur);
         if (blurPlace == 0) s.image(s.root, blur, {0, 0, 100, 40});
         s.image(s.root, s.solid("w", kStackWhite), {40, 0, 20, 40});
         if (blurPlace == 1) s.image(s.root, blur, {0, 0, 100, 40});
@@ -111,8 +111,8 @@ TEST(StackPainting, BlurFiltersOnlyTheLaterSiblings) {
 }
 
 TEST(StackPainting, ImageRootAndOversizedLayersDrawNothing) {
-    StackViewMan viewMan;
-    QV_View_StackGraphic stack(&viewMan, 0);
+    StackViewMan host;
+    QV_View_StackGraphic stack(&host, 0);
     auto* image = new QV_View_StackImage();
     stack.addElement(image);
     SoftwareContext target;
@@ -121,10 +121,10 @@ TEST(StackPainting, ImageRootAndOversizedLayersDrawNothing) {
     stack.paint(&target, &rect, 0, 0, 0, 0, 1);
     EXPECT_EQ(target.countNonZero(), 0);
 
-    QV_View_StackGraphic big(&viewMan, 0);
+    QV_View_StackGraphic big(&host, 0);
     auto* folder = new QV_View_StackFolder();
     big.addElement(folder);
-    viewMan.setGUIScale(2.0f);
+    host.setGUIScale(2.0f);
     LogCapture log;
     big.setSize({0, 0, 5000, 10});
     EXPECT_EQ(folder->getLayer(), nullptr);
@@ -201,8 +201,8 @@ TEST(StackTree, AddElementPlacesBeforeTheSelectionOrFirstInTheRoot) {
 }
 
 TEST(StackTree, ImageTakesTheGraphicsNameAndIsCentred) {
-    StackViewMan viewMan;
-    SolidGraphic graphic(&viewMan, "knob", kStackRed, 30, 10);
+    StackViewMan host;
+    SolidGraphic graphic(&host, "knob", kStackRed, 30, 10);
     QV_View_StackImage image;
     const QV_Rect rect{0, 0, 100, 40};
     image.setGraphic(&graphic, &rect);
@@ -231,16 +231,16 @@ TEST(StackScript, WrittenStackReadsBackToTheSameText) {
     folder->setBlendMode(3);
     s.root->add(folder);
     s.image(folder, s.solid("dot", kStackRed), {3, 4, 20, 10})->setBlendMode(2);
-    auto* hsv = new QV_View_StackHSV(&s.viewMan, 0);
+    auto* hsv = new QV_View_StackHSV(&s.host, 0);
     hsv->hue = 30;
-    s.viewMan.addGraphic(hsv);
+    s.host.addGraphic(hsv);
     s.image(s.root, hsv, {0, 0, 100, 40});
     s.image(s.root, s.solid("square", kStackBlue), {10, 10, 5, 5});
     const std::string first = writtenText([&](FILE* f) { s.stack->writeScriptTail(f); });
     EXPECT_NE(first.find("name='Blendmode' id='3' value='multiply'"), std::string::npos) << first;
     EXPECT_NE(first.find("name='Hue' id='4' value='30.00'"), std::string::npos) << first;
 
-    QV_View_StackGraphic copy(&s.viewMan, 0);
+    QV_View_StackGraphic copy(&s.host, 0);
     copy.setName(s.stack->getName());
     readStackLines(copy, first);
     const std::string second = writtenText([&](FILE* f) { copy.writeScriptTail(f); });
@@ -308,7 +308,7 @@ TEST(StackScript, TheScriptLoaderBuildsTheTree) {
         "GR_PROPERTY graphic='S' name='Parent' id='2' value='Root'\n"
         "GR_PROPERTY graphic='S' name='Opacity' id='2' value='40'\n"
         "GR_PROPERTY graphic='S' name='Blendmode' id='2' value='screen'\n");
-    auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.viewMan.findGraphic("S"));
+    auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.host.findGraphic("S"));
     ASSERT_NE(stack, nullptr);
     ASSERT_NE(stack->getRoot(), nullptr);
     EXPECT_STREQ(stack->getRoot()->getName(), "Root");
@@ -320,10 +320,10 @@ TEST(StackScript, TheScriptLoaderBuildsTheTree) {
 }
 
 TEST(StackScript, StacksAreNumberedByTheNamesTheEditorKnows) {
-    StackViewMan viewMan;
-    auto* first = new QV_View_StackGraphic(&viewMan, 0);
-    viewMan.addGraphic(first);
-    QV_View_StackGraphic second(&viewMan, 0);
+    StackViewMan host;
+    auto* first = new QV_View_StackGraphic(&host, 0);
+    host.addGraphic(first);
+    QV_View_StackGraphic second(&host, 0);
     EXPECT_STREQ(first->getName(), "Stack 1");
     EXPECT_STREQ(second.getName(), "Stack 2");
     EXPECT_EQ(second.getBitmapFlag(), 3);

@@ -155,7 +155,7 @@ class TableControl : public QV_ViewControl {
 public:
     using Tables = ControlTables;
 
-    TableControl(QV_ControlHost* viewMan, const QV_Rect& bounds, Tables tables = {}) : QV_ViewControl(viewMan, bounds) {
+    TableControl(QV_ControlHost* host, const QV_Rect& bounds, Tables tables = {}) : QV_ViewControl(host, bounds) {
         // Like a control type's static tables, these outlive the control (the base still reads them while it goes).
         Kept& kept = *keptTables().emplace_back(std::make_unique<Kept>(Kept{std::move(tables), {}, {}}));
         kept.colourNames = names(kept.tables.colours);
@@ -247,26 +247,26 @@ inline QV_PortDescriptor port(int32_t index, const char* name, const int32_t* ty
 template <typename ViewMan>
 struct BasicEditor {
     FakeControlInterface engine;
-    ViewMan viewMan{&engine};
+    ViewMan host{&engine};
     QV_ViewControl* root = nullptr;
 
     BasicEditor() {
-        root = new TableControl(&viewMan, {0, 0, 400, 300});
+        root = new TableControl(&host, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
     // Adds a visible control of those tables to the parent (default: the root), out of edit mode.
     TableControl* add(const QV_Rect& bounds, TableControl::Tables tables = {}, QV_ViewControl* parent = nullptr) {
-        auto* control = new TableControl(&viewMan, bounds, std::move(tables));
+        auto* control = new TableControl(&host, bounds, std::move(tables));
         control->setEditMode(false);
         (parent ? parent : root)->addControl(control, QV_ViewControl::kAllLayers, false);
         return control;
     }
     void leaveEditMode() { root->setEditMode(false); }
     void select(std::initializer_list<QV_ViewControl*> controls) {
-        viewMan.setEditRoot(root);
-        for (QV_ViewControl* control : controls) viewMan.selectControl(control, true);
+        host.setEditRoot(root);
+        for (QV_ViewControl* control : controls) host.selectControl(control, true);
     }
 };
 using Editor = BasicEditor<ControlViewMan>;

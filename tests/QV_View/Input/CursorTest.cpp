@@ -46,8 +46,8 @@ public:
 // A control that shows cursors of its own.
 class CursorUser : public ControlFixtures::TableControl, public QV_CursorProtocol {
 public:
-    CursorUser(QV_ViewMan* viewMan, std::vector<std::string> names)
-        : TableControl(viewMan, {0, 0, 10, 10}), names_(std::move(names)) {}
+    CursorUser(QV_ViewMan* host, std::vector<std::string> names)
+        : TableControl(host, {0, 0, 10, 10}), names_(std::move(names)) {}
     std::vector<std::string> getUsedCursorNames() const override { return names_; }
 
 private:
@@ -175,35 +175,35 @@ TEST(Cursor, SetSkipsTheCurrentPointerAndNestedHidingRestoresTheArrow) {
 
 TEST(Cursor, ViewManagerShowsTheArrowForNoneAndAfterAnotherCursor) {
     ControlFixtures::BasicEditor<CursorViewMan> editor;
-    QV_ViewMan& viewMan = editor.viewMan;
+    QV_ViewMan& host = editor.host;
     for (int index : {0, 2}) {
         QV_Cursor cursor;
         QV_Cursor::createSystemCursor(cursor, index);
-        viewMan.addCursor(std::move(cursor));
+        host.addCursor(std::move(cursor));
     }
     auto graphic = cursorGraphic(4, 4, "PenImage");
-    viewMan.addCursor(QV_Cursor("Tool.Pen", graphic.get(), {0, 0}, {}, false));
-    QV_Cursor* pen = viewMan.getCursor("Tool.Pen");
-    QV_Cursor* arrow = viewMan.getDefaultCursor();
+    host.addCursor(QV_Cursor("Tool.Pen", graphic.get(), {0, 0}, {}, false));
+    QV_Cursor* pen = host.getCursor("Tool.Pen");
+    QV_Cursor* arrow = host.getDefaultCursor();
 
     RecordingCursorWindow window;
     Platform::AppKit::CursorFollowing following(window);
     window.shown.clear();
-    EXPECT_EQ(viewMan.setCursor(pen), pen);
-    EXPECT_EQ(viewMan.setCursor(nullptr), nullptr);  // none shows the default arrow
-    EXPECT_EQ(viewMan.setCursor(arrow), nullptr);    // the arrow is stored as none and already shown
-    viewMan.setCursorByName("System.DragCopy");
-    viewMan.setCursor(arrow);                        // shown again after another cursor
+    EXPECT_EQ(host.setCursor(pen), pen);
+    EXPECT_EQ(host.setCursor(nullptr), nullptr);  // none shows the default arrow
+    EXPECT_EQ(host.setCursor(arrow), nullptr);    // the arrow is stored as none and already shown
+    host.setCursorByName("System.DragCopy");
+    host.setCursor(arrow);                        // shown again after another cursor
     EXPECT_EQ(window.shown, (std::vector<std::string>{"Tool.Pen", "left_ptr", "copy", "left_ptr"}));
-    EXPECT_EQ(viewMan.getCurrentCursor(), nullptr);
+    EXPECT_EQ(host.getCurrentCursor(), nullptr);
 }
 
 TEST(Cursor, CollectsTheNamesControlsUseSortedAndOnce) {
     ControlFixtures::Editor editor;
     EXPECT_TRUE(QV_Cursor::collectCursorNames(editor.root).empty());
     editor.add({0, 0, 50, 50});
-    auto* first = new CursorUser(&editor.viewMan, {"Uno.Pen", "Uno.Arrow"});
-    auto* nested = new CursorUser(&editor.viewMan, {"Uno.Arrow", "Alpha"});
+    auto* first = new CursorUser(&editor.host, {"Uno.Pen", "Uno.Arrow"});
+    auto* nested = new CursorUser(&editor.host, {"Uno.Arrow", "Alpha"});
     editor.root->addControl(first, QV_ViewControl::kAllLayers, false);
     first->addControl(nested, QV_ViewControl::kAllLayers, false);
     EXPECT_EQ(QV_Cursor::collectCursorNames(editor.root),

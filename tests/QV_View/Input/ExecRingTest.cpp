@@ -28,9 +28,9 @@ QV_ParameterPort portCounting(int& runs) {
     return port;
 }
 
-void changeFromAnotherThread(QV_ViewMan& viewMan, QV_ParameterPort& port, int times) {
+void changeFromAnotherThread(QV_ViewMan& host, QV_ParameterPort& port, int times) {
     std::thread([&] {
-        for (int i = 0; i < times; ++i) viewMan.addParameterPortExec(&port);
+        for (int i = 0; i < times; ++i) host.addParameterPortExec(&port);
     }).join();
 }
 
@@ -39,7 +39,7 @@ class ExecRingEditor : public ::testing::Test {
 protected:
     LogCapture log;
     FakeEngineInterface engine;
-    ProductViewMan viewMan{&engine};
+    ProductViewMan host{&engine};
     int runs = 0;
     QV_ParameterPort port = portCounting(runs);
 };
@@ -47,43 +47,43 @@ protected:
 }  // namespace
 
 TEST_F(ExecRingEditor, OffThreadChangesFillTheRingUntilTheTickDrainsIt) {
-    changeFromAnotherThread(viewMan, port, kCapacity + 1);
+    changeFromAnotherThread(host, port, kCapacity + 1);
     EXPECT_EQ(log.count(kFullLine), 1u);
-    EXPECT_TRUE(viewMan.getContext()->getExecs().empty());
-    viewMan.drainParameterPortExecs();
-    viewMan.runExecs();
+    EXPECT_TRUE(host.getContext()->getExecs().empty());
+    host.drainParameterPortExecs();
+    host.runExecs();
     EXPECT_EQ(runs, kCapacity);
 
     log.clear();
-    changeFromAnotherThread(viewMan, port, kCapacity);  // positions keep growing across the lap
+    changeFromAnotherThread(host, port, kCapacity);  // positions keep growing across the lap
     EXPECT_FALSE(log.contains(kFullLine));
-    viewMan.drainParameterPortExecs();
-    viewMan.runExecs();
+    host.drainParameterPortExecs();
+    host.runExecs();
     EXPECT_EQ(runs, 2 * kCapacity);
 }
 
 TEST_F(ExecRingEditor, AChangeOnTheGuiThreadQueuesItsItemsDirectly) {
-    for (int i = 0; i < kCapacity + 1; ++i) viewMan.addParameterPortExec(&port);
+    for (int i = 0; i < kCapacity + 1; ++i) host.addParameterPortExec(&port);
     EXPECT_FALSE(log.contains(kFullLine));
-    EXPECT_EQ(viewMan.getContext()->getExecs().size(), size_t(kCapacity + 1));
-    EXPECT_EQ(viewMan.getContext()->getExecRing().pop(), nullptr);
+    EXPECT_EQ(host.getContext()->getExecs().size(), size_t(kCapacity + 1));
+    EXPECT_EQ(host.getContext()->getExecRing().pop(), nullptr);
 }
 
 TEST_F(ExecRingEditor, QueuedPortsOfAnOwnerAreTakenOverBeforeItsItemsGoAndDiscardedBeforeATreeGoes) {
     port.execs[0].key = 77;
     int otherRuns = 0;
     QV_ParameterPort other = portCounting(otherRuns);
-    changeFromAnotherThread(viewMan, port, 3);
-    changeFromAnotherThread(viewMan, other, 1);
-    viewMan.removeExecsOfOwner(77);
-    viewMan.runExecs();
+    changeFromAnotherThread(host, port, 3);
+    changeFromAnotherThread(host, other, 1);
+    host.removeExecsOfOwner(77);
+    host.runExecs();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(otherRuns, 1);
 
-    changeFromAnotherThread(viewMan, other, 2);
-    viewMan.discardQueuedPorts();
-    viewMan.drainParameterPortExecs();
-    viewMan.runExecs();
+    changeFromAnotherThread(host, other, 2);
+    host.discardQueuedPorts();
+    host.drainParameterPortExecs();
+    host.runExecs();
     EXPECT_EQ(otherRuns, 1);
 }
 

@@ -61,7 +61,7 @@ using namespace menu_model_test;
 
 TEST(MenuModel, ActionsAreNumberedDepthFirstAndTheTableHoldsSeparatorAndSubMenu) {
     ControlFixtures::Editor editor;
-    QV_Menu::Menu menu(&editor.viewMan, 0);
+    QV_Menu::Menu menu(&editor.host, 0);
     QV_Menu::Action* first = menu.addAction("First", true, [] {});
     QV_Menu::Action* second = menu.addAction("Second", true, [] {});
     menu.addSeparator();
@@ -72,13 +72,13 @@ TEST(MenuModel, ActionsAreNumberedDepthFirstAndTheTableHoldsSeparatorAndSubMenu)
     EXPECT_EQ(first->getId(), 0);  // not built yet
 
     // The base view manager shows nothing: the table stays built for a look.
-    editor.viewMan.beginMenu(nullptr, nullptr, 0);
-    editor.viewMan.addMenuModel(&menu, 0);
+    editor.host.beginMenu(nullptr, nullptr, 0);
+    editor.host.addMenuModel(&menu, 0);
     EXPECT_EQ(menu.getNumItems(), 0);  // the view manager took the entries over
     EXPECT_EQ(first->getId(), id(0));
     EXPECT_EQ(second->getId(), 65573);
     EXPECT_EQ(inner->getId(), 131109);
-    QV_MenuTable& table = editor.viewMan.getMenuTable();
+    QV_MenuTable& table = editor.host.getMenuTable();
     ASSERT_EQ(table.getCount(), 5);
     struct Row {
         const char* text;
@@ -91,7 +91,7 @@ TEST(MenuModel, ActionsAreNumberedDepthFirstAndTheTableHoldsSeparatorAndSubMenu)
         EXPECT_EQ(record->flags, rows[i].flags) << i;
         EXPECT_EQ(record->id, rows[i].value) << i;
     }
-    editor.viewMan.endMenu();
+    editor.host.endMenu();
 
     // Found and triggered the same way, straight on a model.
     QV_Menu::Menu again;
@@ -115,7 +115,7 @@ TEST(MenuModel, AlternatesFollowTheirActionAndShowOnlyWithOption) {
         return remove;
     };
     {
-        QV_Menu::Menu menu(&editor.viewMan);
+        QV_Menu::Menu menu(&editor.host);
         QV_Menu::Action* remove = build(menu);
         QV_Menu::Action* alternate = remove->getAlternate();
         ASSERT_NE(alternate, nullptr);
@@ -139,10 +139,10 @@ TEST(MenuModel, AlternatesFollowTheirActionAndShowOnlyWithOption) {
     } cases[] = {{1, true, "Remove All"}, {0, true, nullptr}, {1, false, nullptr}, {0, false, "Remove"}};
     for (const Case& c : cases) {
         ran.clear();
-        QV_Menu::Menu menu(&editor.viewMan);
+        QV_Menu::Menu menu(&editor.host);
         build(menu);
         editor.chooser().queueCommand(id(c.number), c.option);
-        editor.viewMan.openMenu(nullptr, 0, &menu);
+        editor.host.openMenu(nullptr, 0, &menu);
         EXPECT_EQ(ran, c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{})
             << c.number << " option " << c.option;
     }
@@ -190,7 +190,7 @@ TEST(MenuModel, CheckMarksToggleOnlyOnCheckableActions) {
 
 TEST(MenuModel, NothingChosenTellsEveryResultCallbackFalseAndForeignIdsReachTheOwner) {
     ChooserEditor editor;
-    auto* owner = new MenuOwner(&editor.viewMan, {0, 0, 40, 40});
+    auto* owner = new MenuOwner(&editor.host, {0, 0, 40, 40});
     editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     std::vector<std::string> heard;
     auto fill = [&heard](QV_Menu::Menu& menu) {
@@ -214,44 +214,44 @@ TEST(MenuModel, NothingChosenTellsEveryResultCallbackFalseAndForeignIdsReachTheO
     for (const Case& c : cases) {
         heard.clear();
         owner->commands.clear();
-        QV_Menu::Menu menu(&editor.viewMan);
+        QV_Menu::Menu menu(&editor.host);
         fill(menu);
-        editor.viewMan.beginMenu(owner, nullptr, 0);
-        editor.viewMan.addMenuItem(0, 5, "Own", nullptr, 0, 0);
+        editor.host.beginMenu(owner, nullptr, 0);
+        editor.host.addMenuItem(0, 5, "Own", nullptr, 0, 0);
         Platform::AppKit::queueMenuAnswer(c.answer);
-        editor.viewMan.addMenuModel(&menu, 0);
+        editor.host.addMenuModel(&menu, 0);
         EXPECT_EQ(heard, c.heard) << c.answer;
         EXPECT_EQ(owner->commands, c.commands) << c.answer;
     }
 
     // The owner refusing a chosen entry is reported.
     owner->answer = false;
-    QV_Menu::Menu menu(&editor.viewMan);
-    editor.viewMan.beginMenu(owner, nullptr, 0);
-    editor.viewMan.addMenuItem(0, 5, "Own", nullptr, 0, 0);
+    QV_Menu::Menu menu(&editor.host);
+    editor.host.beginMenu(owner, nullptr, 0);
+    editor.host.addMenuItem(0, 5, "Own", nullptr, 0, 0);
     editor.chooser().queuePath("Own");
     testing::internal::CaptureStdout();
-    editor.viewMan.addMenuModel(&menu, 0);
+    editor.host.addMenuModel(&menu, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Control doesn't want to handle Menu :-(\n");
 }
 
 TEST(MenuModel, AMenuOpenedFromACallbackLeavesTheRunningModelAlive) {
     ChooserEditor editor;
     std::vector<std::string> heard;
-    QV_Menu::Menu outer(&editor.viewMan);
+    QV_Menu::Menu outer(&editor.host);
     outer.addAction("Open", true, [&] {
-        QV_Menu::Menu nested(&editor.viewMan);
+        QV_Menu::Menu nested(&editor.host);
         nested.addAction("Inner", true, [&heard] { heard.push_back("Inner"); });
         nested.setResultCallback([&heard](bool result) { heard.push_back(result ? "nested true" : "nested false"); });
-        editor.viewMan.openMenu(nullptr, 0, &nested);
+        editor.host.openMenu(nullptr, 0, &nested);
         heard.push_back("Open");
     });
     outer.setResultCallback([&heard](bool result) { heard.push_back(result ? "outer true" : "outer false"); });
     editor.chooser().queuePath("Open");
     editor.chooser().queuePath("Inner");
-    editor.viewMan.openMenu(nullptr, 0, &outer);
+    editor.host.openMenu(nullptr, 0, &outer);
     EXPECT_EQ(heard, (std::vector<std::string>{"Inner", "nested true", "Open", "outer true"}));
-    EXPECT_FALSE(editor.viewMan.getMenuTable().isBuilding());
+    EXPECT_FALSE(editor.host.getMenuTable().isBuilding());
     EXPECT_EQ(editor.chooser().pendingAnswers(), 0u);
 }
 

@@ -40,31 +40,31 @@ int countOf(const std::string& text, const std::string& piece) {
 
 TEST(MenuTable, SeparatorsNeverStartTheMenuOrFollowEachOther) {
     FakeControlInterface engine;
-    HeadlessViewMan viewMan(&engine);
-    viewMan.beginMenu(nullptr, nullptr, 3);
-    EXPECT_EQ(viewMan.getMenuTable().getRecord(0)->id, 3);
-    EXPECT_STREQ(viewMan.getMenuTable().getRecord(0)->text, "MainMenu");
-    EXPECT_EQ(viewMan.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 0);
-    EXPECT_EQ(viewMan.addMenuItem(0, 1, "One", nullptr, 0, 0), 1);
-    EXPECT_EQ(viewMan.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 2);
-    EXPECT_EQ(viewMan.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 0);
-    const int32_t sub = viewMan.beginSubMenu(0, "More", nullptr, false);
+    HeadlessViewMan host(&engine);
+    host.beginMenu(nullptr, nullptr, 3);
+    EXPECT_EQ(host.getMenuTable().getRecord(0)->id, 3);
+    EXPECT_STREQ(host.getMenuTable().getRecord(0)->text, "MainMenu");
+    EXPECT_EQ(host.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 0);
+    EXPECT_EQ(host.addMenuItem(0, 1, "One", nullptr, 0, 0), 1);
+    EXPECT_EQ(host.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 2);
+    EXPECT_EQ(host.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 0);
+    const int32_t sub = host.beginSubMenu(0, "More", nullptr, false);
     EXPECT_EQ(sub, 1);
-    EXPECT_EQ(viewMan.addMenuItem(sub, 2, "Two", nullptr, QV_MenuTable::kChecked, 9), 4);
-    EXPECT_EQ(viewMan.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 5);  // a separator at the end is kept
-    const QV_MenuItemRecord* two = viewMan.getMenuTable().getRecord(4);
+    EXPECT_EQ(host.addMenuItem(sub, 2, "Two", nullptr, QV_MenuTable::kChecked, 9), 4);
+    EXPECT_EQ(host.addMenuItem(0, 0, "", nullptr, kSeparator, 0), 5);  // a separator at the end is kept
+    const QV_MenuItemRecord* two = host.getMenuTable().getRecord(4);
     EXPECT_EQ(two->flags, QV_MenuTable::kChecked | 1u);
     EXPECT_EQ(two->data, reinterpret_cast<void*>(9));
-    EXPECT_EQ(viewMan.getMenuTable().getRecord(3)->flags, QV_MenuTable::kOpensSubMenu);
-    EXPECT_EQ(viewMan.getMenuBuilder(), &viewMan.getMenuTable());
-    viewMan.endMenu();
+    EXPECT_EQ(host.getMenuTable().getRecord(3)->flags, QV_MenuTable::kOpensSubMenu);
+    EXPECT_EQ(host.getMenuBuilder(), &host.getMenuTable());
+    host.endMenu();
     // Outside a menu a control's builder can only begin one: what it is asked to add goes nowhere.
-    QV_IMenuBuilder* idle = viewMan.getMenuBuilder();
+    QV_IMenuBuilder* idle = host.getMenuBuilder();
     ASSERT_NE(idle, nullptr);
-    EXPECT_NE(idle, &viewMan.getMenuTable());
+    EXPECT_NE(idle, &host.getMenuTable());
     EXPECT_EQ(idle->addMenuItem(0, 1, "stray", 0, 0, nullptr), 0);
     EXPECT_EQ(idle->beginSubMenu(0, "stray", 0, false), 0);
-    EXPECT_FALSE(viewMan.getMenuTable().isBuilding());
+    EXPECT_FALSE(host.getMenuTable().isBuilding());
 }
 
 TEST(MenuTable, AFullTableOverwritesItsLastRecordAndFreesTheOldCopy) {
@@ -94,14 +94,14 @@ TEST(MenuTable, CopiedTextsAreCutAtACharacterBoundaryAndFreedAtTheEnd) {
     const Case cases[] = {{std::string(300, 'a'), 63}, {accents, 62}, {"short", 5}};
     for (const Case& c : cases) {
         FakeControlInterface engine;
-        HeadlessViewMan viewMan(&engine);
-        viewMan.beginMenu(nullptr, nullptr, 0);
-        const int32_t index = viewMan.addMenuItem(0, 0, c.text.c_str(), nullptr, kCopied, 0);
-        const QV_MenuItemRecord* record = viewMan.getMenuTable().getRecord(index);
+        HeadlessViewMan host(&engine);
+        host.beginMenu(nullptr, nullptr, 0);
+        const int32_t index = host.addMenuItem(0, 0, c.text.c_str(), nullptr, kCopied, 0);
+        const QV_MenuItemRecord* record = host.getMenuTable().getRecord(index);
         EXPECT_NE(record->text, c.text.c_str());
         EXPECT_EQ(std::string(record->text), c.text.substr(0, c.kept));
         LogCapture log;
-        viewMan.endMenu();
+        host.endMenu();
         EXPECT_TRUE(log.contains("QV_ViewMan::endMenu() freeing " + c.text.substr(0, c.kept)));
         EXPECT_EQ(record->text, nullptr);
         EXPECT_EQ(record->flags, 0u);
@@ -119,25 +119,25 @@ TEST(MenuTable, SubMenusStopAt255) {
 
 TEST(MenuTable, ChoicesGoToTheModelTheOwnerOrTheSelection) {
     Editor editor;
-    editor.viewMan.setEditRoot(editor.root);
-    auto* owner = new MenuTarget(&editor.viewMan, {0, 0, 50, 50});
-    auto* other = new MenuTarget(&editor.viewMan, {100, 0, 50, 50});
+    editor.host.setEditRoot(editor.root);
+    auto* owner = new MenuTarget(&editor.host, {0, 0, 50, 50});
+    auto* other = new MenuTarget(&editor.host, {100, 0, 50, 50});
     editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(other, QV_ViewControl::kAllLayers, false);
-    QV_ViewMan& viewMan = editor.viewMan;
+    QV_ViewMan& host = editor.host;
     QV_MenuItemRecord record{"x", 0, 4, nullptr};
 
     // Without owner and model nothing takes any choice.
-    viewMan.beginMenu(nullptr, nullptr, 0);
-    for (int32_t index : {0, 1, 5}) EXPECT_FALSE(viewMan.handleMenuResult(nullptr, nullptr, 0, index, &record));
-    viewMan.endMenu();
+    host.beginMenu(nullptr, nullptr, 0);
+    for (int32_t index : {0, 1, 5}) EXPECT_FALSE(host.handleMenuResult(nullptr, nullptr, 0, index, &record));
+    host.endMenu();
 
     // The owner alone, then every selected control for entries meant for the selection.
-    EXPECT_TRUE(viewMan.handleMenuResult(owner, nullptr, 0, 1, &record));
+    EXPECT_TRUE(host.handleMenuResult(owner, nullptr, 0, 1, &record));
     EXPECT_EQ(owner->commands, std::vector<int32_t>{4});
     editor.select({owner, other});
     record.flags = QV_MenuTable::kToSelection;
-    EXPECT_TRUE(viewMan.handleMenuResult(owner, nullptr, 0, 1, &record));
+    EXPECT_TRUE(host.handleMenuResult(owner, nullptr, 0, 1, &record));
     EXPECT_EQ(owner->commands.size(), 2u);
     EXPECT_EQ(other->commands, std::vector<int32_t>{4});
 
@@ -147,14 +147,14 @@ TEST(MenuTable, ChoicesGoToTheModelTheOwnerOrTheSelection) {
     model.addAction("Cut", true, [&ran] { ran.push_back("Cut"); });
     model.addSeparator();
     model.addAction("Paste", true, [&ran] { ran.push_back("Paste"); });
-    viewMan.openMenu(nullptr, 0, &model);
-    QV_MenuTable& table = viewMan.getMenuTable();
+    host.openMenu(nullptr, 0, &model);
+    QV_MenuTable& table = host.getMenuTable();
     ASSERT_EQ(table.getCount(), 3);
     EXPECT_STREQ(table.getRecord(3)->text, "Paste");
     EXPECT_EQ(table.getRecord(3)->id, (1 << 16) | 37);
-    EXPECT_TRUE(viewMan.handleMenuResult(nullptr, nullptr, 0, 3, table.getRecord(3)));
+    EXPECT_TRUE(host.handleMenuResult(nullptr, nullptr, 0, 3, table.getRecord(3)));
     EXPECT_EQ(ran, std::vector<std::string>{"Paste"});
-    viewMan.endMenu();
+    host.endMenu();
 }
 
 TEST(MenuTable, GraphicGroupsAndButtonActions) {
@@ -169,33 +169,33 @@ TEST(MenuTable, GraphicGroupsAndButtonActions) {
     EXPECT_EQ(actions.front().code, 0x6E657072u);  // 'nepr'
     EXPECT_STREQ(actions.back().name, "submit to vost");
     FakeControlInterface engine;
-    HeadlessViewMan viewMan(&engine);
-    viewMan.beginMenu(nullptr, nullptr, 0);
-    viewMan.addButtonActionMenuItems(0, 77);
-    QV_MenuTable& table = viewMan.getMenuTable();
+    HeadlessViewMan host(&engine);
+    host.beginMenu(nullptr, nullptr, 0);
+    host.addButtonActionMenuItems(0, 77);
+    QV_MenuTable& table = host.getMenuTable();
     ASSERT_EQ(table.getCount(), QV_ViewMan::kButtonActionCount);
     EXPECT_STREQ(table.getRecord(16)->text, "set all params for MPE");
     EXPECT_EQ(table.getRecord(16)->id, 77);
     EXPECT_EQ(table.getRecord(16)->data, &actions[15]);
-    viewMan.endMenu();
+    host.endMenu();
 }
 
 TEST(MenuTable, GraphicsMenuFilesGraphicsByGroupSortedByName) {
     FakeControlInterface engine;
-    HeadlessViewMan viewMan(&engine);
+    HeadlessViewMan host(&engine);
     auto* knob = new CountingGraphic("knob");
     auto* arrow = new CountingGraphic("Arrow");
-    knob->setHost(viewMan.getObjectHost());
-    arrow->setHost(viewMan.getObjectHost());
-    viewMan.beginMenu(nullptr, nullptr, 0);
-    viewMan.addGraphicsMenu(0, 5);
-    QV_MenuTable& table = viewMan.getMenuTable();
+    knob->setHost(host.getObjectHost());
+    arrow->setHost(host.getObjectHost());
+    host.beginMenu(nullptr, nullptr, 0);
+    host.addGraphicsMenu(0, 5);
+    QV_MenuTable& table = host.getMenuTable();
     ASSERT_EQ(table.getCount(), 11);  // nine group sub-menus, then the graphics
     EXPECT_STREQ(table.getRecord(1)->text, "Shapes");
     EXPECT_STREQ(table.getRecord(10)->text, "Arrow");
     EXPECT_STREQ(table.getRecord(11)->text, "knob");
     EXPECT_EQ(table.getIcon(11), knob);
-    viewMan.endMenu();
+    host.endMenu();
     delete knob;
     delete arrow;
 }

@@ -70,17 +70,17 @@ public:
 
 struct UndoEditor {
     FakeControlInterface engine;
-    ButtonViewMan viewMan{&engine};
+    ButtonViewMan host{&engine};
     int value = 0;
 
     UndoEditor() {
-        auto* root = new TableControl(&viewMan, {0, 0, 100, 100});
-        viewMan.setRootControl(root);
+        auto* root = new TableControl(&host, {0, 0, 100, 100});
+        host.setRootControl(root);
     }
     void change(int to) {
-        viewMan.addUndoObject(new ValueRecord(value));
+        host.addUndoObject(new ValueRecord(value));
         value = to;
-        viewMan.closeUndoStep();
+        host.closeUndoStep();
     }
 };
 
@@ -100,12 +100,12 @@ public:
 TEST(UndoHistory, KeepsThirtyStepsAndUndoesBackToTheFirst) {
     UndoEditor editor;
     for (int step = 1; step <= 31; ++step) editor.change(step);
-    EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 30);
-    for (int i = 0; i < 30; ++i) editor.viewMan.undo();
+    EXPECT_EQ(editor.host.getUndoHistory().countSteps(), 30);
+    for (int i = 0; i < 30; ++i) editor.host.undo();
     EXPECT_EQ(editor.value, 1);
-    editor.viewMan.undo();
+    editor.host.undo();
     EXPECT_EQ(editor.value, 1);
-    editor.viewMan.redo();
+    editor.host.redo();
     EXPECT_EQ(editor.value, 2);
 }
 
@@ -118,12 +118,12 @@ TEST(UndoHistory, NewChangesDropTheRedoTail) {
         UndoEditor editor;
         for (int step = 1; step <= 3; ++step) editor.change(step);
         LogCapture log;
-        for (int i = 0; i < c.undos; ++i) editor.viewMan.undo();
+        for (int i = 0; i < c.undos; ++i) editor.host.undo();
         EXPECT_EQ(log.count("undo!\n"), size_t(c.undos));
         editor.change(10);
-        EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), c.stepsAfter);
-        EXPECT_FALSE(editor.viewMan.getUndoHistory().canRedo());
-        editor.viewMan.redo();
+        EXPECT_EQ(editor.host.getUndoHistory().countSteps(), c.stepsAfter);
+        EXPECT_FALSE(editor.host.getUndoHistory().canRedo());
+        editor.host.redo();
         EXPECT_EQ(editor.value, 10);
     }
 }
@@ -131,47 +131,47 @@ TEST(UndoHistory, NewChangesDropTheRedoTail) {
 TEST(UndoHistory, ButtonsShowWhatIsPossibleAndUnchangedStepsLeaveThemAlone) {
     UndoEditor editor;
     CountingGraphic undoLight("UndoHighlight"), redoLight("RedoHighlight");
-    editor.viewMan.graphics = {{"UndoHighlight", &undoLight}, {"RedoHighlight", &redoLight}};
-    auto* undoButton = new TableControl(&editor.viewMan, {0, 0, 10, 10}, {{}, {}, {}, {"graphic"}});
-    auto* redoButton = new TableControl(&editor.viewMan, {10, 0, 10, 10}, {{}, {}, {}, {"graphic"}});
+    editor.host.graphics = {{"UndoHighlight", &undoLight}, {"RedoHighlight", &redoLight}};
+    auto* undoButton = new TableControl(&editor.host, {0, 0, 10, 10}, {{}, {}, {}, {"graphic"}});
+    auto* redoButton = new TableControl(&editor.host, {10, 0, 10, 10}, {{}, {}, {}, {"graphic"}});
     undoButton->setName("UndoButton");
     redoButton->setName("RedoButton");
-    editor.viewMan.getRootViewControl()->addControl(undoButton, QV_ViewControl::kAllLayers, false);
-    editor.viewMan.getRootViewControl()->addControl(redoButton, QV_ViewControl::kAllLayers, false);
+    editor.host.getRootViewControl()->addControl(undoButton, QV_ViewControl::kAllLayers, false);
+    editor.host.getRootViewControl()->addControl(redoButton, QV_ViewControl::kAllLayers, false);
 
     editor.change(1);
     EXPECT_EQ(undoButton->getGraphic(0), &undoLight);
     EXPECT_EQ(redoButton->getGraphic(0), nullptr);
     editor.change(1);  // nothing changed
-    EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 1);
+    EXPECT_EQ(editor.host.getUndoHistory().countSteps(), 1);
     EXPECT_EQ(undoButton->getGraphic(0), &undoLight);
-    editor.viewMan.undo();
+    editor.host.undo();
     EXPECT_EQ(undoButton->getGraphic(0), nullptr);
     EXPECT_EQ(redoButton->getGraphic(0), &redoLight);
 
     const int redraws = undoButton->getRedrawCount();
-    editor.viewMan.closeUndoStep();  // without open step the buttons are left alone
+    editor.host.closeUndoStep();  // without open step the buttons are left alone
     EXPECT_EQ(undoButton->getRedrawCount(), redraws);
 }
 
 TEST(UndoHistory, WorksWithoutUndoButtonsAndFlushes) {
     UndoEditor editor;
     editor.change(4);
-    editor.viewMan.undo();
+    editor.host.undo();
     EXPECT_EQ(editor.value, 0);
     LogCapture log;
-    editor.viewMan.flushUndoHistory();
+    editor.host.flushUndoHistory();
     EXPECT_TRUE(log.contains("flushing Undo History"));
-    EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 0);
+    EXPECT_EQ(editor.host.getUndoHistory().countSteps(), 0);
 }
 
 TEST(UndoHistory, AStepThatFallsOffDeletesWhatItKeptOnce) {
     int deletions = 0;
     {
         UndoEditor editor;
-        editor.viewMan.addUndoObject(new KeepingRecord(editor.value, deletions));
+        editor.host.addUndoObject(new KeepingRecord(editor.value, deletions));
         editor.value = 1;
-        editor.viewMan.closeUndoStep();
+        editor.host.closeUndoStep();
         for (int step = 2; step <= 30; ++step) editor.change(step);
         EXPECT_EQ(deletions, 0);
         editor.change(31);
@@ -182,13 +182,13 @@ TEST(UndoHistory, AStepThatFallsOffDeletesWhatItKeptOnce) {
 
 TEST(UndoHistory, StepsLeftOpenCloseBeforeUndo) {
     UndoEditor editor;
-    editor.viewMan.addUndoObject(new ValueRecord(editor.value));
-    editor.viewMan.addUndoObject(new ValueRecord(editor.value));
+    editor.host.addUndoObject(new ValueRecord(editor.value));
+    editor.host.addUndoObject(new ValueRecord(editor.value));
     editor.value = 5;
-    editor.viewMan.setUndoStepOpen(true);
-    editor.viewMan.undo();
+    editor.host.setUndoStepOpen(true);
+    editor.host.undo();
     EXPECT_EQ(editor.value, 0);
-    EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 1);
+    EXPECT_EQ(editor.host.getUndoHistory().countSteps(), 1);
 }
 
 TEST(TextInput, TheDialogCutsConfirmedTextsAndReportsCancels) {
@@ -205,38 +205,38 @@ TEST(TextInput, TheDialogCutsConfirmedTextsAndReportsCancels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button + " " + c.typed);
         UndoEditor editor;
-        TextClient client(&editor.viewMan, {0, 0, 10, 10});
+        TextClient client(&editor.host, {0, 0, 10, 10});
         char buffer[8] = "start";
-        editor.viewMan.startTextInputInplace(&client, 8, buffer, 77);
-        ASSERT_EQ(editor.viewMan.dialogs, std::vector<std::string>{"QV_View.TextInput"});
-        EXPECT_EQ(editor.viewMan.shown.at("NameText"), "start");
-        EXPECT_EQ(editor.viewMan.shown.at("NameSize"), "8");
-        editor.viewMan.startTextInputInplace(&client, 8, buffer, 78);  // one at a time
-        EXPECT_EQ(editor.viewMan.dialogs.size(), 1u);
-        editor.viewMan.answer(c.button, {{"NameText", c.typed}, {"NameSize", "8"}});
+        editor.host.startTextInputInplace(&client, 8, buffer, 77);
+        ASSERT_EQ(editor.host.dialogs, std::vector<std::string>{"QV_View.TextInput"});
+        EXPECT_EQ(editor.host.shown.at("NameText"), "start");
+        EXPECT_EQ(editor.host.shown.at("NameSize"), "8");
+        editor.host.startTextInputInplace(&client, 8, buffer, 78);  // one at a time
+        EXPECT_EQ(editor.host.dialogs.size(), 1u);
+        editor.host.answer(c.button, {{"NameText", c.typed}, {"NameSize", "8"}});
         EXPECT_EQ(std::string(buffer), c.buffer);
         EXPECT_EQ(client.ended, (std::vector<std::pair<int32_t, uintptr_t>>{{c.argument, 77}}));
-        EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
+        EXPECT_EQ(editor.host.getTextInputMode(), 0);
     }
 }
 
 TEST(TextInput, AbortTellsTheControlAndReturnConfirms) {
     UndoEditor editor;
-    TextClient client(&editor.viewMan, {0, 0, 10, 10});
+    TextClient client(&editor.host, {0, 0, 10, 10});
     char buffer[32] = "name";
-    editor.viewMan.startTextInput(&client, 32, buffer, 5);
-    EXPECT_EQ(editor.viewMan.getTextInputCount(), 1);
+    editor.host.startTextInput(&client, 32, buffer, 5);
+    EXPECT_EQ(editor.host.getTextInputCount(), 1);
     LogCapture log;
-    editor.viewMan.abortTextInput(true);
+    editor.host.abortTextInput(true);
     EXPECT_EQ(client.ended, (std::vector<std::pair<int32_t, uintptr_t>>{{1, 5}}));
-    EXPECT_EQ(editor.viewMan.getTextInputCount(), 0);
+    EXPECT_EQ(editor.host.getTextInputCount(), 0);
     EXPECT_TRUE(log.contains("QV_ViewMan::abortTextInput called"));
 
-    editor.viewMan.setModal(true);
-    editor.viewMan.setTextInputMode(1);
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent(13, 0));
-    EXPECT_FALSE(editor.viewMan.handleKeyEvent('a', 0));
-    EXPECT_EQ(editor.viewMan.confirmations, 1);
+    editor.host.setModal(true);
+    editor.host.setTextInputMode(1);
+    EXPECT_TRUE(editor.host.handleKeyEvent(13, 0));
+    EXPECT_FALSE(editor.host.handleKeyEvent('a', 0));
+    EXPECT_EQ(editor.host.confirmations, 1);
 }
 
 }  // namespace UndoHistoryTests

@@ -21,8 +21,8 @@ namespace {
 // A control of a named type that keeps the commands the reader hands it.
 class ScriptLineControl : public TableControl {
 public:
-    ScriptLineControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* type, ControlTables tables = {})
-        : TableControl(viewMan, bounds, std::move(tables)), type_(type) {}
+    ScriptLineControl(QV_ControlHost* host, const QV_Rect& bounds, const char* type, ControlTables tables = {})
+        : TableControl(host, bounds, std::move(tables)), type_(type) {}
     const char* getTypeName() const override { return type_; }
     void textCommand(const char* command) override { commands.emplace_back(command); }
     std::vector<std::string> commands;
@@ -59,14 +59,14 @@ TEST(ControlScriptLines, TheControlBlockNamesTypeRelativeBoundsParentMaskSlotsAn
     QV_ParameterInfo volume = parameter(7, "Vol", "Volume", 1);
     volume.moduleID = 1;
     editor.engine.add("OSC1", volume);
-    auto* pane = new ScriptLineControl(&editor.viewMan, {100, 100, 200, 200}, "Pane");
+    auto* pane = new ScriptLineControl(&editor.host, {100, 100, 200, 200}, "Pane");
     pane->setName("Pane 3");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
-    auto* knob = new ScriptLineControl(&editor.viewMan, {110, 120, 48, 48}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {110, 120, 48, 48}, "Knob", scriptLineKnobTables());
     knob->setName("Knob 12");
     pane->addControl(knob, QV_ViewControl::kAllLayers, false);
-    auto* back = new QV_Colour(&editor.viewMan, "panelBack", 0x102030FFu);
-    editor.viewMan.addColour(back);
+    auto* back = new QV_Colour(&editor.host, "panelBack", 0x102030FFu);
+    editor.host.addColour(back);
     knob->setColour(back, 0);
     ASSERT_TRUE(knob->connectParameterPort(1, editor.engine.getParameterInfo(7, false)));
 
@@ -85,13 +85,13 @@ TEST(ControlScriptLines, TheControlBlockNamesTypeRelativeBoundsParentMaskSlotsAn
                   .find("parameter='Vol' valuestring='" + percent->getName() + "'"),
               std::string::npos);
     knob->getPort(1)->converter = nullptr;
-    ScriptLineControl untyped(&editor.viewMan, {0, 0, 10, 10}, "");
+    ScriptLineControl untyped(&editor.host, {0, 0, 10, 10}, "");
     EXPECT_EQ(scriptLinesWrittenBy([&](FILE* file) { untyped.outputControl(file); }), "");
 }
 
 TEST(ControlScriptLines, PropertiesWriteOnlyWhatDiffersFromTheDefault) {
     Editor editor;
-    auto* knob = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     knob->setName("K");
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     float atDefault = 0.5f, fine = 0.25f, coarse = 0.25f;
@@ -107,7 +107,7 @@ TEST(ControlScriptLines, PropertiesWriteOnlyWhatDiffersFromTheDefault) {
         QV_View_Property::integer("count", &count, 0, 10, 3),
         QV_View_Property::text("label", label),
     };
-    auto* source = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* source = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     source->setName("Source");
     editor.root->addControl(source, QV_ViewControl::kAllLayers, false);
     knob->setListener(0, new QV_ListenerRecord{&source->getPortDescriptor(1)->index, source});
@@ -135,9 +135,9 @@ TEST(ControlScriptLines, PropertiesWriteOnlyWhatDiffersFromTheDefault) {
 
 TEST(ControlScriptLines, AControlThatIsNotAliveIsLeftOutWithItsSubtree) {
     Editor editor;
-    auto* first = new ScriptLineControl(&editor.viewMan, {0, 0, 10, 10}, "Pane");
-    auto* inner = new ScriptLineControl(&editor.viewMan, {0, 0, 10, 10}, "Knob");
-    auto* second = new ScriptLineControl(&editor.viewMan, {0, 0, 10, 10}, "Knob");
+    auto* first = new ScriptLineControl(&editor.host, {0, 0, 10, 10}, "Pane");
+    auto* inner = new ScriptLineControl(&editor.host, {0, 0, 10, 10}, "Knob");
+    auto* second = new ScriptLineControl(&editor.host, {0, 0, 10, 10}, "Knob");
     first->setName("First");
     inner->setName("Inner");
     second->setName("Second");
@@ -153,7 +153,7 @@ TEST(ControlScriptLines, AControlThatIsNotAliveIsLeftOutWithItsSubtree) {
 
 TEST(ControlScriptLines, ReadingPropertiesFollowsEachKindsRules) {
     Editor editor;
-    auto* knob = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     static const QV_View_Property::NameCell kModes[] = {"linear", "log", ""};
     float level = 0, twin = 0;
@@ -195,13 +195,13 @@ TEST(ControlScriptLines, ReadingPropertiesFollowsEachKindsRules) {
 
 TEST(ControlScriptLines, SlotLinesAreCheckedAgainstTheSlotCount) {
     Editor editor;
-    auto* knob = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     knob->setName("K");
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
-    auto* back = new QV_Colour(&editor.viewMan, "panelBack", 0x102030FFu);
-    editor.viewMan.addColour(back);
+    auto* back = new QV_Colour(&editor.host, "panelBack", 0x102030FFu);
+    editor.host.addColour(back);
     auto* face = new CountingGraphic("knobFace");
-    editor.viewMan.addGraphic(face);
+    editor.host.addGraphic(face);
 
     knob->setProperty("colours", 1, "panelBack");
     knob->setProperty("graphics", 0, "knobFace");
@@ -224,9 +224,9 @@ TEST(ControlScriptLines, SlotLinesAreCheckedAgainstTheSlotCount) {
 
 TEST(ControlScriptLines, ThePrototypeIsFoundByNameFromTheRoot) {
     Editor editor;
-    auto* knob = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     knob->setName("K");
-    auto* model = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob");
+    auto* model = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob");
     model->setName("Model");
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(model, QV_ViewControl::kAllLayers, false);
@@ -247,20 +247,20 @@ TEST(ControlScriptLines, ParameterLinesBindByPortAndKeepTheBindingOnErrors) {
     Editor editor;
     editor.engine.moduleNames = {"OSC1"};
     QV_ParameterInfo* volume = editor.engine.add("OSC1", parameter(3, "Vol", "Volume", 1));
-    auto* knob = new ScriptLineControl(&editor.viewMan, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
+    auto* knob = new ScriptLineControl(&editor.host, {0, 0, 40, 40}, "Knob", scriptLineKnobTables());
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     auto percent = std::make_unique<QV_ValueToString::PercentConverter>();
     const std::string percentName = percent->getName();
-    ASSERT_EQ(editor.viewMan.registerValueToString(std::move(percent)), nullptr);
+    ASSERT_EQ(editor.host.registerValueToString(std::move(percent)), nullptr);
 
     knob->connectParameter("mod", "OSC1", "Vol", percentName.c_str());
     EXPECT_EQ(knob->getPort(1)->parameter, volume);
-    EXPECT_EQ(knob->getPort(1)->converter, editor.viewMan.findValueToString(percentName.c_str()));
+    EXPECT_EQ(knob->getPort(1)->converter, editor.host.findValueToString(percentName.c_str()));
     knob->connectParameter("mod", "OSC1", "Vol", "no such converter");
     EXPECT_EQ(knob->getPort(1)->parameter, volume);
     EXPECT_EQ(knob->getPort(1)->converter, nullptr);
 
-    knob->getPort(1)->converter = editor.viewMan.findValueToString(percentName.c_str());
+    knob->getPort(1)->converter = editor.host.findValueToString(percentName.c_str());
     LogCapture log;
     knob->connectParameter("nope", "OSC1", "Vol", nullptr);
     knob->connectParameter("mod", "OSC1", "Missing", nullptr);
@@ -274,9 +274,9 @@ TEST(ControlScriptLines, AStyleSaveWritesAnEmptySlotOnlyWhenItsDefaultColourExis
     TempFolder folder;
     ScriptFixture::ScriptEditor editor;
     editor.load("CONTROL type='Pane' name='P' bounds='0 0 100 100' parent='root'\n");
-    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "defaultBorder", 0x102030FFu));
-    editor.viewMan.setSetupPath(folder.file("P.txt"));
-    editor.viewMan.saveScript(true);
+    editor.host.addColour(new QV_Colour(&editor.host, "defaultBorder", 0x102030FFu));
+    editor.host.setSetupPath(folder.file("P.txt"));
+    editor.host.saveScript(true);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_NE(text.find("PROPERTY control='P' name='colours' id='1' value='none'"), std::string::npos);
     EXPECT_EQ(text.find("PROPERTY control='P' name='colours' id='0'"), std::string::npos);

@@ -17,8 +17,8 @@
 
 class StandInControl : public QV_ViewControl {
 public:
-    StandInControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
-        : QV_ViewControl(viewMan, bounds), type_(type) {
+    StandInControl(QV_ControlHost* host, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
+        : QV_ViewControl(host, bounds), type_(type) {
         static constexpr int32_t kStyles[] = {0, 1, 2};
         static const QV_PortDescriptor kPorts[] = {{0, "value", 3, kStyles}};
         static const QV_PortDescriptor kListenerPorts[] = {{0, "listen", 3, kStyles}};

@@ -89,18 +89,18 @@ TEST(EditorStartup, TheGuiScaleComesFromTheInstanceOrTheDefaultSize) {
         StartupEngine engine(names);
         if (c.scale) engine.set("GScale", *c.scale);
         if (c.set) engine.set("GScSet", *c.set);
-        ProductViewMan viewMan(&engine);
-        if (c.defaultSize) viewMan.setPreferenceValue("AllViews", "DefaultUISize", c.defaultSize, 0, 1, false);
+        ProductViewMan host(&engine);
+        if (c.defaultSize) host.setPreferenceValue("AllViews", "DefaultUISize", c.defaultSize, 0, 1, false);
         LogCapture log;
         QV_Rect bounds{0, 0, 640, 480};
-        viewMan.initialize(&bounds);
-        EXPECT_FLOAT_EQ(viewMan.getGUIScale(), c.expected) << c.name;
-        EXPECT_NEAR(viewMan.getInverseGUIScale(), 1.0f / c.expected, 1e-4f) << c.name;
+        host.initialize(&bounds);
+        EXPECT_FLOAT_EQ(host.getGUIScale(), c.expected) << c.name;
+        EXPECT_NEAR(host.getInverseGUIScale(), 1.0f / c.expected, 1e-4f) << c.name;
         EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.text();
         EXPECT_TRUE(log.contains("ERROR(QV_ViewMan::initialize): image path not set.")) << c.name;
         // The gamma preference is created with its default.
-        EXPECT_STREQ(viewMan.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral") << c.name;
-        viewMan.beforeDelete();
+        EXPECT_STREQ(host.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral") << c.name;
+        host.beforeDelete();
     }
 }
 
@@ -119,23 +119,23 @@ TEST(EditorStartup, TheEditorIsFittedToTheScriptOrSizedForEditMode) {
         engine.set("GScSet", 1.0f);
         engine.set("EditorW", 2048.4f);
         engine.set("EditorH", 1024.9f);
-        ProductViewMan viewMan(&engine);
-        viewMan.setPath(QV_ViewMan::kScriptsFolderPath, scripts.path());
-        viewMan.setEditModeAvailable(c.editMode);
+        ProductViewMan host(&engine);
+        host.setPath(QV_ViewMan::kScriptsFolderPath, scripts.path());
+        host.setEditModeAvailable(c.editMode);
         QV_Rect bounds{10, 20, 640, 480};
-        viewMan.initialize(&bounds);
+        host.initialize(&bounds);
         EXPECT_EQ(bounds.w, c.expectedWidth) << c.editMode;
         EXPECT_EQ(bounds.h, c.expectedHeight) << c.editMode;
         if (!c.editMode) {
             const auto* pane = dynamic_cast<QV_ViewControl*>(
-                QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), "MainPane"));
+                QV_GuiObject::findObjectByName(host.getRootViewControl(), "MainPane"));
             ASSERT_NE(pane, nullptr);
             EXPECT_EQ(pane->getBounds().x, 10.0f);
             EXPECT_EQ(pane->getBounds().y, 20.0f);
-            EXPECT_EQ(viewMan.getRootViewControl()->getBounds().w, 800.0f);
+            EXPECT_EQ(host.getRootViewControl()->getBounds().w, 800.0f);
         }
-        EXPECT_EQ(viewMan.isEditModeRequested(), c.editMode);
-        viewMan.beforeDelete();
+        EXPECT_EQ(host.isEditModeRequested(), c.editMode);
+        host.beforeDelete();
     }
 }
 
@@ -160,36 +160,36 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
     }
 
     ScriptFixture::ScriptEngine engine;
-    ProductViewMan viewMan(&engine);
-    viewMan.setPath(QV_ViewMan::kScriptsFolderPath, (kSkin / "Scripts").string());
-    viewMan.setPath(QV_ViewMan::kImagesFolderPath, (kSkin / "Images").string());
-    viewMan.setPath(QV_FontControl::kFontFolderPath, fs::path(kDejaVuSansPath).parent_path().string());
+    ProductViewMan host(&engine);
+    host.setPath(QV_ViewMan::kScriptsFolderPath, (kSkin / "Scripts").string());
+    host.setPath(QV_ViewMan::kImagesFolderPath, (kSkin / "Images").string());
+    host.setPath(QV_FontControl::kFontFolderPath, fs::path(kDejaVuSansPath).parent_path().string());
     LogCapture log;
     QV_Rect bounds{0, 0, 640, 480};
-    viewMan.initialize(&bounds);
+    host.initialize(&bounds);
 
     // The skin's CURSOR line names a vector shape, which no pointer can be made of yet: its one error is expected.
     for (const std::string& line : startupLogLines(log.text()))
         if (line != "ERROR(Cursor::Impl): Could not create Cursor without graphic.") {
             EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
         }
-    ASSERT_NE(viewMan.getTheme(0), nullptr);
-    EXPECT_EQ(viewMan.getTheme(0)->name, "Dark");
-    EXPECT_EQ(viewMan.getTheme(0)->index, 1);
-    EXPECT_EQ(viewMan.getTheme(0)->hasEditorSetup, 1);
-    EXPECT_EQ(viewMan.getTheme(1), nullptr);
+    ASSERT_NE(host.getTheme(0), nullptr);
+    EXPECT_EQ(host.getTheme(0)->name, "Dark");
+    EXPECT_EQ(host.getTheme(0)->index, 1);
+    EXPECT_EQ(host.getTheme(0)->hasEditorSetup, 1);
+    EXPECT_EQ(host.getTheme(1), nullptr);
     EXPECT_TRUE(fs::is_directory(themesFolder() / "Plain" / "Scripts"));
     EXPECT_TRUE(fs::is_empty(themesFolder() / "Plain" / "Scripts"));
-    EXPECT_EQ(*viewMan.getPath(8), (kSkin / "Scripts" / "PreferencesMenu.txt").string());
-    EXPECT_EQ(*viewMan.getPath(9), (kSkin / "Scripts" / "Inject.txt").string());
-    EXPECT_NE(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), "MainPane"), nullptr);
+    EXPECT_EQ(*host.getPath(8), (kSkin / "Scripts" / "PreferencesMenu.txt").string());
+    EXPECT_EQ(*host.getPath(9), (kSkin / "Scripts" / "Inject.txt").string());
+    EXPECT_NE(QV_GuiObject::findObjectByName(host.getRootViewControl(), "MainPane"), nullptr);
     EXPECT_TRUE(log.contains("numInstances 1"));
     EXPECT_TRUE(log.contains("Controls: "));
     EXPECT_TRUE(log.contains("QV_ViewMan::initialize ended "));
-    EXPECT_TRUE(viewMan.isImageLoadRequested());
+    EXPECT_TRUE(host.isImageLoadRequested());
     // The "Presets" list start-up made is the interface's and ticks with this editor: it goes first.
     engine.releaseAttachments();
-    viewMan.beforeDelete();
+    host.beforeDelete();
 }
 
 }  // namespace EditorStartupTests

@@ -91,9 +91,9 @@ TEST_F(EditorTick, TimerClientsAreKeptOnceDroppedWhenTheyAnswerFalseAndMayRemove
 TEST_F(EditorTick, AClientDeletedEarlierInThePassIsNotCalled) {
     // Clients leave the list from their destructors, as the preset lists do; one client's tick may delete another.
     struct SelfRemovingClient final : TickCountingClient {
-        explicit SelfRemovingClient(QV_ViewMan& viewMan) : viewMan(viewMan) { viewMan.addTimerClient(this); }
-        ~SelfRemovingClient() { viewMan.removeTimerClient(this); }
-        QV_ViewMan& viewMan;
+        explicit SelfRemovingClient(QV_ViewMan& host) : host(host) { host.addTimerClient(this); }
+        ~SelfRemovingClient() { host.removeTimerClient(this); }
+        QV_ViewMan& host;
     };
     TickCountingClient deleter, last;
     editor.addTimerClient(&deleter);

@@ -13,8 +13,8 @@ namespace {
 
 class LoaderPng : public QV_PngGraphic {
 public:
-    LoaderPng(QV_ViewMan* viewMan, const char* fileName, bool decodes)
-        : QV_PngGraphic(viewMan, fileName, 0), decodes_(decodes) {}
+    LoaderPng(QV_ViewMan* host, const char* fileName, bool decodes)
+        : QV_PngGraphic(host, fileName, 0), decodes_(decodes) {}
     bool isLoaded() override { return loaded.load(); }
     bool ensureLoaded() override { return loadIfNeeded(); }
     bool loadIfNeeded() override {

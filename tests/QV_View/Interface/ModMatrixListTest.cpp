@@ -54,7 +54,7 @@ TEST(ModMatrixList, FindsMatrixModulesByWholeNameAndCountsConsecutiveDestination
     engine.addMatrix("MM5", {2, 3});
     engine.addMatrix("MM7", {1}, false);
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     QV_ModMatrixList list(&engine);
     ASSERT_EQ(list.getEntries().size(), 1u);
     EXPECT_EQ(list.getEntries()[0].getModuleName(), "MM12");
@@ -68,7 +68,7 @@ TEST(ModMatrixList, ReportsRoutingsOfSourcesAndTargets) {
     engine.addMatrix("MM1", {1, 2, 3});
     engine.addMatrix("MM2", {1});
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     const QV_ModMatrixList list(&engine);
     EXPECT_TRUE(list.assignmentsOfSource(1).empty());
     engine.set("MM1", "Source", 2.7f);
@@ -105,19 +105,19 @@ TEST(ModMatrixList, ResetRecordsOneUndoObjectPerExistingParameter) {
     engine.addMatrix("MM1", {1});
     engine.addMatrix("MM2", {1});
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     const QV_ModMatrixList list(&engine);
     ASSERT_EQ(list.getEntries().size(), 2u);
     list.getEntries()[0].resetDestination(0);
-    EXPECT_EQ(viewMan.steps.size(), 7u) << "already at the defaults";
+    EXPECT_EQ(host.steps.size(), 7u) << "already at the defaults";
     EXPECT_EQ(engine.sent.size(), 7u);
 
     engine.set("MM2", "Depth1", 40);
     engine.set("MM2", "Dest1", 3);
-    viewMan.steps.clear();
+    host.steps.clear();
     engine.sent.clear();
     list.getEntries()[1].resetDestination(0);
-    EXPECT_EQ(viewMan.steps.size(), 7u);
+    EXPECT_EQ(host.steps.size(), 7u);
     EXPECT_EQ(engine.values[size_t(engine.findParameter("MM2", "Depth1")->ParamID)], 0.0f);
     EXPECT_EQ(engine.values[size_t(engine.findParameter("MM2", "Dest1")->ParamID)], 0.0f);
 }

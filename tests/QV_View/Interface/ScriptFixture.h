@@ -109,29 +109,29 @@ class ScriptEditor {
 public:
     // Over the engine double, or over another view interface (a real engine's).
     explicit ScriptEditor(float width = 1000, float height = 600, QV_View_Interface* other = nullptr)
-        : viewMan(other ? other : &engine) {
-        auto* top = new QV_ViewControl(&viewMan, {0, 0, width, height});
+        : host(other ? other : &engine) {
+        auto* top = new QV_ViewControl(&host, {0, 0, width, height});
         top->setName("top");
-        viewMan.setRootControl(top);
-        auto* editRoot = new QV_ViewControl(&viewMan, {0, 0, width, height});
+        host.setRootControl(top);
+        auto* editRoot = new QV_ViewControl(&host, {0, 0, width, height});
         editRoot->setName("editRootControl");
         top->addControl(editRoot, QV_ViewControl::kAllLayers, true);
-        viewMan.setEditRoot(editRoot);
-        viewMan.resetRootView();
-        viewMan.registerControlTypes();
+        host.setEditRoot(editRoot);
+        host.resetRootView();
+        host.registerControlTypes();
     }
-    ~ScriptEditor() { viewMan.beforeDelete(); }
+    ~ScriptEditor() { host.beforeDelete(); }
 
     void load(const std::string& text, bool editSetup = true) {
-        viewMan.loadScript(text.c_str(), int(text.size()), editSetup);
+        host.loadScript(text.c_str(), int(text.size()), editSetup);
     }
     QV_ViewControl* find(const char* name) {
-        return dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
+        return dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(host.getRootViewControl(), name));
     }
     StandInControl* findStandIn(const char* name) { return dynamic_cast<StandInControl*>(find(name)); }
     QV_View_Label* findLabel(const char* name) { return dynamic_cast<QV_View_Label*>(find(name)); }
     QV_View_Knob* findKnob(const char* name) { return dynamic_cast<QV_View_Knob*>(find(name)); }
-    QV_ViewControl* rootView() { return viewMan.getRootView(); }
+    QV_ViewControl* rootView() { return host.getRootView(); }
 
     // One line per control below the root view, depth first: what a save must keep.
     std::string describeTree() {
@@ -163,7 +163,7 @@ public:
                     continue;
                 }
                 if (const QV_ParameterInfo* bound = control->getParamInfo(0)) {
-                    const QV_ModuleInfo* module = viewMan.getViewInterface()->getModuleInfo(bound->moduleID);
+                    const QV_ModuleInfo* module = host.getViewInterface()->getModuleInfo(bound->moduleID);
                     const QV_ValueToString::Converter* converter = control->getPort(0)->converter;
                     text += std::string(" binds ") + (module ? module->shortName : "?") + "/" + bound->shortName +
                             (converter ? " via " + converter->getName() : "");
@@ -188,7 +188,7 @@ public:
 
     ControlStandIns standIns;
     ScriptEngine engine;
-    ViewManFixtures::ProductViewMan viewMan;
+    ViewManFixtures::ProductViewMan host;
 };
 
 }  // namespace ScriptFixture

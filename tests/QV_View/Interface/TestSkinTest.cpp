@@ -34,10 +34,10 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
 // As the editor loads it in edit mode, where saving happens: included scripts belong to the edited setup too.
 // The labels take their fonts from the fonts folder, which the skin leaves to the machine.
 void loadSkin(ScriptEditor& editor) {
-    editor.viewMan.setEditModeRequested(true);
-    editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
-    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, std::filesystem::path(kDejaVuSansPath).parent_path().string());
-    editor.viewMan.loadSetup((skinScripts() + "/Pindra3.txt").c_str(), 1, nullptr);
+    editor.host.setEditModeRequested(true);
+    editor.host.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
+    editor.host.setPath(QV_FontControl::kFontFolderPath, std::filesystem::path(kDejaVuSansPath).parent_path().string());
+    editor.host.loadSetup((skinScripts() + "/Pindra3.txt").c_str(), 1, nullptr);
 }
 
 TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
@@ -65,8 +65,8 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
     ASSERT_NE(editor.findKnob("StyledB"), nullptr);
     EXPECT_FLOAT_EQ(editor.findKnob("StyledB")->customScale, 0.25f);
     EXPECT_FLOAT_EQ(editor.findKnob("IncludedKnob")->customSnap, 0.5f);
-    EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
-    EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
+    EXPECT_NE(editor.host.findGraphic("KnobStack"), nullptr);
+    EXPECT_STREQ(editor.host.getAuthor(), "Pindra3 test skin");
 }
 
 using TestSkinOnTheEngine = AudioManFixture;
@@ -93,40 +93,40 @@ TEST(TestSkin, PlainSaveReloadsToTheSameTree) {
     ScriptEditor editor;
     loadSkin(editor);
     const std::string saved = folder.file("Pindra3.txt");
-    editor.viewMan.setSetupPath(saved);
-    editor.viewMan.saveScript(false);
+    editor.host.setSetupPath(saved);
+    editor.host.saveScript(false);
     ScriptEditor fresh;
-    fresh.viewMan.loadSetup(saved.c_str(), 1, nullptr);
+    fresh.host.loadSetup(saved.c_str(), 1, nullptr);
     EXPECT_EQ(fresh.describeTree(), editor.describeTree());
-    EXPECT_NE(fresh.viewMan.findColour("panelShadeLow"), nullptr);
+    EXPECT_NE(fresh.host.findColour("panelShadeLow"), nullptr);
 }
 
 TEST(TestSkin, PartialScriptHangsUnderThePlaceholder) {
     ScriptEditor editor;
     loadSkin(editor);
-    const std::string setupPath = editor.viewMan.getSetupPath();
-    editor.viewMan.loadSetup((skinScripts() + "/Pindra3Part.txt").c_str(), 1, "PartHolder");
+    const std::string setupPath = editor.host.getSetupPath();
+    editor.host.loadSetup((skinScripts() + "/Pindra3Part.txt").c_str(), 1, "PartHolder");
     ASSERT_NE(editor.find("PartKnob"), nullptr);
     EXPECT_EQ(editor.find("PartKnob")->parent, editor.find("PartHolder"));
     ASSERT_NE(editor.findLabel("PartLabel"), nullptr);
     EXPECT_EQ(editor.findLabel("PartLabel")->parent, editor.find("PartHolder"));
     EXPECT_STREQ(editor.findLabel("PartLabel")->getText(), "Part");
-    EXPECT_EQ(editor.viewMan.getSetupPath(), setupPath);
+    EXPECT_EQ(editor.host.getSetupPath(), setupPath);
 }
 
 TEST(TestSkin, MalformedLinesAreIgnored) {
     ScriptEditor editor;
-    editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
+    editor.host.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
     LogCapture log;
-    editor.viewMan.loadSetup((skinScripts() + "/Malformed.txt").c_str(), 1, nullptr);
+    editor.host.loadSetup((skinScripts() + "/Malformed.txt").c_str(), 1, nullptr);
     for (const char* expected : {"CONSISTENCY ERROR: Control Orphan wants parent NoSuchParent", "type NULL",
                                  "is no plain file name", "Script doesn't exist, can't load Theme"})
         EXPECT_TRUE(log.contains(expected)) << expected;
     EXPECT_EQ(editor.describeTree(), "");  // nothing reached the root view
     ASSERT_NE(editor.find("Orphan"), nullptr);
-    EXPECT_EQ(editor.find("Orphan")->parent, editor.viewMan.getRootViewControl());
+    EXPECT_EQ(editor.find("Orphan")->parent, editor.host.getRootViewControl());
     EXPECT_EQ(editor.find("Unknown"), nullptr);
-    EXPECT_EQ(editor.viewMan.findColour("Lost"), nullptr);
+    EXPECT_EQ(editor.host.findColour("Lost"), nullptr);
 }
 
 }  // namespace

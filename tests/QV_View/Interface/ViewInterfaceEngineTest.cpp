@@ -23,7 +23,7 @@ TEST_F(ViewInterfaceOnTheEngine, BaseLookUpsAndBindingsWorkOnTheEnginesRecords) 
     Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
     man.engage();
     QV_View_AudioManInterface engine(&man);
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
 
     // The module records were copied, all active; the base's own look-up finds what the engine finds.
     EXPECT_TRUE(engine.isModuleActive("iCom"));
@@ -34,7 +34,7 @@ TEST_F(ViewInterfaceOnTheEngine, BaseLookUpsAndBindingsWorkOnTheEnginesRecords) 
     // A published index reaches the controls of the parameter it stands for.
     const QV_ParameterInfo* published = man.getParameterInfo(0, true);
     ASSERT_NE(published, nullptr);
-    ViewInterfaceFixture::PortControl knob(&viewMan, "knob");
+    ViewInterfaceFixture::PortControl knob(&host, "knob");
     ASSERT_TRUE(knob.connectParameterPort(0, engine.getParameterInfo(published->ParamID, false)));
     knob.received.clear();
     const float value = 0.5f;
@@ -49,7 +49,7 @@ TEST_F(ViewInterfaceOnTheEngine, NamesTheEnginesModulationSources) {
     Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
     man.engage();
     QV_View_AudioManInterface engine(&man);
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     ASSERT_NE(engine.getModulatorList(), nullptr);
     for (const char* source : {"LFO 1", "LFO 2", "Envelope 1", "MSEG 1", "ModNoise"})
         EXPECT_GT(engine.findModulatorIndex(source, nullptr), 0) << source;

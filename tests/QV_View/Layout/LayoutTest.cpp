@@ -23,7 +23,7 @@ using QV_Layout::Stack;
 // A plain child (no resize policy) that counts its draws.
 class LayoutBox : public QV_ViewControl {
 public:
-    LayoutBox(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    LayoutBox(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
     void draw(QV_Context*) override { ++draws; }
     int draws = 0;
 };
@@ -54,7 +54,7 @@ public:
 
 // A container tree, shown and out of edit mode once built.
 struct LayoutRig {
-    LayoutViewMan viewMan;
+    LayoutViewMan host;
     std::vector<QV_ViewControl*> roots;
 
     ~LayoutRig() {
@@ -62,13 +62,13 @@ struct LayoutRig {
     }
     template <typename Container>
     Container* root(const QV_Rect& bounds) {
-        auto* container = new Container(&viewMan, bounds);
+        auto* container = new Container(&host, bounds);
         roots.push_back(container);
         return container;
     }
     template <typename Child>
     Child* add(QV_ViewControl* parent, const QV_Rect& bounds) {
-        auto* child = new Child(&viewMan, bounds);
+        auto* child = new Child(&host, bounds);
         parent->addControl(child, QV_ViewControl::kAllLayers, false);
         return child;
     }
@@ -302,7 +302,7 @@ TEST(LayoutBase, MarksReachNestedLayoutsOnlyThroughLayouts) {
     belowPlain->needsLayout = false;
     static_cast<QV_ViewControl*>(belowPlain)->markNeedsLayout();
     EXPECT_TRUE(belowPlain->needsLayout);
-    LayoutBox box(&rig.viewMan, {});
+    LayoutBox box(&rig.host, {});
     box.markNeedsLayout();  // a plain control ignores it
 
     const std::vector<QV_ViewControl*> children = outer->getChildren();
@@ -321,7 +321,7 @@ TEST(LayoutBase, EditPathsMarkBeforeTheyAct) {
         stack->pushEditUndo("step", step.kind, false, false);
         EXPECT_EQ(stack->needsLayout, step.marks) << "undo kind " << step.kind;
     }
-    EXPECT_EQ(rig.viewMan.records.size(), 3u) << "the base still records the steps";
+    EXPECT_EQ(rig.host.records.size(), 3u) << "the base still records the steps";
 
     constexpr int kEditMenu = 0x7FFFFFFF;
     const struct {
@@ -487,7 +487,7 @@ TEST(LayoutSpacer, DrawsItsLineAlongTheLongerSide) {
     };
     for (const auto& c : cases) {
         LayoutRig rig;
-        QV_Colour* line = rig.viewMan.add("defaultLine", 0x112233FFu);
+        QV_Colour* line = rig.host.add("defaultLine", 0x112233FFu);
         Spacer* spacer = rig.root<Spacer>(c.bounds);
         spacer->lineSize = 2;
         spacer->lineAlign = c.align;
@@ -506,8 +506,8 @@ TEST(LayoutSpacer, DrawsItsLineAlongTheLongerSide) {
 
 TEST(LayoutContainers, NewSpacersHaveNoBackgroundWhileContainersDrawTheirs) {
     LayoutRig rig;
-    QV_Colour* background = rig.viewMan.add("defaultBackground", 0x000000FFu);
-    QV_Colour* border = rig.viewMan.add("defaultBorder", 0xFFFFFFFFu);
+    QV_Colour* background = rig.host.add("defaultBackground", 0x000000FFu);
+    QV_Colour* border = rig.host.add("defaultBorder", 0xFFFFFFFFu);
     Spacer* spacer = rig.root<Spacer>({0, 0, 10, 10});
     EXPECT_EQ(spacer->getColour(0), nullptr);
     LayoutDrawLog spacerContext;
@@ -584,13 +584,13 @@ TEST(LayoutContainers, RegistryCreatesEachTypeWithItsProperties) {
          {"line height", "align line", "align item (V)", "item spacing", "margin H", "margin V", "line flow mode"}},
         {"Layout-Spacer", false, {"Line Size", "Line Align"}},
     };
-    FilterViewMan viewMan;
+    FilterViewMan host;
     for (const auto& c : cases) {
         QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(c.type);
         ASSERT_NE(record, nullptr);
         ASSERT_NE(record->create, nullptr) << c.type;
         const QV_Rect bounds{0, 0, record->defaultWidth, record->defaultHeight};
-        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, bounds));
+        std::unique_ptr<QV_ViewControl> control(record->create(&host, bounds));
         EXPECT_STREQ(control->getTypeName(), c.type);
         EXPECT_EQ(std::string(control->getName()).rfind(std::string(c.type) + " ", 0), 0u) << control->getName();
         EXPECT_EQ(control->getTypeKey(), reinterpret_cast<const void*>(record->create));

@@ -115,7 +115,7 @@ TEST(DialogLinuxDelegate, KeysActOnTheFocusedControlAsTheDialogRulesSay) {
             ASSERT_EQ(answers.answers.size(), 1u);
             EXPECT_EQ(answers.answers[0].action, c.ended);
             EXPECT_EQ(answers.answers[0].values.at("KeepValue"), c.keep);
-            EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
+            EXPECT_EQ(QV_Dialog::openDialog(rig.host), nullptr);
         } else {
             EXPECT_TRUE(answers.answers.empty());
             ASSERT_NE(rig.dialog(), nullptr);
@@ -148,11 +148,11 @@ TEST(DialogLinuxDelegate, FieldsTakeTypedTextWithinTheirByteLimit) {
     rig.view.handleEvent(keyPress(AK::Key::Character, "a", AK::PhysicalModifier::kCtrl));
     rig.view.handleEvent(keyPress(AK::Key::Character, "x", AK::PhysicalModifier::kCtrl));
     EXPECT_EQ(dialog->collectValues().at("ShortText"), "");
-    EXPECT_EQ(rig.viewMan->pasteText(), std::optional<std::string>("\xE2\x82\xAC"));
-    rig.viewMan->copyText("abcd");
+    EXPECT_EQ(rig.host->pasteText(), std::optional<std::string>("\xE2\x82\xAC"));
+    rig.host->copyText("abcd");
     rig.view.handleEvent(keyPress(AK::Key::Character, "v", AK::PhysicalModifier::kCtrl));
     EXPECT_EQ(dialog->collectValues().at("ShortText"), "");
-    rig.viewMan->copyText("ab");
+    rig.host->copyText("ab");
     rig.view.handleEvent(keyPress(AK::Key::Character, "v", AK::PhysicalModifier::kCtrl));
     EXPECT_EQ(dialog->collectValues().at("ShortText"), "ab");
     // Without a size a field is still bounded.
@@ -185,13 +185,13 @@ TEST(DialogLinuxDelegate, PressesInsideTheBoxUseItsViewsAndOthersReachTheEditor)
         const QV_Rect& r = dialog->getViews()[index]->rect;
         return press(box.x + r.x + r.w * 0.5f, box.y + r.y + r.h * 0.5f);
     };
-    EXPECT_FALSE(rig.viewMan->textInputTakesEvent(press(box.x - 5, box.y - 5)));
-    EXPECT_TRUE(rig.viewMan->textInputTakesEvent(centreOf(1)));
+    EXPECT_FALSE(rig.host->textInputTakesEvent(press(box.x - 5, box.y - 5)));
+    EXPECT_TRUE(rig.host->textInputTakesEvent(centreOf(1)));
     EXPECT_EQ(dialog->focusedTag(), "Keep");
     EXPECT_EQ(dialog->collectValues().at("KeepValue"), "true");
-    EXPECT_TRUE(rig.viewMan->textInputTakesEvent(centreOf(0)));
+    EXPECT_TRUE(rig.host->textInputTakesEvent(centreOf(0)));
     EXPECT_EQ(dialog->focusedTag(), "Name");
-    EXPECT_TRUE(rig.viewMan->textInputTakesEvent(centreOf(2)));
+    EXPECT_TRUE(rig.host->textInputTakesEvent(centreOf(2)));
     ASSERT_EQ(answers.answers.size(), 1u);
     EXPECT_EQ(answers.answers[0].action, "OK");
 }

@@ -89,10 +89,10 @@ public:
         auto window = std::make_unique<Platform::AppKit::OffscreenWindow>(
             Platform::CoreGraphics::Size{width, height}, 1.0);
         view = std::make_unique<QV_LinuxView>(std::move(window));
-        viewMan = new QV_Linux_ViewMan(viewInterface.get(), 0, view.get(), view->getWindow(), &loop);
-        view->setViewMan(viewMan, true);
-        root = new QV_ViewControl(viewMan, {0.0f, 0.0f, float(width), float(height)});
-        viewMan->addControlToTree(root, nullptr);
+        host = new QV_Linux_ViewMan(viewInterface.get(), 0, view.get(), view->getWindow(), &loop);
+        view->setViewMan(host, true);
+        root = new QV_ViewControl(host, {0.0f, 0.0f, float(width), float(height)});
+        host->addControlToTree(root, nullptr);
     }
     ~Rig() {
         // The editor goes before the interface and the engine it talks to.
@@ -108,7 +108,7 @@ public:
     // A control made on the editor, added to the root.
     template <typename Control>
     Control* make(const QV_Rect& bounds) {
-        auto* control = new Control(viewMan, bounds);
+        auto* control = new Control(host, bounds);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         return control;
     }
@@ -136,7 +136,7 @@ public:
     std::unique_ptr<RecordProduct> engine;
     std::unique_ptr<QV_View_AudioManInterface> viewInterface;
     std::unique_ptr<QV_LinuxView> view;
-    QV_Linux_ViewMan* viewMan = nullptr;  // owned by the view
+    QV_Linux_ViewMan* host = nullptr;  // owned by the view
     QV_ViewControl* root = nullptr;       // owned by the editor
 };
 

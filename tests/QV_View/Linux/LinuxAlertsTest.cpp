@@ -22,8 +22,8 @@ struct AlertEditor {
         LocaleFixtures::writeFile(folders.sources() / "en" / "config.json", "{}");
         LocaleFixtures::writeFile(folders.sources() / "en" / "strings" / "main.json",
                                   R"({"Backup and Save": "Sichern und Speichern", "Save?": "Speichern?"})");
-        rig.viewMan->createLocale();
-        rig.viewMan->getLocale()->set("en");
+        rig.host->createLocale();
+        rig.host->getLocale()->set("en");
         queue().clear();
     }
     ~AlertEditor() { queue().clear(); }
@@ -61,7 +61,7 @@ TEST(LinuxAlerts, KindsAnswerTheirButtonCodes) {
         if (c.title) editor.queue().queueTitle(c.title);
         else if (c.index != kUnanswered) editor.queue().queueButton(size_t(c.index));
         LogCapture log;
-        const std::optional<int> code = showAlert(editor.rig.viewMan, {"Question", 0}, {"Text", 0}, c.kind, 1);
+        const std::optional<int> code = showAlert(editor.rig.host, {"Question", 0}, {"Text", 0}, c.kind, 1);
         EXPECT_EQ(code, c.code) << c.kind;
         ASSERT_FALSE(editor.queue().shown().empty());
         EXPECT_EQ(editor.queue().shown().back().buttons, c.buttons) << c.kind;
@@ -74,10 +74,10 @@ TEST(LinuxAlerts, KindsAnswerTheirButtonCodes) {
 
 TEST(LinuxAlerts, TextsAreTranslatedWhenFlaggedAndButtonTitlesComeBackAsGiven) {
     AlertEditor editor;
-    QV_Linux_ViewMan* viewMan = editor.rig.viewMan;
+    QV_Linux_ViewMan* host = editor.rig.host;
 
     editor.queue().queueTitle("Sichern und Speichern");
-    EXPECT_EQ(showAlertWithButtons(viewMan, {"Save?", 1}, {"Save?", 0}, {"Overwrite", "Backup and Save"}, 4),
+    EXPECT_EQ(showAlertWithButtons(host, {"Save?", 1}, {"Save?", 0}, {"Overwrite", "Backup and Save"}, 4),
               "Backup and Save");
     Platform::AppKit::AlertPanelRequest shown = editor.queue().shown().back();
     EXPECT_EQ(shown.title, "Speichern?");
@@ -85,13 +85,13 @@ TEST(LinuxAlerts, TextsAreTranslatedWhenFlaggedAndButtonTitlesComeBackAsGiven) {
     EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Overwrite", "Sichern und Speichern"}));
     EXPECT_EQ(shown.style, 4);
     // Unanswered: no title at all, neither the first nor any other.
-    EXPECT_EQ(showAlertWithButtons(viewMan, {"Save?", 1}, {"", 0}, {"Overwrite", "Backup and Save"}, 4), "");
-    EXPECT_EQ(viewMan->runModalAlert({"Save?", "", {"Overwrite", "Backup and Save"}, 4}), QV_Alerts::kNoAnswer);
+    EXPECT_EQ(showAlertWithButtons(host, {"Save?", 1}, {"", 0}, {"Overwrite", "Backup and Save"}, 4), "");
+    EXPECT_EQ(host->runModalAlert({"Save?", "", {"Overwrite", "Backup and Save"}, 4}), QV_Alerts::kNoAnswer);
 
     // A missing key is reported by the locale and shown as the key.
     {
         LogCapture log;
-        showAlert(viewMan, {"No such key", 1}, {"Save?", 1}, 1, 0);
+        showAlert(host, {"No such key", 1}, {"Save?", 1}, 1, 0);
         EXPECT_EQ(log.count("ERROR(QV_Locale): String 'No such key' is not in string table of locale 'en'."), 1u);
         EXPECT_EQ(editor.queue().shown().back().title, "No such key");
         EXPECT_EQ(editor.queue().shown().back().message, "Speichern?");
@@ -110,7 +110,7 @@ TEST(LinuxAlerts, AnAlertOffTheMainThreadIsNeverShown) {
     editor.queue().queueTitle("Cancel");
     LogCapture log;
     std::optional<int> code;
-    std::thread worker([&] { code = showAlert(editor.rig.viewMan, {"Late", 0}, {"", 0}, 3, 0); });
+    std::thread worker([&] { code = showAlert(editor.rig.host, {"Late", 0}, {"", 0}, 3, 0); });
     worker.join();
     EXPECT_EQ(code, std::nullopt) << "an alert nobody saw chose a button";
     EXPECT_TRUE(editor.queue().shown().empty());

@@ -26,8 +26,8 @@ namespace {
 // A control that takes drops: it answers its operation and, optionally, feedback text; it keeps what was dropped.
 class DropReceiver : public TableControl, public QV_DragDrop::Receiver {
 public:
-    DropReceiver(QV_ControlHost* viewMan, const QV_Rect& bounds, int operation)
-        : TableControl(viewMan, bounds), operation_(operation) {}
+    DropReceiver(QV_ControlHost* host, const QV_Rect& bounds, int operation)
+        : TableControl(host, bounds), operation_(operation) {}
     QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override {
         ++updates;
         QV_DragDrop::Info info;
@@ -68,10 +68,10 @@ public:
 
 struct DragEditor : Editor {
     QV_DragDrop::SessionCore core;
-    QV_LinuxDragDrop dnd{core, &viewMan};
+    QV_LinuxDragDrop dnd{core, &host};
     DropReceiver* receiver = nullptr;
     explicit DragEditor(int operation = Op::kCopy) {
-        receiver = new DropReceiver(&viewMan, {100, 100, 50, 50}, operation);
+        receiver = new DropReceiver(&host, {100, 100, 50, 50}, operation);
         receiver->setEditMode(false);
         root->addControl(receiver, QV_ViewControl::kAllLayers, false);
         leaveEditMode();
@@ -163,7 +163,7 @@ TEST(LinuxDragDrop, SimulatedDropsReachTheReceiverClassifiedButNeverOpened) {
 TEST(LinuxDragDrop, FeedbackTextChangesAreAnnouncedOnce) {
     DragEditor editor;
     editor.receiver->feedback = "Copy %1";
-    MessageProbe probe(editor.viewMan.getObjectHost(), QV_ControlMessage::kInfoText);
+    MessageProbe probe(editor.host.getObjectHost(), QV_ControlMessage::kInfoText);
     DropData data;
     data.files = {"/a.wav"};
     editor.dnd.dropEntered(data, PlatformOp::kEvery);

@@ -49,8 +49,8 @@ struct Case {
 }  // namespace
 
 TEST(LinuxDragImage, LabelsIconsAndTheFallbackAsGoldenImages) {
-    ViewManStandIn viewMan;
-    SquareIcon icon(&viewMan);
+    ViewManStandIn host;
+    SquareIcon icon(&host);
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     const Case cases[] = {
         {"drag-label", false, true, ""},
@@ -86,8 +86,8 @@ TEST(LinuxDragImage, LabelsIconsAndTheFallbackAsGoldenImages) {
 }
 
 TEST(LinuxDragImage, LabelsComeFromTheDescriptionTheFileOrTheDropName) {
-    ViewManStandIn viewMan;
-    SquareIcon icon(&viewMan);
+    ViewManStandIn host;
+    SquareIcon icon(&host);
     QV_CG_Context measure(8, 8);
     struct LabelCase {
         bool icon;
@@ -162,7 +162,7 @@ TEST(LinuxDragImage, TheViewersPictureFollowsThePointerAndLeavesNoTrace) {
     const uint32_t background = linuxViewPixel(*rig.window, 5, 5);
     ASSERT_EQ(background, Platform::AppKit::kWindowBackgroundRGB);
 
-    DraggedPresetControl source(rig.viewMan, {0.0f, 0.0f, 10.0f, 10.0f});
+    DraggedPresetControl source(rig.host, {0.0f, 0.0f, 10.0f, 10.0f});
     rig.view.mouseDown({100, 100}, 0, 1.0, 1);
     rig.view.setInitiator(&source, {100, 100});
     rig.view.mouseDragged({120, 100}, 1.5);

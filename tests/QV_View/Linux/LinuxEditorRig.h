@@ -74,27 +74,27 @@ public:
 
     explicit Rig(double width = 400.0, double height = 300.0, double refreshRate = 60.0)
         : view(makeWindow(width, height, refreshRate)) {
-        viewMan = new RecordingLinuxViewMan(&engine, 0, &view, view.getWindow(), &loop);
-        view.setViewMan(viewMan, true);
+        host = new RecordingLinuxViewMan(&engine, 0, &view, view.getWindow(), &loop);
+        view.setViewMan(host, true);
         QV_ProcessDescription description{};
         std::strcpy(description.manufacturer, "vost");
         std::strcpy(description.main, "Pindra3");
         std::strcpy(description.sub, "Pindra3");
-        viewMan->setProcessDescription(&description);
+        host->setProcessDescription(&description);
         QV_Linux_ViewMan::resetUpdateStrategy();
     }
 
     // A root control over the whole window, owned by the editor.
     EditorTickFixtures::RecordingControl* makeRoot() {
         const Platform::CoreGraphics::Size size = window->size();
-        auto* root = new EditorTickFixtures::RecordingControl(viewMan, {0.0f, 0.0f, float(size.width),
+        auto* root = new EditorTickFixtures::RecordingControl(host, {0.0f, 0.0f, float(size.width),
                                                                         float(size.height)});
-        viewMan->addControlToTree(root, nullptr);
+        host->addControlToTree(root, nullptr);
         return root;
     }
     // "SMOOTH": the native view collects update rectangles; "ECO": each goes to the window system at once.
     void useStrategy(const char* word) {
-        viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", word, 0, 1, false);
+        host->setPreferenceValue("AllViews", "Cocoa View Updates", word, 0, 1, false);
         QV_Linux_ViewMan::resetUpdateStrategy();
     }
     void advance(double seconds) {
@@ -107,7 +107,7 @@ public:
     ViewManFixtures::FakeEngineInterface engine;
     Platform::AppKit::OffscreenWindow* window = nullptr;
     QV_LinuxView view;
-    RecordingLinuxViewMan* viewMan = nullptr;
+    RecordingLinuxViewMan* host = nullptr;
 
 private:
     std::unique_ptr<Platform::AppKit::NativeWindow> makeWindow(double width, double height, double refreshRate) {

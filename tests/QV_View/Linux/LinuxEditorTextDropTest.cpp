@@ -59,39 +59,39 @@ AK::InputEvent editorTextPress(double x, double y) {
 TEST(LinuxEditorTextInput, WindowKeysEditTheFieldAndAPressBesideItEndsTheEdit) {
     LinuxEditorRig::Rig rig;
     QV_ViewControl* root = rig.makeRoot();
-    auto* client = new EditorTextDropControl(rig.viewMan, {20, 20, 100, 20});
+    auto* client = new EditorTextDropControl(rig.host, {20, 20, 100, 20});
     root->addControl(client, QV_ViewControl::kAllLayers, false);
     char buffer[8] = "ab";
 
-    rig.viewMan->startTextInputInplace(client, 8, buffer, 3);
+    rig.host->startTextInputInplace(client, 8, buffer, 3);
     EXPECT_TRUE(rig.view.handleEvent(editorTextKey(AK::Key::Character, "c")));
     EXPECT_TRUE(rig.view.handleEvent(editorTextKey(AK::Key::Return)));
     EXPECT_EQ(std::string(buffer), "abc");
-    EXPECT_TRUE(rig.viewMan->keys.empty()) << "the field's keys never reach the editor";
+    EXPECT_TRUE(rig.host->keys.empty()) << "the field's keys never reach the editor";
 
-    rig.viewMan->startTextInputInplace(client, 8, buffer, 3);
+    rig.host->startTextInputInplace(client, 8, buffer, 3);
     rig.view.handleEvent(editorTextKey(AK::Key::Character, "x"));
-    rig.viewMan->passPresses = true;
+    rig.host->passPresses = true;
     rig.view.handleEvent(editorTextPress(300, 200));
     EXPECT_EQ(client->ended, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(std::string(buffer), "abc");
-    EXPECT_EQ(rig.viewMan->presses.size(), 1u) << "the press beside the field reaches the editor";
-    EXPECT_FALSE(rig.viewMan->isModal());
+    EXPECT_EQ(rig.host->presses.size(), 1u) << "the press beside the field reaches the editor";
+    EXPECT_FALSE(rig.host->isModal());
 
     // The dialog is shown although it excludes the whole editor from redraws; Escape reaches it from the window.
-    rig.viewMan->startTextInput(client, 8, buffer, 4, false);
-    EXPECT_TRUE(rig.viewMan->isNativeDialogOpen());
+    rig.host->startTextInput(client, 8, buffer, 4, false);
+    EXPECT_TRUE(rig.host->isNativeDialogOpen());
     EXPECT_TRUE(rig.view.needsDisplay() || rig.view.getUpdateRectCount() > 0);
     EXPECT_TRUE(rig.view.handleEvent(editorTextKey(AK::Key::Escape)));
     EXPECT_EQ(client->ended, (std::vector<int32_t>{0, 0, 1}));
-    EXPECT_FALSE(rig.viewMan->isNativeDialogOpen());
-    EXPECT_EQ(rig.viewMan->getExclusionRect().w, 0.0f);
+    EXPECT_FALSE(rig.host->isNativeDialogOpen());
+    EXPECT_EQ(rig.host->getExclusionRect().w, 0.0f);
 }
 
 TEST(LinuxEditorDrop, ASimulatedDropOfTwoFilesReachesTheControlAsAFileList) {
     LinuxEditorRig::Rig rig;
     QV_ViewControl* root = rig.makeRoot();
-    auto* target = new EditorTextDropControl(rig.viewMan, {50, 50, 100, 100});
+    auto* target = new EditorTextDropControl(rig.host, {50, 50, 100, 100});
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
     root->addControl(target, QV_ViewControl::kAllLayers, false);
     root->setEditMode(false);
@@ -100,7 +100,7 @@ TEST(LinuxEditorDrop, ASimulatedDropOfTwoFilesReachesTheControlAsAFileList) {
     files.files = {"/music/a.wav", "/music/b.mid"};
     QV_LinuxDragDrop& dnd = rig.view.getDragDrop();
     EXPECT_EQ(dnd.dropEntered(files, AK::DragOperation::kEvery), AK::DragOperation::kNone);
-    EXPECT_EQ(rig.viewMan->getDragSession(), &rig.view.getSessionCore().getSession());
+    EXPECT_EQ(rig.host->getDragSession(), &rig.view.getSessionCore().getSession());
     EXPECT_EQ(dnd.dropUpdated(60, 60, 0), AK::DragOperation::kCopy | AK::DragOperation::kPrivate);
     EXPECT_TRUE(dnd.dropPerformed());
     dnd.dropEnded();

@@ -74,7 +74,7 @@ struct Writer : Promiser {
 
 TEST(LinuxPasteboard, CopySessionsWriteOnlyChangedContentAndTheLastToGoWins) {
     Rig rig;
-    QV_Linux_ViewMan& editor = *rig.viewMan;
+    QV_Linux_ViewMan& editor = *rig.host;
     {
         auto session = editor.createCopySession();
         Item item;
@@ -114,7 +114,7 @@ TEST(LinuxPasteboard, CopySessionsWriteOnlyChangedContentAndTheLastToGoWins) {
 
 TEST(LinuxPasteboard, PastesKeepTheEditorsOwnCopyAndReadWhatOthersWrote) {
     Rig rig;
-    QV_Linux_ViewMan& editor = *rig.viewMan;
+    QV_Linux_ViewMan& editor = *rig.host;
     Source source;
     Writer writer;
     {
@@ -141,7 +141,7 @@ TEST(LinuxPasteboard, PastesKeepTheEditorsOwnCopyAndReadWhatOthersWrote) {
     // A second editor of the process has not seen this pasteboard: it reads it.
     {
         Rig second;
-        Clipboard* pasted = second.viewMan->createPasteSession()->getClipboard();
+        Clipboard* pasted = second.host->createPasteSession()->getClipboard();
         ASSERT_EQ(pasted->getItems().size(), 1u);
         EXPECT_EQ(pasted->getInitiator(), nullptr);
         EXPECT_EQ(typesOf(pasted->getItems()[0]), std::vector<Type>{kShortModuleType});
@@ -254,7 +254,7 @@ TEST(LinuxPasteboard, TheEditorServesPromisedFilesIntoTheReadersFolderOnly) {
     Writer writer;
     auto rig = std::make_unique<Rig>();
     {
-        auto session = rig->viewMan->createCopySession();
+        auto session = rig->host->createCopySession();
         Item item;
         item.addPromise(&writer, kEntryPath, kKFPPreset);
         item.addString("Pad", kText);

@@ -65,7 +65,7 @@ public:
 // A text control with the seven colour slots the in-place field reads; it keeps the ends of its text inputs.
 class FieldClient : public QV_FontControl {
 public:
-    FieldClient(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+    FieldClient(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 7, kSlots, 0, nullptr, false);
     }
     const char* getTypeName() const override { return "TextInput"; }
@@ -81,19 +81,19 @@ private:
 
 struct TextEditor {
     FakeControlInterface engine;
-    TextInputViewMan viewMan{&engine};
+    TextInputViewMan host{&engine};
     FieldClient* client = nullptr;
     char buffer[16] = "old";
 
     TextEditor() {
-        auto* root = new TableControl(&viewMan, {0, 0, 600, 400});
-        viewMan.setRootControl(root);
-        client = new FieldClient(&viewMan, {20, 30, 100, 16});
+        auto* root = new TableControl(&host, {0, 0, 600, 400});
+        host.setRootControl(root);
+        client = new FieldClient(&host, {20, 30, 100, 16});
         root->addControl(client, QV_ViewControl::kAllLayers, false);
-        viewMan.input.setViewFrame({0, 0, 600, 400});
+        host.input.setViewFrame({0, 0, 600, 400});
     }
     void type(const std::string& text) {
-        for (char c : text) viewMan.input.handleKey(typed(std::string(1, c).c_str()));
+        for (char c : text) host.input.handleKey(typed(std::string(1, c).c_str()));
     }
 };
 
@@ -258,7 +258,7 @@ TEST(LinuxTextInput, InplaceFieldTakesTheControlsLook) {
     for (const Case& c : {Case{0, true, 0}, Case{1, false, 1}, Case{2, true, 2}, Case{3, false, 0}}) {
         SCOPED_TRACE(c.alignment);
         TextEditor editor;
-        editor.viewMan.setGUIScale(2.0f);
+        editor.host.setGUIScale(2.0f);
         editor.client->setFontSize(11.0f);
         editor.client->setFontAlignment(c.alignment);
         QV_Colour back, text, caret;
@@ -270,13 +270,13 @@ TEST(LinuxTextInput, InplaceFieldTakesTheControlsLook) {
             editor.client->setColour(&text, 2);
             editor.client->setColour(&caret, 6);
         }
-        editor.viewMan.startTextInputInplace(editor.client, 16, editor.buffer, 9);
-        QV_LinuxTextField* field = editor.viewMan.input.getField();
+        editor.host.startTextInputInplace(editor.client, 16, editor.buffer, 9);
+        QV_LinuxTextField* field = editor.host.input.getField();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(box(field->getFrame()), (std::vector<float>{40, 60, 200, 32}));
         EXPECT_EQ(field->getMaxLength(), 15);
         EXPECT_EQ(field->getText(), "old");
-        const auto& style = editor.viewMan.input.getInplaceStyle();
+        const auto& style = editor.host.input.getInplaceStyle();
         EXPECT_EQ(style.fontSize, 22.0f);
         EXPECT_EQ(style.alignment, c.expectedAlignment);
         if (c.colours) {
@@ -288,9 +288,9 @@ TEST(LinuxTextInput, InplaceFieldTakesTheControlsLook) {
             EXPECT_EQ(rgba(style.caret), rgba({1, 1, 1, 1}));
             EXPECT_EQ(rgba(style.background), rgba({1, 1, 1, 1}));
         }
-        EXPECT_TRUE(editor.viewMan.isModal());
-        EXPECT_EQ(editor.viewMan.getTextInputMode(), 1);
-        editor.viewMan.input.cancelTextInput();
+        EXPECT_TRUE(editor.host.isModal());
+        EXPECT_EQ(editor.host.getTextInputMode(), 1);
+        editor.host.input.cancelTextInput();
         editor.client->setColour(nullptr, 0);
         editor.client->setColour(nullptr, 2);
         editor.client->setColour(nullptr, 6);
@@ -316,9 +316,9 @@ TEST(LinuxTextInput, InplaceEditEndsByReturnEscapeClickOrFocusLoss) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextEditor editor;
-        editor.viewMan.startTextInputInplace(editor.client, 16, editor.buffer, 9);
+        editor.host.startTextInputInplace(editor.client, 16, editor.buffer, 9);
         editor.type("new");
-        QV_LinuxTextInput& input = editor.viewMan.input;
+        QV_LinuxTextInput& input = editor.host.input;
         switch (c.end) {
         case End::Return: EXPECT_TRUE(input.handleKey(textKey(Key::Return))); break;
         case End::Tab: EXPECT_TRUE(input.handleKey(textKey(Key::Tab))); break;
@@ -330,14 +330,14 @@ TEST(LinuxTextInput, InplaceEditEndsByReturnEscapeClickOrFocusLoss) {
         EXPECT_EQ(editor.client->ended, c.ended);
         EXPECT_EQ(std::string(editor.buffer), c.buffer);
         EXPECT_EQ(input.isOpen(), c.ended.empty());
-        EXPECT_EQ(editor.viewMan.isModal(), c.ended.empty());
+        EXPECT_EQ(editor.host.isModal(), c.ended.empty());
     }
 }
 
 TEST(LinuxTextInput, SingleLineDialogLoopsItsKeyViewsAndGivesTheEditorBackWhenClosed) {
     TextEditor editor;
-    editor.viewMan.startTextInput(editor.client, 16, editor.buffer, 4, false);
-    QV_LinuxTextInput& input = editor.viewMan.input;
+    editor.host.startTextInput(editor.client, 16, editor.buffer, 4, false);
+    QV_LinuxTextInput& input = editor.host.input;
     QV_LinuxTextInput::Dialog* dialog = input.getDialog();
     ASSERT_NE(dialog, nullptr);
     // 300 x 104 of content centred in the 600 x 400 editor, with the box's border and title around it.
@@ -357,9 +357,9 @@ TEST(LinuxTextInput, SingleLineDialogLoopsItsKeyViewsAndGivesTheEditorBackWhenCl
     EXPECT_EQ(dialog->buttons[1].tag, 1);
     ASSERT_EQ(dialog->labels.size(), 1u);
     EXPECT_EQ(box(dialog->labels[0].frame), (std::vector<float>{162, 156, 276, 20}));
-    EXPECT_EQ(box(editor.viewMan.getExclusionRect()), (std::vector<float>{0, 0, 600, 400}));
-    EXPECT_EQ(editor.viewMan.getTextInputMode(), 2);
-    EXPECT_TRUE(editor.viewMan.isModal());
+    EXPECT_EQ(box(editor.host.getExclusionRect()), (std::vector<float>{0, 0, 600, 400}));
+    EXPECT_EQ(editor.host.getTextInputMode(), 2);
+    EXPECT_TRUE(editor.host.isModal());
     EXPECT_FALSE(input.editorHasFocus());
 
     // field -> Apply -> Cancel -> field.
@@ -381,9 +381,9 @@ TEST(LinuxTextInput, SingleLineDialogLoopsItsKeyViewsAndGivesTheEditorBackWhenCl
     EXPECT_EQ(std::string(editor.buffer), "fresh");
     EXPECT_EQ(editor.client->ended, (std::vector<std::pair<int32_t, uintptr_t>>{{0, 4}}));
     EXPECT_EQ(input.getDialog(), nullptr);
-    EXPECT_EQ(box(editor.viewMan.getExclusionRect()), (std::vector<float>{0, 0, 0, 0}));
-    EXPECT_FALSE(editor.viewMan.isModal());
-    EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
+    EXPECT_EQ(box(editor.host.getExclusionRect()), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_FALSE(editor.host.isModal());
+    EXPECT_EQ(editor.host.getTextInputMode(), 0);
     EXPECT_TRUE(input.editorHasFocus());
 }
 
@@ -396,41 +396,41 @@ TEST(LinuxTextInput, DialogButtonsAndKeysThatReachTheViewManager) {
         std::string buffer;
     };
     const Case cases[] = {
-        {"Apply commits the field", false, [](TextEditor& e) { e.viewMan.input.handleMouseDown(350, 220); },
+        {"Apply commits the field", false, [](TextEditor& e) { e.host.input.handleMouseDown(350, 220); },
          {{0, 4}}, "oldab"},
-        {"Cancel cancels", false, [](TextEditor& e) { e.viewMan.input.handleMouseDown(250, 220); }, {{1, 4}}, "old"},
-        {"Escape in the field cancels", false, [](TextEditor& e) { e.viewMan.input.handleKey(textKey(Key::Escape)); },
+        {"Cancel cancels", false, [](TextEditor& e) { e.host.input.handleMouseDown(250, 220); }, {{1, 4}}, "old"},
+        {"Escape in the field cancels", false, [](TextEditor& e) { e.host.input.handleKey(textKey(Key::Escape)); },
          {{1, 4}}, "old"},
         {"Return at the view manager confirms", false,
-         [](TextEditor& e) { e.viewMan.handleKeyEvent(QV_Keys::kReturn, 0); }, {{0, 4}}, "oldab"},
-        {"a click outside the box is refused", false, [](TextEditor& e) { e.viewMan.input.handleMouseDown(5, 5); },
+         [](TextEditor& e) { e.host.handleKeyEvent(QV_Keys::kReturn, 0); }, {{0, 4}}, "oldab"},
+        {"a click outside the box is refused", false, [](TextEditor& e) { e.host.input.handleMouseDown(5, 5); },
          {}, "old"},
         // The multi-line dialog leaves the text-input mode at 0: only its buttons end it.
         {"multi-line Return types a line break", true,
          [](TextEditor& e) {
-             e.viewMan.input.handleKey(textKey(Key::Return));
-             e.viewMan.handleKeyEvent(QV_Keys::kEscape, 0);
+             e.host.input.handleKey(textKey(Key::Return));
+             e.host.handleKeyEvent(QV_Keys::kEscape, 0);
          },
          {}, "old"},
         {"multi-line Apply commits the cut text", true,
          [](TextEditor& e) {
-             for (int i = 0; i < 6; ++i) e.viewMan.input.handleKey(textKey(Key::Return, Mod::kShift));
+             for (int i = 0; i < 6; ++i) e.host.input.handleKey(textKey(Key::Return, Mod::kShift));
              e.type("0123456789");
-             e.viewMan.input.handleMouseDown(350, 270);
+             e.host.input.handleMouseDown(350, 270);
          },
          {{0, 4}}, "old\n\n\n\n\n\n012345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextEditor editor;
-        editor.viewMan.startTextInput(editor.client, 16, editor.buffer, 4, c.multiLine);
-        QV_LinuxTextInput& input = editor.viewMan.input;
+        editor.host.startTextInput(editor.client, 16, editor.buffer, 4, c.multiLine);
+        QV_LinuxTextInput& input = editor.host.input;
         if (c.multiLine) {
             ASSERT_NE(input.getTextView(), nullptr);
             EXPECT_EQ(box(input.getDialog()->content), (std::vector<float>{150, 96, 300, 200}));
             EXPECT_EQ(box(input.getTextView()->getFrame()), (std::vector<float>{162, 132, 276, 112}));
             EXPECT_EQ(input.getDialog()->buttons[0].frame.y, 264);
-            EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
+            EXPECT_EQ(editor.host.getTextInputMode(), 0);
             // Focus the view as a click would.
             input.handleMouseDown(200, 200);
             input.handleKey(textKey(Key::Down));
@@ -449,13 +449,13 @@ TEST(LinuxTextInput, DrawsTheDialogAndTheInplaceFieldOverTheEditor) {
     TextEditor editor;
     SoftwareContext context;
     fillContext(context, 600, 400);
-    editor.viewMan.startTextInput(editor.client, 16, editor.buffer, 4, false);
-    editor.viewMan.input.draw(context);
+    editor.host.startTextInput(editor.client, 16, editor.buffer, 4, false);
+    editor.host.input.draw(context);
     EXPECT_EQ(context.drawnLines, (std::vector<std::string>{"text input", "text input", "old", "Apply", "Cancel"}));
     EXPECT_EQ(pixelAt(context, 200, 230), (Rgba{0xEC, 0xEC, 0xEC, 0xFF}));  // the box
     EXPECT_EQ(pixelAt(context, 300, 190), (Rgba{0xFF, 0xFF, 0xFF, 0xFF}));  // the field
     EXPECT_EQ(pixelAt(context, 100, 100), (Rgba{0, 0, 0, 0}));              // the editor beside the box
-    editor.viewMan.input.cancelTextInput();
+    editor.host.input.cancelTextInput();
 
     // The in-place field: the caret in white after the text, no background of its own over a coloured control.
     SoftwareContext field;
@@ -464,12 +464,12 @@ TEST(LinuxTextInput, DrawsTheDialogAndTheInplaceFieldOverTheEditor) {
     back.setPacked(0x204060FF);
     editor.client->setColour(&back, 0);
     editor.client->setFontAlignment(0);
-    editor.viewMan.startTextInputInplace(editor.client, 16, editor.buffer, 9);
-    editor.viewMan.input.draw(field);
+    editor.host.startTextInputInplace(editor.client, 16, editor.buffer, 9);
+    editor.host.input.draw(field);
     EXPECT_EQ(field.drawnLines, std::vector<std::string>{"old"});
     EXPECT_EQ(pixelAt(field, 20 + 3 + 3, 38), (Rgba{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(pixelAt(field, 60, 38), (Rgba{0, 0, 0, 0}));
-    editor.viewMan.input.cancelTextInput();
+    editor.host.input.cancelTextInput();
     editor.client->setColour(nullptr, 0);
 }
 
@@ -485,11 +485,11 @@ TEST(LinuxTextInput, APressInATextPutsTheCaretAtTheNearestCharacter) {
         TextEditor editor;
         editor.client->setFontAlignment(c.alignment);
         std::strcpy(editor.buffer, "abcd");
-        editor.viewMan.input.setTextMeasure([](const std::string& text, float) { return float(text.size()); });
-        editor.viewMan.startTextInputInplace(editor.client, 16, editor.buffer, 9);
-        EXPECT_TRUE(editor.viewMan.input.handleMouseDown(c.x, 35));
-        EXPECT_EQ(editor.viewMan.input.getField()->getCaret(), c.caret);
-        editor.viewMan.input.cancelTextInput();
+        editor.host.input.setTextMeasure([](const std::string& text, float) { return float(text.size()); });
+        editor.host.startTextInputInplace(editor.client, 16, editor.buffer, 9);
+        EXPECT_TRUE(editor.host.input.handleMouseDown(c.x, 35));
+        EXPECT_EQ(editor.host.input.getField()->getCaret(), c.caret);
+        editor.host.input.cancelTextInput();
     }
 }
 

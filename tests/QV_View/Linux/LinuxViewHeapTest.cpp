@@ -8,10 +8,10 @@ namespace AK = Platform::AppKit;
 
 TEST(LinuxViewHeap, TheEventPathAllocatesNothing) {
     LinuxEditorRig::Rig rig;
-    rig.viewMan->presses.reserve(8);
-    rig.viewMan->drags.reserve(8);
-    rig.viewMan->wheels.reserve(8);
-    rig.viewMan->keys.reserve(8);
+    rig.host->presses.reserve(8);
+    rig.host->drags.reserve(8);
+    rig.host->wheels.reserve(8);
+    rig.host->keys.reserve(8);
     const auto event = [](AK::EventKind kind, double x, int button) {
         AK::InputEvent e;
         e.kind = kind;
@@ -31,12 +31,12 @@ TEST(LinuxViewHeap, TheEventPathAllocatesNothing) {
         event(AK::EventKind::ButtonPress, 30, 3), event(AK::EventKind::ButtonRelease, 30, 3),
     };
     rig.view.handleEvent(events[4]);  // the first wheel step creates the preference entry it reads
-    rig.viewMan->wheels.clear();
+    rig.host->wheels.clear();
     const long before = gHeapAllocations.load();
     for (const AK::InputEvent& e : events) rig.view.handleEvent(e);
     EXPECT_EQ(gHeapAllocations.load() - before, 0);
-    EXPECT_EQ(rig.viewMan->presses.size(), 2u);
-    EXPECT_EQ(rig.viewMan->drags.size(), 2u);
-    EXPECT_EQ(rig.viewMan->wheels.size(), 1u);
-    EXPECT_EQ(rig.viewMan->keys.size(), 1u);
+    EXPECT_EQ(rig.host->presses.size(), 2u);
+    EXPECT_EQ(rig.host->drags.size(), 2u);
+    EXPECT_EQ(rig.host->wheels.size(), 1u);
+    EXPECT_EQ(rig.host->keys.size(), 1u);
 }

@@ -39,19 +39,19 @@ TEST(LinuxViewMan, TheViewTimerRunsAtTheClampedRefreshRateAfterAFirstDelay) {
         LogCapture log;
         Rig rig(400, 300, c.refresh);
         QV_Rect bounds{};
-        rig.viewMan->setUpGUI(rig.viewMan->getProcessDescription(), &bounds);
+        rig.host->setUpGUI(rig.host->getProcessDescription(), &bounds);
         EXPECT_TRUE(log.contains("ViewTimer started (" + std::to_string(c.fps) + " FPS).")) << c.refresh;
         EXPECT_TRUE(log.contains("guiBounds: ")) << c.refresh;
-        for (int32_t folder : {3, 4, 5}) EXPECT_TRUE(rig.viewMan->getPath(folder)) << folder;
+        for (int32_t folder : {3, 4, 5}) EXPECT_TRUE(rig.host->getPath(folder)) << folder;
         EXPECT_EQ(rig.loop.timerCount(), 1u);
         rig.advance(0.29);
-        EXPECT_EQ(rig.viewMan->ticks, 0) << "no tick before 0.3 s";
+        EXPECT_EQ(rig.host->ticks, 0) << "no tick before 0.3 s";
         rig.advance(0.0101);
-        EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
+        EXPECT_EQ(rig.host->ticks, 1) << c.refresh;
         rig.advance(1.0 / c.fps * 0.9);
-        EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
+        EXPECT_EQ(rig.host->ticks, 1) << c.refresh;
         rig.advance(1.0 / c.fps * 0.2);
-        EXPECT_EQ(rig.viewMan->ticks, 2) << c.refresh;
+        EXPECT_EQ(rig.host->ticks, 2) << c.refresh;
     }
 }
 
@@ -61,8 +61,8 @@ TEST(LinuxViewMan, DestroyingTheEditorRemovesItsTimerAndALateCallbackOnlyLogs) {
     {
         auto rig = std::make_unique<Rig>();
         QV_Rect bounds{};
-        rig->viewMan->setUpGUI(rig->viewMan->getProcessDescription(), &bounds);
-        ASSERT_TRUE(rig->viewMan->hasViewTimer());
+        rig->host->setUpGUI(rig->host->getProcessDescription(), &bounds);
+        ASSERT_TRUE(rig->host->hasViewTimer());
         loop = &rig->loop;
         EXPECT_EQ(loop->timerCount(), 1u);
         rig->view.setViewMan(nullptr, false);  // the view deletes the manager it owned
@@ -91,8 +91,8 @@ TEST(LinuxViewMan, InvalidationIsSnappedToWholePixelsInsideTheRoot) {
         Rig rig;
         rig.makeRoot();
         rig.useStrategy("SMOOTH");
-        if (c.scale != 1.0f) rig.viewMan->setGUIScale(c.scale);
-        rig.viewMan->invalidateRegion(c.request);
+        if (c.scale != 1.0f) rig.host->setGUIScale(c.scale);
+        rig.host->invalidateRegion(c.request);
         const std::vector<QV_Rect> got = collectedUpdates(rig.view);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(sameRect(got[0], c.expected))
@@ -106,9 +106,9 @@ TEST(LinuxViewMan, NothingInsideTheExclusionRectangleIsInvalidatedUntilItEnds) {
     rig.makeRoot();
     rig.useStrategy("SMOOTH");
     const QV_Rect dialog{20, 20, 40, 40};
-    rig.viewMan->setExclusionRect(dialog);
+    rig.host->setExclusionRect(dialog);
     const QV_Rect everything{0, 0, 100, 100};
-    rig.viewMan->redrawRegion(&everything);
+    rig.host->redrawRegion(&everything);
     const std::vector<QV_Rect> got = collectedUpdates(rig.view);
     ASSERT_FALSE(got.empty());
     // Snapping may reach one pixel into the border; nothing reaches further in.
@@ -117,10 +117,10 @@ TEST(LinuxViewMan, NothingInsideTheExclusionRectangleIsInvalidatedUntilItEnds) {
         EXPECT_FALSE(r.x < inner.x + inner.w && inner.x < r.x + r.w && r.y < inner.y + inner.h && inner.y < r.y + r.h)
             << r.x << "," << r.y << "," << r.w << "," << r.h;
 
-    rig.viewMan->setExclusionRect(QV_Rect{});
+    rig.host->setExclusionRect(QV_Rect{});
     rig.view.drawRect(everything, &everything, 1);  // the pending bands are painted and the list empties
-    rig.viewMan->redrawAll();
-    rig.viewMan->redrawRegion(nullptr);
+    rig.host->redrawAll();
+    rig.host->redrawRegion(nullptr);
     const std::vector<QV_Rect> after = collectedUpdates(rig.view);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(sameRect(after[0], everything));
@@ -140,19 +140,19 @@ TEST(LinuxViewMan, AHiddenPointerAccumulatesTheDragAndReturnsToThePressPoint) {
         rig.window->pumpEvents();
     };
     post(EventKind::ButtonPress, 50, 50);
-    rig.viewMan->setMouseHideMode(2);  // the control's drag hides the pointer
+    rig.host->setMouseHideMode(2);  // the control's drag hides the pointer
     EXPECT_EQ(QV_Cursor::hideCount(), 1);
     EXPECT_TRUE(QV_Linux_ViewMan::isPointerHidden());
     post(EventKind::Motion, 53, 50);
     post(EventKind::Motion, 50, 50);  // the warp back arrives as a motion of its own
     post(EventKind::Motion, 52, 49);
-    ASSERT_EQ(rig.viewMan->drags.size(), 3u);
-    EXPECT_EQ(rig.viewMan->drags[0], (vecT<float>{53, 50}));
-    EXPECT_EQ(rig.viewMan->drags[1], (vecT<float>{53, 50}));
-    EXPECT_EQ(rig.viewMan->drags[2], (vecT<float>{55, 49}));
+    ASSERT_EQ(rig.host->drags.size(), 3u);
+    EXPECT_EQ(rig.host->drags[0], (vecT<float>{53, 50}));
+    EXPECT_EQ(rig.host->drags[1], (vecT<float>{53, 50}));
+    EXPECT_EQ(rig.host->drags[2], (vecT<float>{55, 49}));
     EXPECT_EQ(rig.window->getWarpCount(), 2);
 
-    rig.viewMan->setMouseHideMode(0);
+    rig.host->setMouseHideMode(0);
     EXPECT_EQ(rig.window->getWarpCount(), 3);
     EXPECT_EQ(QV_Cursor::hideCount(), 0);
     EXPECT_FALSE(rig.view.isAccumulatingMouseDrag());
@@ -168,37 +168,37 @@ TEST(LinuxViewMan, FocusEventsMakeTheEditorKeyAndTheFirstClickDoesToo) {
     Platform::AppKit::InputEvent event;
     event.kind = EventKind::FocusIn;
     EXPECT_TRUE(rig.view.handleEvent(event));
-    EXPECT_TRUE(rig.viewMan->isWindowKey());
+    EXPECT_TRUE(rig.host->isWindowKey());
     event.kind = EventKind::FocusOut;
     rig.view.handleEvent(event);
-    EXPECT_FALSE(rig.viewMan->isWindowKey());
-    rig.viewMan->passPresses = true;
+    EXPECT_FALSE(rig.host->isWindowKey());
+    rig.host->passPresses = true;
     rig.view.mouseDown({5, 5}, 0, 1.0, 1);
-    EXPECT_TRUE(rig.viewMan->isWindowKey());
+    EXPECT_TRUE(rig.host->isWindowKey());
 }
 
 TEST(LinuxViewMan, PasteboardKindsComeFromThePasteboardAndOnlyChangedCopiesCountAsChanges) {
     Rig rig;
     {
-        auto session = rig.viewMan->createCopySession();
+        auto session = rig.host->createCopySession();
         QV_Clipboard::Item item;
         item.addString("hello", QV_Clipboard::kText);
         item.addString("<x/>", QV_Clipboard::kXML);
         item.addString("again", QV_Clipboard::kText);
         session->getClipboard()->addItem(item);
     }
-    EXPECT_EQ(rig.viewMan->getPasteboardKinds({}),
+    EXPECT_EQ(rig.host->getPasteboardKinds({}),
               (std::vector<QV_Clipboard::Type>{QV_Clipboard::kText, QV_Clipboard::kXML}));
-    EXPECT_EQ(rig.viewMan->getPasteboardKinds({QV_Clipboard::kXML, QV_Clipboard::kJSON}),
+    EXPECT_EQ(rig.host->getPasteboardKinds({QV_Clipboard::kXML, QV_Clipboard::kJSON}),
               (std::vector<QV_Clipboard::Type>{QV_Clipboard::kXML}));
 
-    const uint64_t before = rig.viewMan->getPasteboardChangeCount();
+    const uint64_t before = rig.host->getPasteboardChangeCount();
     EXPECT_EQ(before, Platform::AppKit::Pasteboard::general().changeCount());
-    { auto session = rig.viewMan->createCopySession(); }
+    { auto session = rig.host->createCopySession(); }
     EXPECT_EQ(Platform::AppKit::Pasteboard::general().changeCount(), before);
-    { rig.viewMan->createCopySession()->getClipboard()->clear(); }
+    { rig.host->createCopySession()->getClipboard()->clear(); }
     EXPECT_GT(Platform::AppKit::Pasteboard::general().changeCount(), before);
-    EXPECT_EQ(rig.viewMan->getPasteboardChangeCount(), Platform::AppKit::Pasteboard::general().changeCount());
+    EXPECT_EQ(rig.host->getPasteboardChangeCount(), Platform::AppKit::Pasteboard::general().changeCount());
 }
 
 TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {
@@ -210,19 +210,19 @@ TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {
 TEST(LinuxViewMan, TheUpdateStrategyIsReadEvery600CallsAndAnUnknownWordKeepsIt) {
     LogCapture log;
     Rig rig;
-    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0) << "no preference: ECO";
-    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "SMOOTH", 0, 1, false);
+    EXPECT_EQ(rig.host->chooseUpdateStrategy(), 0) << "no preference: ECO";
+    rig.host->setPreferenceValue("AllViews", "Cocoa View Updates", "SMOOTH", 0, 1, false);
     int calls = 1;
-    while (rig.viewMan->chooseUpdateStrategy() == 0 && calls < 700) ++calls;
+    while (rig.host->chooseUpdateStrategy() == 0 && calls < 700) ++calls;
     EXPECT_EQ(calls, QV_Linux_ViewMan::kUpdateStrategyPeriod);
     EXPECT_TRUE(log.contains("Cocoa draws optimized (artifacts? issues?)"));
 
-    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "eco", 0, 1, false);
-    for (int i = 0; i < QV_Linux_ViewMan::kUpdateStrategyPeriod; ++i) EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 1);
+    rig.host->setPreferenceValue("AllViews", "Cocoa View Updates", "eco", 0, 1, false);
+    for (int i = 0; i < QV_Linux_ViewMan::kUpdateStrategyPeriod; ++i) EXPECT_EQ(rig.host->chooseUpdateStrategy(), 1);
     EXPECT_TRUE(log.contains("Unknown COCOA_VIEW_UPDATE_STRATEGY: eco"));
-    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "AUTO", 0, 1, false);
+    rig.host->setPreferenceValue("AllViews", "Cocoa View Updates", "AUTO", 0, 1, false);
     QV_Linux_ViewMan::resetUpdateStrategy();
-    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0);
+    EXPECT_EQ(rig.host->chooseUpdateStrategy(), 0);
 }
 
 TEST(LinuxViewMan, LosingFocusEndsAnInPlaceEditButNotADialog) {
@@ -232,12 +232,12 @@ TEST(LinuxViewMan, LosingFocusEndsAnInPlaceEditButNotADialog) {
     };
     for (const Case c : {Case{1, 0}, Case{2, 2}}) {
         Rig rig;
-        rig.viewMan->setTextInputMode(c.mode);
-        rig.viewMan->windowDidResignKey();
-        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
-        rig.viewMan->setTextInputMode(c.mode);
-        rig.viewMan->mouseDownInWindowOutsideView();
-        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
+        rig.host->setTextInputMode(c.mode);
+        rig.host->windowDidResignKey();
+        EXPECT_EQ(rig.host->getTextInputMode(), c.after) << c.mode;
+        rig.host->setTextInputMode(c.mode);
+        rig.host->mouseDownInWindowOutsideView();
+        EXPECT_EQ(rig.host->getTextInputMode(), c.after) << c.mode;
     }
 }
 
@@ -253,56 +253,56 @@ TEST(LinuxViewMan, APresetNameChangeGoesToTheFirstDisplayControlAsMessage64) {
     };
     LogCapture log;
     Rig rig;
-    rig.viewMan->handlePresetNameChanged();
+    rig.host->handlePresetNameChanged();
     EXPECT_TRUE(log.contains("handlePresetNameChanged displayChain == NULL"));
 
-    auto* display = new NameDisplay(rig.viewMan, {0, 0, 100, 20});
+    auto* display = new NameDisplay(rig.host, {0, 0, 100, 20});
     display->flags |= QV_ViewControl::kFlagDisplayChain;
-    rig.viewMan->addControlToTree(display, nullptr);
-    ASSERT_EQ(rig.viewMan->getDisplayChain(), display);
-    rig.viewMan->handlePresetNameChanged();
+    rig.host->addControlToTree(display, nullptr);
+    ASSERT_EQ(rig.host->getDisplayChain(), display);
+    rig.host->handlePresetNameChanged();
     EXPECT_EQ(display->names, (std::vector<std::string>{""})) << "no preset list: an empty name";
 }
 
 TEST(LinuxViewMan, PointerSafeSizeModalFlagAndDragSessionsComeFromTheViewAndItsWindow) {
     Rig rig;
     rig.makeRoot();
-    rig.viewMan->setGUIScale(2.0f);
+    rig.host->setGUIScale(2.0f);
     rig.window->setPointerLocation({50, 40});
-    EXPECT_EQ(rig.viewMan->getMouseLocation(), (vecT<float>{25, 20}));
+    EXPECT_EQ(rig.host->getMouseLocation(), (vecT<float>{25, 20}));
 
     float width = -1, height = -1;
-    EXPECT_FALSE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_FALSE(rig.host->getViewSafeSize(&width, &height));
     EXPECT_EQ(width, 0.0f);
     rig.window->setUsableScreenSize({1200, 800});
-    EXPECT_TRUE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_TRUE(rig.host->getViewSafeSize(&width, &height));
     EXPECT_EQ(width, 1200.0f);
     EXPECT_EQ(height, 800.0f);
 
-    rig.viewMan->setModalDialog(std::make_shared<int>(1));
-    EXPECT_TRUE(rig.viewMan->isModal());
-    rig.viewMan->clearModalDialog();
-    EXPECT_FALSE(rig.viewMan->isModal());
-    EXPECT_FALSE(rig.viewMan->hasModalDialog());
+    rig.host->setModalDialog(std::make_shared<int>(1));
+    EXPECT_TRUE(rig.host->isModal());
+    rig.host->clearModalDialog();
+    EXPECT_FALSE(rig.host->isModal());
+    EXPECT_FALSE(rig.host->hasModalDialog());
 
-    QV_ViewControl* initiator = rig.viewMan->getRootViewControl();
-    QV_DragDrop::Session* session = rig.viewMan->startDragFromControl(initiator, {3, 4});
+    QV_ViewControl* initiator = rig.host->getRootViewControl();
+    QV_DragDrop::Session* session = rig.host->startDragFromControl(initiator, {3, 4});
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(rig.viewMan->getDragSession(), session);
+    EXPECT_EQ(rig.host->getDragSession(), session);
     EXPECT_EQ(rig.view.getSessionCore().getState(), QV_LinuxViewDragCore::kArmed);
     EXPECT_EQ(rig.view.getSessionCore().getInitiator(), initiator);
-    EXPECT_EQ(rig.viewMan->getContext()->hoverPosition, (vecT<float>{-1, -1}));
-    EXPECT_NE(rig.viewMan->dragEntered(&rig.view.getSessionCore()), nullptr);
+    EXPECT_EQ(rig.host->getContext()->hoverPosition, (vecT<float>{-1, -1}));
+    EXPECT_NE(rig.host->dragEntered(&rig.view.getSessionCore()), nullptr);
 }
 
 TEST(LinuxViewMan, TheImagesFolderBecomesGraphicsOfTheEditor) {
     Rig rig;
     TempFolder temp;
     std::ofstream(temp.file("knob.png")) << "";
-    rig.viewMan->scanImages(temp.path(), 0);
-    ASSERT_NE(rig.viewMan->getGraphicsRoot(), nullptr);
-    EXPECT_STREQ(rig.viewMan->getGraphicsRoot()->getName(), "knob");
-    std::unique_ptr<QV_CG_Graphic> single(rig.viewMan->createGraphicFromURL(temp.file("knob.png"), 0));
+    rig.host->scanImages(temp.path(), 0);
+    ASSERT_NE(rig.host->getGraphicsRoot(), nullptr);
+    EXPECT_STREQ(rig.host->getGraphicsRoot()->getName(), "knob");
+    std::unique_ptr<QV_CG_Graphic> single(rig.host->createGraphicFromURL(temp.file("knob.png"), 0));
     EXPECT_NE(single, nullptr);
 }
 

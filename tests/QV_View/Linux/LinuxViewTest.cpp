@@ -113,13 +113,13 @@ TEST(LinuxView, WheelDeltasFollowTheRasterDeadZoneAndRemaps) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.viewMan->setPreferenceValue("All", "MouseWheel Raster", c.raster, 0, 1, false);
-        rig.viewMan->setPreferenceValue("All", "Scroll Horizontal", c.horizontal, 0, 1, false);
+        rig.host->setPreferenceValue("All", "MouseWheel Raster", c.raster, 0, 1, false);
+        rig.host->setPreferenceValue("All", "Scroll Horizontal", c.horizontal, 0, 1, false);
         rig.view.scrollWheel({5, 5}, c.modifiers, c.dx, c.dy, false, false);
-        ASSERT_EQ(rig.viewMan->wheels.size(), c.sent ? 1u : 0u) << c.name;
+        ASSERT_EQ(rig.host->wheels.size(), c.sent ? 1u : 0u) << c.name;
         if (!c.sent) continue;
-        EXPECT_EQ(rig.viewMan->wheels[0].dx, c.sentX) << c.name;
-        EXPECT_EQ(rig.viewMan->wheels[0].dy, c.sentY) << c.name;
+        EXPECT_EQ(rig.host->wheels[0].dx, c.sentX) << c.name;
+        EXPECT_EQ(rig.host->wheels[0].dy, c.sentY) << c.name;
     }
 }
 
@@ -129,15 +129,15 @@ TEST(LinuxView, OnePressAtATimeAndADragStartsOnlyFarAndLongEnough) {
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0, 10, 10, 1));
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0, 10, 10, 3));
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonRelease, 0, 10, 10, 3));
-        EXPECT_EQ(rig.viewMan->presses.size(), 1u);
-        EXPECT_EQ(rig.viewMan->releases, 0);
+        EXPECT_EQ(rig.host->presses.size(), 1u);
+        EXPECT_EQ(rig.host->releases, 0);
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonRelease, 0, 10, 10, 1));
-        EXPECT_EQ(rig.viewMan->releases, 1);
+        EXPECT_EQ(rig.host->releases, 1);
 
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0, 10, 10, 3));
         rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0, 10, 10, 1));
-        ASSERT_EQ(rig.viewMan->presses.size(), 2u);
-        EXPECT_EQ(rig.viewMan->presses[1].modifiers, QV_Keys::kControl) << "a right press is a Control press";
+        ASSERT_EQ(rig.host->presses.size(), 2u);
+        EXPECT_EQ(rig.host->presses[1].modifiers, QV_Keys::kControl) << "a right press is a Control press";
     }
     struct Case {
         float distance;
@@ -147,12 +147,12 @@ TEST(LinuxView, OnePressAtATimeAndADragStartsOnlyFarAndLongEnough) {
     for (const Case c : {Case{9, 0.3, false}, Case{10, 0.2, false}, Case{10, 0.25, true}}) {
         Rig rig;
         rig.view.mouseDown({100, 100}, 0, 1.0, 1);
-        EditorTickFixtures::RecordingControl offered(rig.viewMan, {0.0f, 0.0f, 10.0f, 10.0f});
+        EditorTickFixtures::RecordingControl offered(rig.host, {0.0f, 0.0f, 10.0f, 10.0f});
         rig.view.setInitiator(&offered, {100, 100});
         rig.view.mouseDragged({100 + c.distance / 2, 100 - c.distance / 2}, 1.0 + c.after);
         EXPECT_EQ(rig.view.getSessionCore().getState() == QV_LinuxViewDragCore::kDragging, c.starts)
             << c.distance << " after " << c.after;
-        EXPECT_EQ(rig.viewMan->drags.size(), 1u) << "the drag reaches the editor either way";
+        EXPECT_EQ(rig.host->drags.size(), 1u) << "the drag reaches the editor either way";
         rig.view.mouseUp({110, 100});
         EXPECT_EQ(rig.view.getSessionCore().getState(), QV_LinuxViewDragCore::kIdle);
     }
@@ -174,7 +174,7 @@ TEST(LinuxView, ASecondPressSoonAndNearIsADoubleClick) {
         press.x += c.dx;
         press.button = c.button;
         rig.view.handleEvent(press);
-        EXPECT_EQ(rig.viewMan->doubleClicks, c.doubleClick ? 1 : 0) << c.after << " " << c.dx << " " << c.button;
+        EXPECT_EQ(rig.host->doubleClicks, c.doubleClick ? 1 : 0) << c.after << " " << c.dx << " " << c.button;
     }
 }
 
@@ -212,10 +212,10 @@ TEST(LinuxView, PhysicalKeysAndModifiersBecomeTheEditorsCodesAndBits) {
     for (const KeyCase& c : keys) {
         Rig rig;
         EXPECT_EQ(rig.view.handleEvent(linuxViewKey(c.key, c.text, c.physical)), c.reaches) << c.name;
-        ASSERT_EQ(rig.viewMan->keys.size(), c.reaches ? 1u : 0u) << c.name;
+        ASSERT_EQ(rig.host->keys.size(), c.reaches ? 1u : 0u) << c.name;
         if (!c.reaches) continue;
-        EXPECT_EQ(rig.viewMan->keys[0].code, uint32_t(c.code)) << c.name;
-        EXPECT_EQ(rig.viewMan->keys[0].modifiers, c.bits) << c.name;
+        EXPECT_EQ(rig.host->keys[0].code, uint32_t(c.code)) << c.name;
+        EXPECT_EQ(rig.host->keys[0].modifiers, c.bits) << c.name;
     }
 
     struct PointerCase {
@@ -237,11 +237,11 @@ TEST(LinuxView, PhysicalKeysAndModifiersBecomeTheEditorsCodesAndBits) {
         event.wheelDy = 1.0f;
         rig.view.handleEvent(event);
         if (c.kind == AK::EventKind::Wheel) {
-            ASSERT_EQ(rig.viewMan->wheels.size(), 1u) << c.name;
-            EXPECT_EQ(rig.viewMan->wheels[0].modifiers, c.bits) << c.name;
+            ASSERT_EQ(rig.host->wheels.size(), 1u) << c.name;
+            EXPECT_EQ(rig.host->wheels[0].modifiers, c.bits) << c.name;
         } else {
-            ASSERT_EQ(rig.viewMan->presses.size(), 1u) << c.name;
-            EXPECT_EQ(rig.viewMan->presses[0].modifiers, c.bits) << c.name;
+            ASSERT_EQ(rig.host->presses.size(), 1u) << c.name;
+            EXPECT_EQ(rig.host->presses[0].modifiers, c.bits) << c.name;
         }
     }
 }
@@ -262,7 +262,7 @@ TEST(LinuxView, AnEqualViewManagerIsKeptAndAnOwnedInterfaceIsConnectedWhileAttac
     };
     {
         Rig rig;
-        QV_Linux_ViewMan* same = rig.viewMan;
+        QV_Linux_ViewMan* same = rig.host;
         rig.view.setViewMan(same, true);  // must not delete it
         EXPECT_EQ(rig.view.getViewMan(), same);
         EXPECT_EQ(same->getView(), &rig.view);
@@ -279,7 +279,7 @@ TEST(LinuxView, AnEqualViewManagerIsKeptAndAnOwnedInterfaceIsConnectedWhileAttac
     EXPECT_EQ(counts.deleted, 1);
 
     Rig rig;  // an owner that deletes the view manager itself leaves the view without one
-    delete rig.viewMan;
+    delete rig.host;
     EXPECT_EQ(rig.view.getViewMan(), nullptr);
     rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0));
 }
@@ -302,11 +302,11 @@ TEST(LinuxView, TheEditorPaintsIntoTheWindowsSurfaceTopLeftAtEveryBackingScale) 
         auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{100, 80}, scale);
         AK::OffscreenWindow* surfaceWindow = window.get();
         QV_LinuxView view(std::move(window));
-        auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
-        view.setViewMan(viewMan, true);
-        viewMan->addControlToTree(new FillingControl(viewMan, {0, 0, 100, 80}), nullptr);
-        viewMan->redrawAll();
-        viewMan->redrawRegion(nullptr);
+        auto* host = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+        view.setViewMan(host, true);
+        host->addControlToTree(new FillingControl(host, {0, 0, 100, 80}), nullptr);
+        host->redrawAll();
+        host->redrawRegion(nullptr);
         view.displayIfNeeded();
 
         cairo_surface_t* surface = surfaceWindow->surface();
@@ -342,17 +342,17 @@ TEST(LinuxView, EachPaintedAreaHandsTheOverlaysItsOwnClipNotWhatEarlierAreasLeft
     auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{100, 80}, 1.0);
     AK::OffscreenWindow* surfaceWindow = window.get();
     QV_LinuxView view(std::move(window));
-    auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
-    view.setViewMan(viewMan, true);
-    viewMan->addControlToTree(new EditorTickFixtures::RecordingControl(viewMan, {0, 0, 100, 80}), nullptr);
-    auto* overlay = new ClipRecordingOverlay(viewMan, {0, 0, 100, 80});
-    viewMan->addControlToTree(overlay, nullptr);
-    viewMan->addOverlay(overlay, true, false);
+    auto* host = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+    view.setViewMan(host, true);
+    host->addControlToTree(new EditorTickFixtures::RecordingControl(host, {0, 0, 100, 80}), nullptr);
+    auto* overlay = new ClipRecordingOverlay(host, {0, 0, 100, 80});
+    host->addControlToTree(overlay, nullptr);
+    host->addOverlay(overlay, true, false);
 
     const QV_Rect areas[] = {{5, 5, 20, 20}, {60, 40, 30, 30}, {0, 0, 100, 80}};
     for (const QV_Rect& area : areas) {
         overlay->clips.clear();
-        viewMan->redrawRegion(&area);
+        host->redrawRegion(&area);
         view.displayIfNeeded();
         ASSERT_EQ(overlay->clips.size(), 1u);
         const QV_Rect& clip = overlay->clips.front();
@@ -401,12 +401,12 @@ TEST(LinuxView, APartialRepaintLeavesThePixelsOfAWholePaintAndNothingOutsideItsA
         auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{240, 120}, scale);
         AK::OffscreenWindow* surfaceWindow = window.get();
         QV_LinuxView view(std::move(window));
-        auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
-        view.setViewMan(viewMan, true);
-        auto* shapes = new ShapesControl(viewMan, {0, 0, 240, 120});
-        viewMan->addControlToTree(shapes, nullptr);
-        viewMan->redrawAll();
-        viewMan->redrawRegion(nullptr);
+        auto* host = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+        view.setViewMan(host, true);
+        auto* shapes = new ShapesControl(host, {0, 0, 240, 120});
+        host->addControlToTree(shapes, nullptr);
+        host->redrawAll();
+        host->redrawRegion(nullptr);
         view.displayIfNeeded();
         cairo_surface_t* surface = surfaceWindow->surface();
         const std::vector<unsigned char> whole = pixels(surface);

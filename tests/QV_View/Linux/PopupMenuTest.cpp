@@ -57,7 +57,7 @@ std::vector<std::string> visibleTitles(const PopupMenu& menu, size_t index) {
 struct PopupEditor : ControlFixtures::Editor {
     PopupOwner* owner = nullptr;
     PopupEditor() {
-        owner = new PopupOwner(&viewMan, {0, 0, 40, 40});
+        owner = new PopupOwner(&host, {0, 0, 40, 40});
         root->addControl(owner, QV_ViewControl::kAllLayers, false);
     }
     // Record indices: 1 Cut, 2 separator, 3 Font, 4 "12" (Font), 5 "14" (Font, checked), 6 Locked (disabled),
@@ -65,19 +65,19 @@ struct PopupEditor : ControlFixtures::Editor {
     // hidden without Option), 12 "Large" (Sizes, its alternate).
     void buildMenu(int32_t kind = 5) {
         vecT<float> point{12, 7};
-        viewMan.beginMenu(owner, &point, kind);
-        viewMan.addMenuItem(0, 100, "Cut", nullptr, 0, 0);
-        viewMan.addMenuItem(0, 0, "", nullptr, QV_MenuTable::kSeparator, 0);
-        const int32_t font = viewMan.beginSubMenu(0, "Font", nullptr, false);
-        viewMan.addMenuItem(font, 112, "12", nullptr, 0, 0);
-        viewMan.addMenuItem(font, 114, "14", nullptr, QV_MenuTable::kCheckedEntry, 0);
-        viewMan.addMenuItem(0, 6, "Locked", nullptr, QV_MenuTable::kDisabled, 0);
-        viewMan.addMenuItem(0, 7, nullptr, nullptr, 0, 0);
-        viewMan.addMenuItem(0, 8, "Delete", nullptr, QV_MenuTable::kHidden, 0);
-        viewMan.addMenuItem(0, 9, "Remove", nullptr, QV_MenuTable::kHasAlternate, 0);
-        const int32_t sizes = viewMan.beginSubMenu(font, "Sizes", nullptr, false);
-        viewMan.addMenuItem(sizes, 11, "Big", nullptr, QV_MenuTable::kHidden, 0);
-        viewMan.addMenuItem(sizes, 12, "Large", nullptr, QV_MenuTable::kHasAlternate, 0);
+        host.beginMenu(owner, &point, kind);
+        host.addMenuItem(0, 100, "Cut", nullptr, 0, 0);
+        host.addMenuItem(0, 0, "", nullptr, QV_MenuTable::kSeparator, 0);
+        const int32_t font = host.beginSubMenu(0, "Font", nullptr, false);
+        host.addMenuItem(font, 112, "12", nullptr, 0, 0);
+        host.addMenuItem(font, 114, "14", nullptr, QV_MenuTable::kCheckedEntry, 0);
+        host.addMenuItem(0, 6, "Locked", nullptr, QV_MenuTable::kDisabled, 0);
+        host.addMenuItem(0, 7, nullptr, nullptr, 0, 0);
+        host.addMenuItem(0, 8, "Delete", nullptr, QV_MenuTable::kHidden, 0);
+        host.addMenuItem(0, 9, "Remove", nullptr, QV_MenuTable::kHasAlternate, 0);
+        const int32_t sizes = host.beginSubMenu(font, "Sizes", nullptr, false);
+        host.addMenuItem(sizes, 11, "Big", nullptr, QV_MenuTable::kHidden, 0);
+        host.addMenuItem(sizes, 12, "Large", nullptr, QV_MenuTable::kHasAlternate, 0);
     }
 };
 
@@ -91,10 +91,10 @@ TEST(PopupMenu, TheTreeFollowsTheFlatTable) {
     image->height = 20;
     image->pixels.assign(32 * 20 * 4, 0x80);
     QV_CG_Graphic icon(image, "Icon");
-    editor.viewMan.addMenuItem(0, 13, "With icon", &icon, 0, 0);
-    editor.viewMan.addMenuItem(9, 14, "Orphan", nullptr, 0, 0);  // names a menu never made
+    editor.host.addMenuItem(0, 13, "With icon", &icon, 0, 0);
+    editor.host.addMenuItem(9, 14, "Orphan", nullptr, 0, 0);  // names a menu never made
 
-    PopupMenu menu = QV_PopupMenu::buildTree(editor.viewMan.getMenuTable(), 4);
+    PopupMenu menu = QV_PopupMenu::buildTree(editor.host.getMenuTable(), 4);
     ASSERT_EQ(menu.menus.size(), 3u);
     EXPECT_EQ(visibleTitles(menu, 0),
               (std::vector<std::string>{"Cut", "-", "Font", "Locked", "<nullptr>", "Remove", "With icon"}));
@@ -116,9 +116,9 @@ TEST(PopupMenu, TheTreeFollowsTheFlatTable) {
     EXPECT_EQ(withIcon.icon->size().height, PopupMenu::kFontSize);
 
     // A separator never becomes the positioning item; nor does an index beyond the table.
-    EXPECT_EQ(QV_PopupMenu::buildTree(editor.viewMan.getMenuTable(), 2).positioningTag, 0);
-    EXPECT_EQ(QV_PopupMenu::buildTree(editor.viewMan.getMenuTable(), 99).positioningTag, 0);
-    editor.viewMan.endMenu();
+    EXPECT_EQ(QV_PopupMenu::buildTree(editor.host.getMenuTable(), 2).positioningTag, 0);
+    EXPECT_EQ(QV_PopupMenu::buildTree(editor.host.getMenuTable(), 99).positioningTag, 0);
+    editor.host.endMenu();
 }
 
 TEST(PopupMenu, OptionDependentItemsToggleWhileOpenAlsoInSubmenus) {
@@ -134,7 +134,7 @@ TEST(PopupMenu, OptionDependentItemsToggleWhileOpenAlsoInSubmenus) {
         }
         return Platform::AppKit::MenuChoice{};
     };
-    QV_PopupMenu::show(editor.viewMan, 0, presenter);
+    QV_PopupMenu::show(editor.host, 0, presenter);
     const std::vector<std::string> released = {"Cut", "-", "Font", "Locked", "<nullptr>", "Remove"};
     const std::vector<std::string> held = {"Cut", "-", "Font", "Locked", "<nullptr>", "Delete"};
     const std::vector<std::vector<std::string>> expected = {released, {"Large"}, held, {"Big"},
@@ -173,7 +173,7 @@ TEST(PopupMenu, TheChoiceGoesToTheOwnerAndTheMenuEnds) {
         c.answer(chooser);
         LogCapture log;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(QV_PopupMenu::show(editor.viewMan, 0, chooser), 0);
+        EXPECT_EQ(QV_PopupMenu::show(editor.host, 0, chooser), 0);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find(kRefusal) != std::string::npos, c.refused);
         ASSERT_EQ(editor.owner->calls.size(), 1u);
@@ -183,7 +183,7 @@ TEST(PopupMenu, TheChoiceGoesToTheOwnerAndTheMenuEnds) {
         if (c.log) {
             EXPECT_TRUE(log.contains(c.log)) << log.text();
         }
-        EXPECT_FALSE(editor.viewMan.getMenuTable().isBuilding());
+        EXPECT_FALSE(editor.host.getMenuTable().isBuilding());
         EXPECT_EQ(chooser.pendingAnswers(), 0u);
     }
 }
@@ -209,25 +209,25 @@ TEST(PopupMenu, ADismissedModelMenuRunsNoAction) {
         model.addAction("Cut", true, [&ran] { ran.push_back("Cut"); });
         model.addAction("Paste", true, [&ran] { ran.push_back("Paste"); });
         Platform::AppKit::queueMenuAnswer(answer);
-        editor.viewMan.openMenu(nullptr, 0, &model);
+        editor.host.openMenu(nullptr, 0, &model);
     }
     EXPECT_EQ(ran, std::vector<std::string>{"Paste"});
 }
 
 TEST(PopupMenu, AControlOpensItsOwnMenuThroughTheMenuBuilder) {
     ControlFixtures::BasicEditor<ChooserViewMan> editor;
-    auto* control = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.viewMan, {0, 0, 40, 40});
+    auto* control = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.host, {0, 0, 40, 40});
     editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
     Platform::AppKit::headlessMenuChooser().clear();
     std::vector<bool> shown;
     for (const char* answer : {"More/Go", "-"}) {
         Platform::AppKit::queueMenuAnswer(answer);
-        QV_IMenuBuilder* menus = editor.viewMan.getMenuBuilder();
+        QV_IMenuBuilder* menus = editor.host.getMenuBuilder();
         menus->beginMenu(control, 3, 4, 7);
         const int more = menus->beginSubMenu(0, "More", 0, false);
         menus->addMenuItem(more, 5, "Go", 0, 0, nullptr);
         shown.push_back(menus->showMenu());
-        EXPECT_FALSE(editor.viewMan.getMenuTable().isBuilding());
+        EXPECT_FALSE(editor.host.getMenuTable().isBuilding());
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(control->chosenValues, (std::vector<int32_t>{5, 0}));

@@ -111,18 +111,18 @@ TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
     // Rows without Alt: Cut, Copy, Paste; with Alt: Cut, Copy, Paste and Match.
     for (const Case& c : {Case{false, 1, 11}, Case{true, 2, 13}}) {
         ControlFixtures::Editor editor;
-        auto* owner = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.viewMan, {0, 0, 40, 40});
+        auto* owner = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.host, {0, 0, 40, 40});
         editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
         vecT<float> point{60, 50};
-        editor.viewMan.beginMenu(owner, &point, 0);
-        editor.viewMan.addMenuItem(0, 10, "Cut", nullptr, 0, 0);
-        editor.viewMan.addMenuItem(0, 11, "Copy", nullptr, 0, 0);
-        editor.viewMan.addMenuItem(0, 12, "Paste", nullptr, QV_MenuTable::kHasAlternate, 0);
-        editor.viewMan.addMenuItem(0, 13, "Paste and Match", nullptr, QV_MenuTable::kHidden, 0);
+        editor.host.beginMenu(owner, &point, 0);
+        editor.host.addMenuItem(0, 10, "Cut", nullptr, 0, 0);
+        editor.host.addMenuItem(0, 11, "Copy", nullptr, 0, 0);
+        editor.host.addMenuItem(0, 12, "Paste", nullptr, QV_MenuTable::kHasAlternate, 0);
+        editor.host.addMenuItem(0, 13, "Paste and Match", nullptr, QV_MenuTable::kHidden, 0);
 
         const pid_t person = startPerson(xvfb.name(), c.holdAlt, 30, 4 + 22 * c.row + 11);
         ASSERT_GT(person, 0);
-        QV_PopupMenu::show(editor.viewMan, 0, *editorWindow->menuPresenter());
+        QV_PopupMenu::show(editor.host, 0, *editorWindow->menuPresenter());
         int status = -1;
         waitpid(person, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -87,9 +87,9 @@ public:
     }
 
     fs::path sources() const { return fs::path(temp_.file("Desktop")) / "Locale_Source"; }
-    fs::path localeFolder(const LocaleViewMan& viewMan) const {
+    fs::path localeFolder(const LocaleViewMan& host) const {
         std::optional<fs::path> folder;
-        QV_getProductDirectory(folder, 24, 1, viewMan.getProcessDescription(), 0);
+        QV_getProductDirectory(folder, 24, 1, host.getProcessDescription(), 0);
         return folder ? *folder : fs::path();
     }
     fs::path trash() const { return fs::path(temp_.file("data")) / "Trash" / "files"; }

@@ -81,16 +81,16 @@ private:
 
 class LocaleSources : public ::testing::Test {
 protected:
-    LocaleSources() { locale.create(&viewMan); }
+    LocaleSources() { locale.create(&host); }
 
     QV_Locale::Impl& impl() { return *locale.impl(); }
-    boost::filesystem::path archive(const std::string& name) { return folders.localeFolder(viewMan) / (name + ".krl-locale"); }
+    boost::filesystem::path archive(const std::string& name) { return folders.localeFolder(host) / (name + ".krl-locale"); }
     bool build(const boost::filesystem::path& source, Errors& errors, QV_Locale_Private::Reference& reference) {
-        return impl().createLocaleFiles(source, folders.localeFolder(viewMan), errors, reference);
+        return impl().createLocaleFiles(source, folders.localeFolder(host), errors, reference);
     }
 
     LocaleFolders folders;
-    LocaleViewMan viewMan;
+    LocaleViewMan host;
     QV_Locale locale;
 };
 
@@ -99,14 +99,14 @@ TEST_F(LocaleSources, ScanBuildsConformingSourcesAndNamesTheRest) {
         writeSource(folders.sources() / name, kStandardSource);
     writeFile(folders.sources() / "README.txt", "not a locale");
     Errors errors;
-    impl().scanLocaleSources(&viewMan, errors);  // leaves archives that the next scan replaces
+    impl().scanLocaleSources(&host, errors);  // leaves archives that the next scan replaces
     errors.clear();
-    EXPECT_TRUE(impl().scanLocaleSources(&viewMan, errors));
+    EXPECT_TRUE(impl().scanLocaleSources(&host, errors));
     std::sort(errors.begin(), errors.end());
     EXPECT_EQ(errors, (Errors{"Name of locale directory 'german' does not conform to locale name format.",
                               "Name of locale directory 'pt-BR' does not conform to locale name format."}));
     EXPECT_EQ(impl().developmentMode, 1);
-    EXPECT_EQ(countEntries(folders.localeFolder(viewMan)), 3u);
+    EXPECT_EQ(countEntries(folders.localeFolder(host)), 3u);
     EXPECT_EQ(countEntries(folders.trash()), 3u);  // the archives of the first scan
     for (const char* name : {"en", "de", "pt_BR"}) {
         EXPECT_EQ(archiveContent(archive(name)),
@@ -222,7 +222,7 @@ TEST_F(LocaleSources, ReferenceWithoutStringsEndsTheScan) {
     writeSource(folders.sources() / "en", {{"config.json", "{}"}});
     writeSource(folders.sources() / "de", {{"config.json", "{}"}});
     Errors errors;
-    EXPECT_FALSE(impl().scanLocaleSources(&viewMan, errors));
+    EXPECT_FALSE(impl().scanLocaleSources(&host, errors));
     ASSERT_EQ(errors.size(), 1u);
     const bool enFirst = errors[0] == "Reference Locale 'en' strings are empty.";
     EXPECT_TRUE(enFirst || errors[0] == "Reference Locale 'de' strings are empty.") << errors[0];

@@ -14,12 +14,12 @@ using namespace LocaleFixtures;
 
 class Locale : public ::testing::Test {
 protected:
-    void SetUp() override { locale.create(&viewMan); }
+    void SetUp() override { locale.create(&host); }
 
-    boost::filesystem::path archiveFolder() { return folders.localeFolder(viewMan) / "en.krl-locale"; }
+    boost::filesystem::path archiveFolder() { return folders.localeFolder(host) / "en.krl-locale"; }
 
     LocaleFolders folders;
-    LocaleViewMan viewMan;
+    LocaleViewMan host;
     QV_Locale locale;
 };
 
@@ -45,7 +45,7 @@ TEST_F(Locale, WithoutArchiveKeysComeBackAndOneInstallationAlertShowsOnTheNextTi
     LogCapture log;
     locale.set("en");
     locale.set("de");
-    EXPECT_TRUE(viewMan.alerts.empty());
+    EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(log.count("ERROR(QV_Locale::getReader): error while loading dialogs '" + archiveFolder().string() +
                         "'."),
               2u);
@@ -55,13 +55,13 @@ TEST_F(Locale, WithoutArchiveKeysComeBackAndOneInstallationAlertShowsOnTheNextTi
     EXPECT_EQ(locale.translate(key), key);
     EXPECT_EQ(log.count("ERROR(QV_Locale): String 'Save {filename}?' is not in string table of locale 'en'."), 2u);
 
-    viewMan.tick();
-    viewMan.tick();
-    ASSERT_EQ(viewMan.alerts.size(), 1u);
-    EXPECT_EQ(viewMan.alerts[0].title, "Installation Error!");
-    EXPECT_EQ(viewMan.alerts[0].text, "Could not find Locale files.\n Please reinstall or contact vost support.");
-    EXPECT_EQ(viewMan.alerts[0].buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(viewMan.alerts[0].style, 4);
+    host.tick();
+    host.tick();
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Installation Error!");
+    EXPECT_EQ(host.alerts[0].text, "Could not find Locale files.\n Please reinstall or contact vost support.");
+    EXPECT_EQ(host.alerts[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(host.alerts[0].style, 4);
 }
 
 TEST_F(Locale, PlatformStringsAreLaidOverTheCommonOnesKeyByKey) {
@@ -108,7 +108,7 @@ TEST_F(Locale, DevelopmentModeRebuildsOncePerMousePress) {
     writeFile(folders.sources() / "en" / "strings" / "main.json", R"({"Hello": "Hallo"})");
     boost::filesystem::create_directories(folders.sources() / "german");
     LogCapture log;
-    locale.create(&viewMan);
+    locale.create(&host);
     EXPECT_EQ(locale.impl()->developmentMode, 1);
     const std::string report = "ERROR: Name of locale directory 'german' does not conform to locale name format.\n";
     EXPECT_EQ(log.count(report), 1u);
@@ -120,22 +120,22 @@ TEST_F(Locale, DevelopmentModeRebuildsOncePerMousePress) {
     };
     locale.set("en");
     EXPECT_EQ(builds, 1);
-    viewMan.dialogs.clear();
+    host.dialogs.clear();
 
     writeFile(folders.sources() / "en" / "strings" / "main.json", R"({"Hello": "Servus"})");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(locale.translate("Hello"), "Hallo");  // no press, no rebuild
     EXPECT_EQ(builds, 1);
 
-    viewMan.presses = 1;
+    host.presses = 1;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(locale.translate("Hello"), "Servus");
     EXPECT_EQ(builds, 2);
-    ASSERT_EQ(viewMan.dialogs.size(), 1u);
-    EXPECT_EQ(viewMan.dialogs[0].name, "QV_Locale.report");
-    EXPECT_EQ(viewMan.dialogs[0].values, (std::map<std::string, std::string>{{"ReportText", report}}));
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].name, "QV_Locale.report");
+    EXPECT_EQ(host.dialogs[0].values, (std::map<std::string, std::string>{{"ReportText", report}}));
 
     // Without the sources the next scan ends development mode.
     boost::filesystem::remove_all(folders.sources());
-    viewMan.presses = 2;
+    host.presses = 2;
     EXPECT_EQ(locale.translate("Hello"), "Servus");
     EXPECT_EQ(locale.impl()->developmentMode, 0);
 }

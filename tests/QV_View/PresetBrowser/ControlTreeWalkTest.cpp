@@ -20,7 +20,7 @@ public:
 
 class WalkedControl : public QV_ViewControl {
 public:
-    WalkedControl(QV_ViewMan* viewMan, const char* name) : QV_ViewControl(viewMan, {0, 0, 1, 1}) { setName(name); }
+    WalkedControl(QV_ViewMan* host, const char* name) : QV_ViewControl(host, {0, 0, 1, 1}) { setName(name); }
     const char* getTypeName() const override { return "WalkedControl"; }
 };
 
@@ -29,11 +29,11 @@ struct WalkForest {
     TextControlFixtures::TextControlEditor editor;
     std::unique_ptr<QV_Tree> top = std::make_unique<WalkedNode>("top");
     QV_Tree* a = add(new WalkedNode("a"), top.get());
-    QV_Tree* b = add(new WalkedControl(&editor.viewMan, "b"), a);
-    QV_Tree* c = add(new WalkedControl(&editor.viewMan, "c"), b);
+    QV_Tree* b = add(new WalkedControl(&editor.host, "b"), a);
+    QV_Tree* c = add(new WalkedControl(&editor.host, "c"), b);
     QV_Tree* d = add(new WalkedNode("d"), a);
     QV_Tree* f = add(new WalkedNode("f"), d);
-    QV_Tree* e = add(new WalkedControl(&editor.viewMan, "e"), top.get());
+    QV_Tree* e = add(new WalkedControl(&editor.host, "e"), top.get());
 
     static QV_Tree* add(QV_Tree* child, QV_Tree* parent) {
         parent->QV_Tree::add(child);

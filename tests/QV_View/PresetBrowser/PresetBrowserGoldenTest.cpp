@@ -70,7 +70,7 @@ TEST(PresetBrowserGolden, TagFilterGroupedAndFlat) {
     for (bool grouped : {true, false}) {
         PresetBrowserRig::Rig rig;
         MeasuringContext measuring;
-        rig.editor.viewMan.drawContext = &measuring.context;
+        rig.editor.host.drawContext = &measuring.context;
         rig.list->getTagDescription()->displaysGroups = grouped;
         SlotPalette palette;
         auto* filter = rig.editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 240, 260});
@@ -88,7 +88,7 @@ TEST(PresetBrowserGolden, TagFilterGroupedAndFlat) {
 TEST(PresetBrowserGolden, InspectorWithTags) {
     PresetBrowserRig::Rig rig;
     MeasuringContext measuring;
-    rig.editor.viewMan.drawContext = &measuring.context;
+    rig.editor.host.drawContext = &measuring.context;
     rig.editor.engine.addText("PCore", 900, "MetaA", 256, "Ann");
     rig.editor.engine.addText("PCore", 901, "MetaB", 256, "Pads");
     rig.editor.engine.addText("PCore", 902, "MetaD", 256, "A warm pad");
@@ -108,13 +108,13 @@ TEST(PresetBrowserGolden, InspectorWithTags) {
 TEST(PresetBrowserGolden, BrowserInDirectoryAndSearchMode) {
     PresetBrowserRig::Rig rig;
     MeasuringContext measuring;
-    rig.editor.viewMan.drawContext = &measuring.context;
+    rig.editor.host.drawContext = &measuring.context;
     SlotPalette palette;
     auto* browser = rig.editor.make<QV_View_PresetBrowser>("PresetBrowser", {0, 0, 320, 200});
     palette.apply(*browser, QV_View_PresetBrowser::kColourCount);
     SlotPalette fills;
     const auto stack = [&](const char* name, QV_ViewControl* parent, int fill) {
-        auto* made = new QV_Layout::Stack(&rig.editor.viewMan, {0, 0, 10, 10});
+        auto* made = new QV_Layout::Stack(&rig.editor.host, {0, 0, 10, 10});
         made->setName(name);
         made->setResizeTypeH(QV_Layout::ResizePolicy::kFlexible);
         made->setResizeTypeV(QV_Layout::ResizePolicy::kFlexible);

@@ -41,7 +41,7 @@ struct BrowserRig : PresetBrowserRig::Rig {
         initialize();
     }
     QV_Layout::Stack* stack(const char* name) {
-        auto* made = new QV_Layout::Stack(&editor.viewMan, {0, 0, 10, 10});
+        auto* made = new QV_Layout::Stack(&editor.host, {0, 0, 10, 10});
         made->setName(name);
         browser->addControl(made, QV_ViewControl::kAllLayers, false);
         return made;
@@ -112,9 +112,9 @@ TEST(PresetBrowser, PathMenuChoosesALevelAsDisplayRoot) {
     ASSERT_EQ(rig.list->getDisplayRootPath(), "/Local");
     rig.browser->receiveMessage(nullptr, QV_Message_FoldersChanged, 0, nullptr);
     EXPECT_STREQ(rig.pathLabel->getText(), "/Local");
-    rig.editor.viewMan.pick = "/";
+    rig.editor.host.pick = "/";
     rig.browser->mouseDown({10, 195}, 2);
-    EXPECT_EQ(rig.editor.viewMan.texts(), (std::vector<std::string>{"Local", "/"}));
+    EXPECT_EQ(rig.editor.host.texts(), (std::vector<std::string>{"Local", "/"}));
     EXPECT_EQ(rig.list->getDisplayRootPath(), "/");
 }
 
@@ -150,7 +150,7 @@ TEST(PresetBrowser, FollowsTheInterfacesPresetLists) {
     rig.list->setDatabase(nullptr);
     rig.editor.engine.releaseAttachments();
     EXPECT_FLOAT_EQ(progress(), 0.0f) << "no list any more";
-    auto replacement = std::make_unique<ModulePresetList>(&rig.editor.viewMan, "Pindra3", "Presets", "main", 0);
+    auto replacement = std::make_unique<ModulePresetList>(&rig.editor.host, "Pindra3", "Presets", "main", 0);
     rig.list = replacement.get();
     rig.editor.engine.addPresetList(std::move(replacement));
     EXPECT_FLOAT_EQ(progress(), 1.0f) << "the new list, which has no library";
@@ -255,7 +255,7 @@ TEST(PresetBrowserSearch, TypingAfterChoosingASearchFolderMakesANewItemThenEdits
 TEST(PresetBrowserSearch, LeavingDuringAStartIsIgnoredAndLeavingPromotesTheSearch) {
     BrowserRig rig;
     rig.addSearchHistoryFolder();
-    auto* leaver = new SearchLeaver(&rig.editor.viewMan, {0, 0, 1, 1});
+    auto* leaver = new SearchLeaver(&rig.editor.host, {0, 0, 1, 1});
     rig.browser->addControl(leaver, QV_ViewControl::kAllLayers, false);
     leaver->browser = rig.browser;
     rig.browser->receiveMessage(nullptr, QV_ControlMessage::kShowSearch, 0, nullptr);

@@ -33,7 +33,7 @@ struct InspectorRig : PresetBrowserRig::Rig {
     QV_ParameterInfo* categoryText = nullptr;
 
     explicit InspectorRig(const std::string& author = "", const std::string& bank = "") {
-        editor.viewMan.drawContext = &context;
+        editor.host.drawContext = &context;
         editor.engine.addText("PCore", 900, "MetaA", 256, author);
         editor.engine.addText("PCore", 901, "MetaB", 256, bank);
         editor.engine.addText("PCore", 902, "MetaD", 256, "A warm pad");
@@ -153,9 +153,9 @@ TEST(PresetInspectorMenus, GroupTitleAndSubGroupMenus) {
     InspectorRig rig;
     rig.loadPreset(0);
     rig.refresh();
-    rig.editor.viewMan.pick = "";
+    rig.editor.host.pick = "";
     rig.inspector->menuDelegate_performMenu(rig.inspector->getCategoriesHeader(), {5, 5}, 2);
-    const Texts shown = rig.editor.viewMan.texts();
+    const Texts shown = rig.editor.host.texts();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("Remove Tag", 0) == 0; }),
               0) << "a group title has no tag to remove";
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Bass (0)"), shown.end());
@@ -166,12 +166,12 @@ TEST(PresetInspectorMenus, TickingACategoryTagRewritesTheCategoryTextFromTheLibr
     InspectorRig rig;
     const int64_t id = rig.loadPreset(0);
     rig.refresh();
-    rig.editor.viewMan.pick = "Saw";
+    rig.editor.host.pick = "Saw";
     rig.inspector->menuForTag({5, 5}, 2, "", std::nullopt, rig.inspector->getCategoriesHeader()
                                                                 ->getUserDataAs<int64_t>("TagGroupID"));
     EXPECT_TRUE(rig.presetHasTag(id, 21001));
     rig.editor.engine.sentTexts.clear();
-    rig.editor.viewMan.pick = "B2";
+    rig.editor.host.pick = "B2";
     rig.inspector->menuForTag({5, 5}, 2, "", std::nullopt, 4);
     rig.inspector->layoutPass();
     EXPECT_TRUE(rig.presetHasTag(id, 20002));

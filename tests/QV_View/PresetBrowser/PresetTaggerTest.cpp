@@ -179,11 +179,11 @@ TEST(PresetTagger, TheEleventhCategoryTagIsRefused) {
     rig.click(0, 0);
     for (int j = 0; j < 10; ++j) rig.click(1, j);
     EXPECT_EQ(rig.tagger->getShownTags().size(), 10u);
-    EXPECT_TRUE(rig.editor.viewMan.alerts.empty());
+    EXPECT_TRUE(rig.editor.host.alerts.empty());
     rig.click(1, 10);
     EXPECT_EQ(rig.tagger->getShownTags().size(), 10u) << "the refused tag is taken back";
     EXPECT_FALSE(rig.presetHasTag(preset, 20011));
-    EXPECT_EQ(rig.editor.viewMan.alerts,
+    EXPECT_EQ(rig.editor.host.alerts,
               std::vector<std::string>{"Tag could not be set!|Preset exceeded maximum number of category tags.|4"});
 }
 
@@ -192,12 +192,12 @@ TEST(PresetTagger, WithoutACurrentPresetOnlyTheGridChanges) {
     rig.tagger->setTagGroup("Features");
     rig.click(0, 2);
     EXPECT_EQ(rig.tagger->getShownTags(), (Ids{40002}));
-    EXPECT_TRUE(rig.editor.viewMan.alerts.empty());
+    EXPECT_TRUE(rig.editor.host.alerts.empty());
 }
 
 TEST(PresetTagger, OnlyATwoLevelTaggerReportsItsVisibility) {
     TaggerRig rig;
-    auto* probe = new TaggerMessageProbe(&rig.editor.viewMan, {0, 0, 1, 1});
+    auto* probe = new TaggerMessageProbe(&rig.editor.host, {0, 0, 1, 1});
     rig.editor.root->addControl(probe, QV_ViewControl::kAllLayers, false);
     rig.tagger->setVisible(false, QV_ViewControl::kAllLayers, false);
     rig.tagger->setVisible(true, QV_ViewControl::kAllLayers, false);

@@ -42,7 +42,7 @@ struct FilterRig : PresetSelectorFixture::PatchListWorld {
               QV_Sqlite::Database tags((world.tagsDefinitionPath + "db").c_str());
               QV_Sqlite::execute(tags, "INSERT INTO tags VALUES(21003,'Showcase',8,NULL);");
           }) {
-        editor.viewMan.drawContext = &context;
+        editor.host.drawContext = &context;
         list->getTagDescription()->displaysGroups = grouped;
         list->getBrowserPreferences()[BrowserPreferences::kFactoryContentCreation].set(factoryContent);
         filter = editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 300, 400});
@@ -171,13 +171,13 @@ TEST(TagFilter, RemoveButtonTakesOneTagAndHandsTheFocusToTheFirstSubGroup) {
     QV_Layout::LineFlow* row = rig.filter->selectedCategoryTagsFlow();
     ASSERT_EQ(FilterRig::texts(row), (std::vector<std::string>{"Bass:B1", "X", "Bass:B2", "X"}));
     auto* remove = dynamic_cast<QV_StateButton::Control*>(row->getFirstChildControl()->getNextControl());
-    rig.editor.viewMan.setMouseControl(remove, false);
+    rig.editor.host.setMouseControl(remove, false);
     ASSERT_TRUE(rig.filter->keyDelegate_handleKey(remove, 13, 0)) << "Return acts as a click";
     rig.filter->layoutPass();
     EXPECT_EQ(rig.tags(), (IDs{20002, 40000}));
     ASSERT_EQ(rig.recorder.calls.size(), 1u);
     EXPECT_EQ(FilterRig::texts(row), (std::vector<std::string>{"Bass:B2", "X"}));
-    EXPECT_EQ(rig.editor.viewMan.getMouseControl(), rig.category("Bass"));
+    EXPECT_EQ(rig.editor.host.getMouseControl(), rig.category("Bass"));
     rig.filter->clearSelection();
     EXPECT_FALSE(row->isVisible(true));
     EXPECT_EQ(FilterRig::button(rig.filter->featuresFlow(), "Mono")->currentState, 0);

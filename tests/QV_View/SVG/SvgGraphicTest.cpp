@@ -218,11 +218,11 @@ TEST(SvgGraphic, FromAFileWithScriptLines) {
     TempFolder folder;
     const std::string path = folder.file("dial.svg");
     std::ofstream(path, std::ios::binary) << document(40, 20, "<rect width='40' height='20' fill='#fff'/>");
-    ViewManStandIn viewMan;
-    QV_Colour accentColour(&viewMan, "Accent", 0x336699FFu);
+    ViewManStandIn host;
+    QV_Colour accentColour(&host, "Accent", 0x336699FFu);
     QV_Colour* accent = &accentColour;
-    viewMan.addColour(accent);
-    QV_View_SVG svg(&viewMan, 3, path);
+    host.addColour(accent);
+    QV_View_SVG svg(&host, 3, path);
     EXPECT_STREQ(svg.getName(), "dial.svg");
     EXPECT_EQ(svg.getWidth(), 40.0f);
     EXPECT_EQ(svg.getHeight(), 20.0f);
@@ -231,7 +231,7 @@ TEST(SvgGraphic, FromAFileWithScriptLines) {
     EXPECT_EQ(svg.getColour(1), accent);
     svg.readProperty("shiftY", 0, "0.5");
     svg.nudgeParameter(3, 1);  // the info display shows the nudged value
-    const QV_InfoDisplayRecord* record = viewMan.getInfoDisplayRecord(1);
+    const QV_InfoDisplayRecord* record = host.getInfoDisplayRecord(1);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->source, &svg);
     EXPECT_STREQ(record->label, "RRParam");
@@ -262,7 +262,7 @@ TEST(SvgGraphic, FromAFileWithScriptLines) {
               "\nGR_PROPERTY graphic='dial.svg' name='height' id='0' value='20.00'"
               "\nGR_PROPERTY graphic='dial.svg' name='scalable' id='0' value='yes'" +
                   tail);
-    viewMan.setWritingStyle(true);
+    host.setWritingStyle(true);
     EXPECT_EQ(scriptOf(),
               "\n\nGRAPHIC name='dial.svg' path='0' type='scalable vector graphic'"
               "\nGR_PROPERTY graphic='dial.svg' name='colour' id='1' value='Accent'"

@@ -356,24 +356,24 @@ TEST(SplineEditorControl, ShapeIconsAreMadeOnceAndRenewedWhenTheShapesChange) {
 TEST(SplineEditorControl, KeySequenceRecordsOneUndoStepPerCurve) {
     SplineEditor scene;
     QV_UnorderedSplineEditor& e = *scene.editor;
-    scene.viewMan.setUndoStepOpen(false);
+    scene.host.setUndoStepOpen(false);
     EXPECT_TRUE(e.handleKeyEvent('a', 0u));
     EXPECT_TRUE(e.handleKeyEvent('a', 0u));
-    EXPECT_EQ(scene.viewMan.undo.size(), 4u);
-    scene.viewMan.setUndoStepOpen(false);
+    EXPECT_EQ(scene.host.undo.size(), 4u);
+    scene.host.setUndoStepOpen(false);
     EXPECT_TRUE(e.handleKeyEvent('a', 0u));
-    EXPECT_EQ(scene.viewMan.undo.size(), 8u);
+    EXPECT_EQ(scene.host.undo.size(), 8u);
 }
 
 TEST(SplineEditorControl, CompatibleModulesAreOfferedAndAssigned) {
     SplineEditor scene(false);
     QV_UnorderedSplineEditor& e = *scene.editor;
     LogCapture log;
-    scene.viewMan.pick = "Env";
+    scene.host.pick = "Env";
     e.performEditMenu({10, 10}, true);
     EXPECT_TRUE(log.contains("CompatibleModule: Osc"));
     EXPECT_TRUE(log.contains("CompatibleModule: Env"));
-    ASSERT_NE(scene.viewMan.find("Osc"), nullptr);
+    ASSERT_NE(scene.host.find("Osc"), nullptr);
     EXPECT_TRUE(log.contains("Assigning a compatible Module to SplineEditor"));
     ASSERT_NE(e.getPort(0)->parameter, nullptr);
     EXPECT_EQ(e.getPort(0)->parameter->ParamID, scene.engine.otherDescriptorId);

@@ -60,7 +60,7 @@ UnoSpline::Array goldenCurveOf(std::initializer_list<vecT<float>> points) {
 // A 400 x 200 editor with its own controllers over the test editor's view manager.
 struct GoldenEditor {
     GoldenEditor() : scene(false) {
-        editor = new QV_UnorderedSplineEditor(&scene.viewMan, {0, 0, 400, 200});
+        editor = new QV_UnorderedSplineEditor(&scene.host, {0, 0, 400, 200});
         scene.root->addControl(editor, QV_ViewControl::kAllLayers, false);
         editor->setVisible(true, QV_ViewControl::kAllLayers, false);
         editor->setEditMode(false);

@@ -162,11 +162,11 @@ public:
 // The editor over a view manager of the caller's choice (tests pick menus, benchmarks need none).
 template <typename ViewMan>
 struct BasicSplineEditor {
-    explicit BasicSplineEditor(bool bind = true) : viewMan(&engine) {
-        root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 600, 400});
-        viewMan.setRootControl(root);
+    explicit BasicSplineEditor(bool bind = true) : host(&engine) {
+        root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 600, 400});
+        host.setRootControl(root);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        editor = new QV_UnorderedSplineEditor(&viewMan, {0, 0, 256, 64});
+        editor = new QV_UnorderedSplineEditor(&host, {0, 0, 256, 64});
         root->addControl(editor, QV_ViewControl::kAllLayers, false);
         editor->setVisible(true, QV_ViewControl::kAllLayers, false);
         editor->setEditMode(false);
@@ -174,7 +174,7 @@ struct BasicSplineEditor {
         if (bind) bindModule();
     }
     ~BasicSplineEditor() {
-        viewMan.setRootControl(nullptr);
+        host.setRootControl(nullptr);
         delete root;
     }
     // What a script binds: the descriptor and the positions; the next tick binds the rest.
@@ -195,7 +195,7 @@ struct BasicSplineEditor {
     }
 
     CurveEngine engine;
-    ViewMan viewMan;
+    ViewMan host;
     ViewInterfaceFixture::PortControl* root = nullptr;
     QV_UnorderedSplineEditor* editor = nullptr;
     TestController edit, shapes, morph;

@@ -33,7 +33,7 @@ UnoSpline::Array steppedShape(int n) {
 
 TEST(SplineEditorGolden, PaletteShowsTheGuideAndShapeIcons) {
     SplineEditor scene(false);
-    scene.viewMan.getAnimationManager()->setSpeed(0);
+    scene.host.getAnimationManager()->setSpeed(0);
     std::vector<std::unique_ptr<QV_Colour>> colours;
     auto colour = [&](const char* name, uint32_t rgba) {
         return colours.emplace_back(std::make_unique<QV_Colour>(nullptr, name, rgba)).get();
@@ -47,7 +47,7 @@ TEST(SplineEditorGolden, PaletteShowsTheGuideAndShapeIcons) {
     e.guide3 = steppedShape(3);
     for (int s = 0; s < 12; ++s) scene.shapes.shapes.push_back(steppedShape(s));
 
-    auto* palette = new QV_View_Palette(&scene.viewMan, {0, 0, 140, 150});
+    auto* palette = new QV_View_Palette(&scene.host, {0, 0, 140, 150});
     scene.root->addControl(palette, QV_ViewControl::kAllLayers, false);
     palette->setVisible(true, QV_ViewControl::kAllLayers, false);
     palette->setEditMode(false);

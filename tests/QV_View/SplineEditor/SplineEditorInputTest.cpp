@@ -65,7 +65,7 @@ struct InputScene {
     // A wheel step through the editor, with the mouse at (x, 40).
     void wheel(float x, float dy) {
         vecT<float> at{x, 40.0f};
-        scene.viewMan.handleMouseWheel(&at, 0, 0.0f, dy, 0);
+        scene.host.handleMouseWheel(&at, 0, 0.0f, dy, 0);
     }
     SplineEditor scene;
     InputController controller;
@@ -110,9 +110,9 @@ TEST(SplineEditorInput, RightClickWithoutMenuIsAPressWithTheControlBit) {
 
 TEST(SplineEditorInput, AKeyNobodyHandlesStillRecordsTheUndoStepsOfTheFirstKey) {
     InputScene s;
-    s.scene.viewMan.setUndoStepOpen(false);
+    s.scene.host.setUndoStepOpen(false);
     EXPECT_FALSE(s.scene.editor->handleKeyEvent('q', 0u));
-    EXPECT_EQ(s.scene.viewMan.undo.size(), 4u);
+    EXPECT_EQ(s.scene.host.undo.size(), 4u);
     EXPECT_FALSE(s.scene.editor->handleKeyEvent('h', 0u));  // no palette: the selection keys answer false
     EXPECT_FALSE(s.scene.editor->handleKeyEvent('m', 0u));
 }
@@ -120,15 +120,15 @@ TEST(SplineEditorInput, AKeyNobodyHandlesStillRecordsTheUndoStepsOfTheFirstKey) 
 TEST(SplineEditorInput, ItsShortcutsReachItThroughTheViewManagerOnceClickedWithoutKeyControl) {
     InputScene s;
     s.controller.keys = true;
-    ASSERT_FALSE(s.scene.viewMan.isKeyControlOn());
+    ASSERT_FALSE(s.scene.host.isKeyControlOn());
     vecT<float> at{60, 30};
-    s.scene.viewMan.handleMouseDown(&at, 0);
-    s.scene.viewMan.handleMouseUp(&at);
+    s.scene.host.handleMouseDown(&at, 0);
+    s.scene.host.handleMouseUp(&at);
     // "g", "+", Backspace, Escape, Shift+Escape and Command+c: the keys the curve edit controller binds.
     const std::vector<std::pair<int, uint32_t>> keys = {
         {'g', 0u}, {'+', 0u}, {8, 0u}, {27, 0u}, {27, QV_Keys::kShift}, {'c', QV_Keys::kCommand}};
     for (const auto& [character, modifiers] : keys)
-        EXPECT_TRUE(s.scene.viewMan.handleKeyEvent(uint32_t(character), modifiers)) << character;
+        EXPECT_TRUE(s.scene.host.handleKeyEvent(uint32_t(character), modifiers)) << character;
     EXPECT_EQ(s.controller.typed, keys);
 }
 
@@ -151,8 +151,8 @@ TEST(SplineEditorInput, HoverWaitsForTheFirstDrawThenFollowsTheCursorList) {
     e.mouseHover({60, 30}, 0);
     EXPECT_EQ(s.controller.hovers, 1);
     EXPECT_EQ(helpShown(), (std::vector<std::string>{"Drag the point"}));
-    ASSERT_FALSE(s.scene.viewMan.cursorNames.empty());
-    EXPECT_EQ(s.scene.viewMan.cursorNames.back(), "System.Arrow");  // unknown names show the arrow
+    ASSERT_FALSE(s.scene.host.cursorNames.empty());
+    EXPECT_EQ(s.scene.host.cursorNames.back(), "System.Arrow");  // unknown names show the arrow
     e.mouseLeave();
     EXPECT_TRUE(helpShown().empty()) << "the pointer left";
     s.controller.cursors.clear();
@@ -177,7 +177,7 @@ TEST(SplineEditorInput, InfoDisplayTakesTheTitleCutOnACharacterBoundary) {
     // 30 ASCII bytes and a two-byte character: the record keeps 31 bytes, so the character goes whole.
     s.controller.title_ = std::string(30, 'a') + "\xC3\xA9";
     s.scene.editor->mouseDown({50, 30}, 0);
-    QV_InfoDisplayRecord* record = s.scene.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* record = s.scene.host.getInfoDisplayRecord(0);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(std::string(record->label), std::string(30, 'a'));
     EXPECT_STREQ(record->valueText, "0.5|0.25");
@@ -214,10 +214,10 @@ TEST(SplineEditorInput, TheEditorsOwnControllerFillsTheContextMenu) {
     e.setControllers(nullptr, nullptr, nullptr, nullptr);
     e.editCurve.Points[1].flags |= UnoSpline::PointFlag::selected;
     EXPECT_FALSE(e.mouseDown({200, 60}, 2u));  // a right click on the background of the saw
-    const std::vector<std::string> texts = scene.viewMan.texts();
+    const std::vector<std::string> texts = scene.host.texts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "Copy Value");
-    EXPECT_EQ(scene.viewMan.find("Copy Curve"), nullptr);
+    EXPECT_EQ(scene.host.find("Copy Curve"), nullptr);
     for (const std::string& text : texts) EXPECT_EQ(text.rfind("Paste", 0), std::string::npos) << text;
 }
 

@@ -217,19 +217,19 @@ TEST(SplineEditorPalette, ContextMenuShowsCommandsEnabledByAvailability) {
     scene.edit.menuLabels = {{ToolCode::FlipX, "Mirror"}};
     scene.edit.unavailable = {ToolCode::Delete};
     scene.edit.bound = {ToolCode::FlipX};
-    scene.viewMan.pick = "Mirror";
+    scene.host.pick = "Mirror";
     EXPECT_FALSE(e.mouseDown({40, 30}, 2));
-    EXPECT_EQ(scene.viewMan.texts(), (std::vector<std::string>{"Mirror", "Delete", "CurveToGuide"}));
-    EXPECT_FALSE(scene.viewMan.find("Mirror")->disabled());
-    EXPECT_TRUE(scene.viewMan.find("Delete")->disabled());
-    EXPECT_FALSE(scene.viewMan.find("CurveToGuide")->disabled());
+    EXPECT_EQ(scene.host.texts(), (std::vector<std::string>{"Mirror", "Delete", "CurveToGuide"}));
+    EXPECT_FALSE(scene.host.find("Mirror")->disabled());
+    EXPECT_TRUE(scene.host.find("Delete")->disabled());
+    EXPECT_FALSE(scene.host.find("CurveToGuide")->disabled());
     EXPECT_EQ(scene.edit.performed.back(), ToolCode::FlipX);
 }
 
 TEST(SplineEditorPalette, TimerRebuildsAnAttachedPaletteWhileTheEditControllerHidesRotate) {
     SplineEditor scene;
     QV_UnorderedSplineEditor& e = *scene.editor;
-    auto* palette = new QV_View_Palette(&scene.viewMan, {300, 0, 100, 200});
+    auto* palette = new QV_View_Palette(&scene.host, {300, 0, 100, 200});
     scene.root->addControl(palette, QV_ViewControl::kAllLayers, false);
     palette->disconnectClient(&e, true);
     palette->layoutItems();

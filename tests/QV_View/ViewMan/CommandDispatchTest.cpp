@@ -74,34 +74,34 @@ std::string waitForFile(const std::string& path) {
 
 TEST(CommandDispatch, NextPresetStepsOnceOrAHundredMoreWithCommand) {
     FakeControlInterface engine;
-    CommandViewMan viewMan(&engine);
-    viewMan.dispatchCommand(code("nepr"), nullptr);
-    EXPECT_EQ(viewMan.steps, std::vector<std::string>{"Presets+"});
-    EXPECT_EQ(viewMan.getPendingPresetSteps(), 0);
+    CommandViewMan host(&engine);
+    host.dispatchCommand(code("nepr"), nullptr);
+    EXPECT_EQ(host.steps, std::vector<std::string>{"Presets+"});
+    EXPECT_EQ(host.getPendingPresetSteps(), 0);
 
     // The Command key of the press that triggered the button.
-    auto* root = new TableControl(&viewMan, {0, 0, 100, 100});
+    auto* root = new TableControl(&host, {0, 0, 100, 100});
     root->setEditMode(false);
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    viewMan.setRootControl(root);
+    host.setRootControl(root);
     vecT<float> point{10, 10};
-    viewMan.handleMouseDown(&point, 8);
-    viewMan.dispatchCommand(code("pvpr"), "OSC1");
-    EXPECT_EQ(viewMan.steps.back(), "OSC1-");
-    EXPECT_EQ(viewMan.getPendingPresetSteps(), -100);
+    host.handleMouseDown(&point, 8);
+    host.dispatchCommand(code("pvpr"), "OSC1");
+    EXPECT_EQ(host.steps.back(), "OSC1-");
+    EXPECT_EQ(host.getPendingPresetSteps(), -100);
 }
 
 TEST(CommandDispatch, AlignNeedsTwoSelectedControls) {
     Editor editor;
-    auto* a = new EditTarget(&editor.viewMan, {0, 0, 50, 50});
-    auto* b = new EditTarget(&editor.viewMan, {100, 10, 50, 50});
+    auto* a = new EditTarget(&editor.host, {0, 0, 50, 50});
+    auto* b = new EditTarget(&editor.host, {100, 10, 50, 50});
     editor.root->addControl(a, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(b, QV_ViewControl::kAllLayers, false);
     editor.select({a});
-    editor.viewMan.dispatchCommand(code("alnl"), nullptr);
+    editor.host.dispatchCommand(code("alnl"), nullptr);
     EXPECT_TRUE(a->pushed.empty());
     EXPECT_TRUE(a->aligned.empty());
-    EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 0);
+    EXPECT_EQ(editor.host.getUndoHistory().countSteps(), 0);
 
     editor.select({a, b});
     struct Case {
@@ -110,7 +110,7 @@ TEST(CommandDispatch, AlignNeedsTwoSelectedControls) {
     };
     for (Case c : {Case{"alnt", 2}, Case{"alnl", 12}, Case{"alnr", 24}, Case{"alnb", 4}}) {
         a->aligned.clear();
-        editor.viewMan.dispatchCommand(codeOf(c.command), nullptr);
+        editor.host.dispatchCommand(codeOf(c.command), nullptr);
         EXPECT_EQ(a->aligned, std::vector<int>{c.edge}) << c.command;
     }
     EXPECT_EQ(a->pushed.size(), 4u);
@@ -118,7 +118,7 @@ TEST(CommandDispatch, AlignNeedsTwoSelectedControls) {
 
 TEST(CommandDispatch, MpeSetUpGoesOnPastMissingParameters) {
     MpeEngine engine;
-    ControlViewMan viewMan(&engine);
+    ControlViewMan host(&engine);
     engine.add("PCore", parameter(1, "CtrlA", "Controller A", 0, 0, 127));
     engine.add("VCC", parameter(2, "Mode", "Mode", 0, 0, 3));
     engine.add("VCC", parameter(3, "PB", "Pitch Bend", 0, 0, 3));
@@ -126,7 +126,7 @@ TEST(CommandDispatch, MpeSetUpGoesOnPastMissingParameters) {
     engine.add("Voice", parameter(5, "Logic", "Logic", 0, 0, 9));
     engine.texts = {{{1, 74}, "CC 74 Sound 5"}, {{2, 1}, "poly"}, {{3, 2}, "MPE"}, {{4, 3}, "MPE"}, {{5, 6}, "P5Poly"}};
     LogCapture log;
-    viewMan.dispatchCommand(code("smpe"), nullptr);
+    host.dispatchCommand(code("smpe"), nullptr);
     EXPECT_TRUE(log.contains("MPE Set All Action: did not find param MPE::Status"));
     EXPECT_TRUE(log.contains("MPE Set All Action: did not find control for param VCC::Mode"));
     const std::vector<std::pair<int32_t, float>> expected = {{1, 74}, {2, 1}, {3, 2}, {4, 3}, {5, 6}};
@@ -137,8 +137,8 @@ TEST(CommandDispatch, BrowserCommandsReachTheViewsAsMessages) {
     Editor editor;
     for (auto [command, type] : {std::pair{"folU", 112u}, std::pair{"cleF", 113u}, std::pair{"resP", 114u},
                                  std::pair{"pbSD", 124u}, std::pair{"pbSS", 125u}}) {
-        MessageProbe probe(editor.viewMan.getObjectHost(), type);
-        editor.viewMan.dispatchCommand(codeOf(command), nullptr);
+        MessageProbe probe(editor.host.getObjectHost(), type);
+        editor.host.dispatchCommand(codeOf(command), nullptr);
         EXPECT_EQ(probe.received.size(), 1u) << command;
     }
 }
@@ -146,7 +146,7 @@ TEST(CommandDispatch, BrowserCommandsReachTheViewsAsMessages) {
 TEST(CommandDispatch, OnlyLumeckSubmitsCodes) {
     Editor editor;
     LogCapture log;
-    editor.viewMan.dispatchCommand(code("_pst"), nullptr);
+    editor.host.dispatchCommand(code("_pst"), nullptr);
     EXPECT_TRUE(log.contains("not Lumeck"));
 }
 
@@ -162,25 +162,25 @@ TEST(CommandDispatch, ArrayRepeatsTheCloneOffset) {
         }
     };
     FakeControlInterface engine;
-    ControlViewMan viewMan(&engine);
-    auto* root = new QV_RootView(&viewMan, {0, 0, 400, 300});
+    ControlViewMan host(&engine);
+    auto* root = new QV_RootView(&host, {0, 0, 400, 300});
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    viewMan.setRootControl(root);
-    viewMan.setEditRoot(root);
-    auto* first = new Cloneable(&viewMan, {10, 10, 20, 20});
-    auto* second = new Cloneable(&viewMan, {40, 15, 20, 20});
+    host.setRootControl(root);
+    host.setEditRoot(root);
+    auto* first = new Cloneable(&host, {10, 10, 20, 20});
+    auto* second = new Cloneable(&host, {40, 15, 20, 20});
     root->addControl(first, QV_ViewControl::kAllLayers, false);
     root->addControl(second, QV_ViewControl::kAllLayers, false);
     second->setCloneSource(first);
-    viewMan.selectControl(second, true);
+    host.selectControl(second, true);
     root->setArrayCount(4);
     LogCapture log;
-    viewMan.dispatchCommand(code("xarr"), nullptr);
+    host.dispatchCommand(code("xarr"), nullptr);
     EXPECT_TRUE(log.contains("doing 4 clones now..."));
-    ASSERT_NE(viewMan.getLatestControl(), nullptr);
-    EXPECT_EQ(viewMan.getLatestControl()->getRect().x, 100.0f);
-    EXPECT_EQ(viewMan.getLatestControl()->getRect().y, 25.0f);
-    EXPECT_EQ(viewMan.getSelection(), viewMan.getLatestControl());
+    ASSERT_NE(host.getLatestControl(), nullptr);
+    EXPECT_EQ(host.getLatestControl()->getRect().x, 100.0f);
+    EXPECT_EQ(host.getLatestControl()->getRect().y, 25.0f);
+    EXPECT_EQ(host.getSelection(), host.getLatestControl());
 }
 
 // The desktop opener is a stand-in first on PATH that writes its arguments down.
@@ -217,7 +217,7 @@ TEST(CommandDispatch, WebAddressesAndFoldersOpenOnlyWhenSafe) {
         if (!c.opens) {
             std::ofstream(record) << "";  // created empty: an opener started anyway would append
         }
-        editor.viewMan.dispatchCommand(codeOf(c.command), c.argument.c_str());
+        editor.host.dispatchCommand(codeOf(c.command), c.argument.c_str());
         if (c.opens) {
             EXPECT_EQ(waitForFile(record), c.argument + "\n");
         } else {

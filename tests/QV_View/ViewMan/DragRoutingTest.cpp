@@ -47,8 +47,8 @@ private:
 
 class ReceivingControl : public TableControl, public LoggingReceiver {
 public:
-    ReceivingControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const std::string& name, Calls& calls, int operation)
-        : TableControl(viewMan, bounds), LoggingReceiver(name, calls, operation) {}
+    ReceivingControl(QV_ControlHost* host, const QV_Rect& bounds, const std::string& name, Calls& calls, int operation)
+        : TableControl(host, bounds), LoggingReceiver(name, calls, operation) {}
 };
 
 struct RoutingEditor : Editor {
@@ -56,8 +56,8 @@ struct RoutingEditor : Editor {
     ReceivingControl* left = nullptr;
     ReceivingControl* right = nullptr;
     explicit RoutingEditor(int rightOperation = Op::kCopy) {
-        left = new ReceivingControl(&viewMan, {0, 0, 100, 100}, "left", calls, Op::kCopy);
-        right = new ReceivingControl(&viewMan, {200, 0, 100, 100}, "right", calls, rightOperation);
+        left = new ReceivingControl(&host, {0, 0, 100, 100}, "left", calls, Op::kCopy);
+        right = new ReceivingControl(&host, {200, 0, 100, 100}, "right", calls, rightOperation);
         for (ReceivingControl* control : {left, right}) {
             control->setEditMode(false);
             root->addControl(control, QV_ViewControl::kAllLayers, false);
@@ -67,7 +67,7 @@ struct RoutingEditor : Editor {
     }
     int update(float x, float y) {
         session.setPosition({x, y});
-        return viewMan.dragUpdated(&session);
+        return host.dragUpdated(&session);
     }
     QV_DragDrop::Session session;
 };
@@ -82,10 +82,10 @@ TEST(DragRouting, TargetsChangeInTheOrderResetExitEnterUpdate) {
     EXPECT_EQ(editor.session.getInfo().mMessage, "right %1");
     EXPECT_EQ(editor.update(150, 50), 0);
     EXPECT_EQ(editor.session.getInfo().mMessage, "Not Allowed");
-    EXPECT_TRUE(editor.viewMan.performDrop(&editor.session) == false);
+    EXPECT_TRUE(editor.host.performDrop(&editor.session) == false);
     editor.update(250, 50);
-    EXPECT_TRUE(editor.viewMan.performDrop(&editor.session));
-    editor.viewMan.dragExited(&editor.session);
+    EXPECT_TRUE(editor.host.performDrop(&editor.session));
+    editor.host.dragExited(&editor.session);
     EXPECT_EQ(editor.calls, (Calls{
                                 "left entered [Not Allowed]",
                                 "left updated [Not Allowed]",
@@ -105,11 +105,11 @@ TEST(DragRouting, TargetsChangeInTheOrderResetExitEnterUpdate) {
 TEST(DragRouting, AnOverrideReceiverTakesEveryCallAndADropWithoutOperationIsRefused) {
     RoutingEditor editor;
     Calls overrideCalls;
-    editor.viewMan.setArchiveReceiver(std::make_unique<LoggingReceiver>("archive", overrideCalls, Op::kCopy));
+    editor.host.setArchiveReceiver(std::make_unique<LoggingReceiver>("archive", overrideCalls, Op::kCopy));
     editor.update(50, 50);
     editor.update(250, 50);
-    EXPECT_TRUE(editor.viewMan.performDrop(&editor.session));
-    editor.viewMan.dragExited(&editor.session);
+    EXPECT_TRUE(editor.host.performDrop(&editor.session));
+    editor.host.dragExited(&editor.session);
     EXPECT_TRUE(editor.calls.empty());
     EXPECT_EQ(overrideCalls, (Calls{"archive updated [Not Allowed]", "archive updated [archive %1]",
                                     "archive drop [archive %1]", "archive exited [archive %1]"}));
@@ -117,7 +117,7 @@ TEST(DragRouting, AnOverrideReceiverTakesEveryCallAndADropWithoutOperationIsRefu
     // Through the native view: a target that answers no operation never gets the drop.
     RoutingEditor refusing(0);
     QV_DragDrop::SessionCore core;
-    QV_LinuxDragDrop dnd(core, &refusing.viewMan);
+    QV_LinuxDragDrop dnd(core, &refusing.host);
     DropData data;
     data.text = "dropped text";
     EXPECT_FALSE(dnd.simulateDrop(data, 250, 50, 0));

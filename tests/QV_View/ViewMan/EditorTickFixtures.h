@@ -25,7 +25,7 @@ public:
 
 class RecordingControl : public QV_ViewControl {
 public:
-    RecordingControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    RecordingControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
     void paintInRect(QV_Context*, const QV_Rect& clip, bool, bool, bool) override { painted.push_back(clip); }
     void drawAsOverlay(QV_Context*) override { ++overlayPaints; }
     bool overlayNeedsRedraw(const QV_Rect&) override { return takesRect; }

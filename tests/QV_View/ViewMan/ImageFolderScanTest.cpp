@@ -22,7 +22,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 // One scanned graphic as the test compares it: "kind name group", frames as "  frame name group".
-std::vector<std::string> describeScannedGraphics(QV_ViewMan& viewMan) {
+std::vector<std::string> describeScannedGraphics(QV_ViewMan& host) {
     std::vector<std::string> lines;
     auto describe = [](QV_Graphic* graphic) {
         const char* kind = dynamic_cast<QV_MultiFrameGraphic*>(graphic) ? "multi"
@@ -31,7 +31,7 @@ std::vector<std::string> describeScannedGraphics(QV_ViewMan& viewMan) {
                                                                         : "?";
         return std::string(kind) + " " + graphic->getName() + " " + std::to_string(graphic->getPathIndex());
     };
-    for (QV_Graphic* graphic = viewMan.getGraphicsRoot(); graphic; graphic = graphic->getNextInList()) {
+    for (QV_Graphic* graphic = host.getGraphicsRoot(); graphic; graphic = graphic->getNextInList()) {
         lines.push_back(describe(graphic));
         for (QV_Tree* frame = graphic->firstChild; frame; frame = frame->next)
             lines.push_back("  frame " + describe(static_cast<QV_Graphic*>(frame)));
@@ -46,7 +46,7 @@ void writeImageScanFile(const stdfs::path& path, const std::string& text = "") {
 
 struct ImageScanEditor {
     ViewManFixtures::FakeEngineInterface engine;
-    ViewManFixtures::ProductViewMan viewMan{&engine};
+    ViewManFixtures::ProductViewMan host{&engine};
 };
 
 TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
@@ -74,7 +74,7 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
 
     ImageScanEditor editor;
     LogCapture log;
-    QV_ImageFolderScan::scanImages(editor.viewMan, images.string(), 3);
+    QV_ImageFolderScan::scanImages(editor.host, images.string(), 3);
 
     // Groups: Controls 2, Panes 3, Animations 4, Icons 5, Stickers 6; other names 0. Files after a sub-folder keep the
     // group of the last folder read (y and the long name: Panes; z and the last x: Icons).
@@ -94,11 +94,11 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
         "png z 5",
         "png x 5",
     };
-    EXPECT_EQ(describeScannedGraphics(editor.viewMan), expected);
+    EXPECT_EQ(describeScannedGraphics(editor.host), expected);
     EXPECT_EQ(log.count("omitting dir "), 1u) << log.text();
     EXPECT_TRUE(log.contains("omitting dir " + (images / "Controls" / "Panes").string() + "\n")) << log.text();
     EXPECT_TRUE(log.contains("zback was read already")) << log.text();
-    for (QV_Graphic* graphic = editor.viewMan.getGraphicsRoot(); graphic; graphic = graphic->getNextInList())
+    for (QV_Graphic* graphic = editor.host.getGraphicsRoot(); graphic; graphic = graphic->getNextInList())
         EXPECT_EQ(graphic->getSourceId(), 3) << graphic->getName();
 }
 
@@ -107,8 +107,8 @@ TEST(ImageFolderScan, NothingToScanAndTheDepthBound) {
     writeImageScanFile(temp.file("file.png"));
     ImageScanEditor editor;
     for (const std::string& path : {std::string(), temp.file("file.png"), temp.file("missing")}) {
-        QV_ImageFolderScan::scanImages(editor.viewMan, path, 0);
-        EXPECT_EQ(editor.viewMan.getGraphicsRoot(), nullptr) << "'" << path << "'";
+        QV_ImageFolderScan::scanImages(editor.host, path, 0);
+        EXPECT_EQ(editor.host.getGraphicsRoot(), nullptr) << "'" << path << "'";
     }
 
     // The images folder is depth 1: a file in folder 16 is read, one in folder 17 is not.
@@ -118,8 +118,8 @@ TEST(ImageFolderScan, NothingToScanAndTheDepthBound) {
         writeImageScanFile(deepest / ("at" + std::to_string(depth) + ".png"));
     }
     LogCapture log;
-    QV_ImageFolderScan::scanImages(editor.viewMan, temp.file("Deep"), 0);
-    std::vector<std::string> names = describeScannedGraphics(editor.viewMan);
+    QV_ImageFolderScan::scanImages(editor.host, temp.file("Deep"), 0);
+    std::vector<std::string> names = describeScannedGraphics(editor.host);
     ASSERT_EQ(names.size(), size_t(QV_ImageFolderScan::kMaxFolderDepth - 1));
     EXPECT_EQ(names.back(), "png at16 0");
     EXPECT_TRUE(log.contains("d17 is too deep")) << log.text();

@@ -19,9 +19,9 @@ namespace {
 // A control that keeps what the view manager delivers to it, in one shared journal.
 class InputProbe : public TableControl {
 public:
-    InputProbe(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
+    InputProbe(QV_ControlHost* host, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
                Tables tables = {})
-        : TableControl(viewMan, bounds, std::move(tables)), tag_(std::move(tag)), journal_(journal) {}
+        : TableControl(host, bounds, std::move(tables)), tag_(std::move(tag)), journal_(journal) {}
     bool mouseDown(vecT<float> point, uint32_t) override {
         pressedAt = point;
         journal_.push_back(tag_ + ".down");
@@ -83,19 +83,19 @@ public:
 
 struct InputEditor {
     HostClickInterface engine;
-    InputViewMan viewMan{&engine};
+    InputViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     std::vector<std::string> journal;
 
     InputEditor() {
-        root = new TableControl(&viewMan, {0, 0, 400, 300});
+        root = new TableControl(&host, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         root->setEditMode(false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
     InputProbe* add(const char* tag, const QV_Rect& bounds, TableControl::Tables tables = {}) {
-        auto* control = new InputProbe(&viewMan, bounds, tag, journal, std::move(tables));
+        auto* control = new InputProbe(&host, bounds, tag, journal, std::move(tables));
         control->setEditMode(false);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         return control;
@@ -114,34 +114,34 @@ TEST(InputDispatch, PointsAreConvertedWrittenBackOrCopiedByHandler) {
     const Case cases[] = {{2.0f, {10, 20}, {30.4f, 40.6f}, {10, 10}}, {1.0f, {0, 0}, {10.5f, -0.5f}, {11, -1}}};
     for (const Case& c : cases) {
         InputEditor editor;
-        editor.viewMan.setGUIScale(c.scale);
-        editor.viewMan.setViewOrigin(c.origin.x, c.origin.y);
-        EXPECT_EQ(editor.viewMan.convertPoint(c.window), c.control);
+        editor.host.setGUIScale(c.scale);
+        editor.host.setViewOrigin(c.origin.x, c.origin.y);
+        EXPECT_EQ(editor.host.convertPoint(c.window), c.control);
     }
 
     InputEditor editor;
-    editor.viewMan.setViewOrigin(10, 20);
+    editor.host.setViewOrigin(10, 20);
     InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
     vecT<float> point{30, 40};
-    ASSERT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    ASSERT_TRUE(editor.host.handleMouseDown(&point, 0));
     EXPECT_EQ(point, (vecT<float>{20, 20}));
     EXPECT_EQ(knob->pressedAt, point);
     point = {31, 41};
-    editor.viewMan.handleMouseDrag(&point);
+    editor.host.handleMouseDrag(&point);
     EXPECT_EQ(point, (vecT<float>{21, 21}));
     point = {32, 42};
-    editor.viewMan.handleMouseUp(&point);
+    editor.host.handleMouseUp(&point);
     EXPECT_EQ(point, (vecT<float>{22, 22}));
-    EXPECT_EQ(editor.viewMan.getMousePosition(), point);
+    EXPECT_EQ(editor.host.getMousePosition(), point);
     point = {33, 43};
-    editor.viewMan.handleDoubleClick(&point, 0);
+    editor.host.handleDoubleClick(&point, 0);
     EXPECT_EQ(point, (vecT<float>{23, 23}));
     point = {34, 44};
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 0);
+    editor.host.handleMouseWheel(&point, 0, 0, 1, 0);
     EXPECT_EQ(point, (vecT<float>{24, 24}));
     point = {35, 45};
-    editor.viewMan.handleMouseMoved(&point);
-    EXPECT_TRUE(editor.viewMan.wantsDoubleClick(&point, 0));
+    editor.host.handleMouseMoved(&point);
+    EXPECT_TRUE(editor.host.wantsDoubleClick(&point, 0));
     EXPECT_EQ(point, (vecT<float>{35, 45}));
 }
 
@@ -152,9 +152,9 @@ TEST(InputDispatch, RefusedPressesLogAndChangeOnlyTheCount) {
         const char* log;  // null: nothing logged
     };
     const Case cases[] = {
-        {"modal", [](InputEditor& e) { e.viewMan.setModal(true); }, nullptr},
-        {"theme switch", [](InputEditor& e) { e.viewMan.requestTheme(1); }, "omg... handleMouseDown during timed setup"},
-        {"exclusion", [](InputEditor& e) { e.viewMan.setExclusionRect({0, 0, 200, 200}); }, nullptr},
+        {"modal", [](InputEditor& e) { e.host.setModal(true); }, nullptr},
+        {"theme switch", [](InputEditor& e) { e.host.requestTheme(1); }, "omg... handleMouseDown during timed setup"},
+        {"exclusion", [](InputEditor& e) { e.host.setExclusionRect({0, 0, 200, 200}); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,16 +163,16 @@ TEST(InputDispatch, RefusedPressesLogAndChangeOnlyTheCount) {
         c.arrange(editor);
         LogCapture log;
         vecT<float> point{50, 50};
-        EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 0));
-        EXPECT_EQ(editor.viewMan.getMouseDownCount(), 1u);
-        EXPECT_EQ(editor.viewMan.getMouseControl(), nullptr);
+        EXPECT_FALSE(editor.host.handleMouseDown(&point, 0));
+        EXPECT_EQ(editor.host.getMouseDownCount(), 1u);
+        EXPECT_EQ(editor.host.getMouseControl(), nullptr);
         EXPECT_TRUE(editor.journal.empty());
         EXPECT_EQ(knob->pressedAt, (vecT<float>{-1, -1}));
         if (c.log) {
             EXPECT_TRUE(log.contains(c.log));
         }
         point = {50, 50};
-        editor.viewMan.handleMouseMoved(&point);
+        editor.host.handleMouseMoved(&point);
         if (c.log) {
             EXPECT_EQ(log.count(c.log), 2u);
         }
@@ -193,17 +193,17 @@ TEST(InputDispatch, ReentrantPressAndKeyAreRefused) {
         bool nestedPress = true;
         bool nestedKey = true;
     };
-    auto* control = new Reentrant(&editor.viewMan, {0, 0, 100, 100}, "r", editor.journal);
+    auto* control = new Reentrant(&editor.host, {0, 0, 100, 100}, "r", editor.journal);
     control->setEditMode(false);
     editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
     LogCapture log;
     vecT<float> point{10, 10};
-    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    EXPECT_TRUE(editor.host.handleMouseDown(&point, 0));
     EXPECT_FALSE(control->nestedPress);
     EXPECT_FALSE(control->nestedKey);
     EXPECT_TRUE(log.contains("not taking handleMouseDown Event"));
     EXPECT_TRUE(log.contains("not taking Key Event"));
-    EXPECT_EQ(editor.viewMan.getMouseDownCount(), 2u);
+    EXPECT_EQ(editor.host.getMouseDownCount(), 2u);
 }
 
 TEST(InputDispatch, PressCycleLogsLostAndUntrackedReleases) {
@@ -211,17 +211,17 @@ TEST(InputDispatch, PressCycleLogsLostAndUntrackedReleases) {
     InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
     LogCapture log;
     vecT<float> point{10, 10};
-    ASSERT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    ASSERT_TRUE(editor.host.handleMouseDown(&point, 0));
     point = {20, 20};
-    editor.viewMan.handleMouseDown(&point, 0);  // the release of the first press was lost
+    editor.host.handleMouseDown(&point, 0);  // the release of the first press was lost
     EXPECT_TRUE(log.contains("dragging was interrupted. sending mouse up"));
     EXPECT_EQ(knob->releasedAt, (vecT<float>{20, 20}));
     point = {20, 20};
-    editor.viewMan.handleMouseUp(&point);
+    editor.host.handleMouseUp(&point);
     knob->takesPress = false;
     point = {20, 20};
-    EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 0));
-    editor.viewMan.handleMouseUp(&point);
+    EXPECT_FALSE(editor.host.handleMouseDown(&point, 0));
+    editor.host.handleMouseUp(&point);
     EXPECT_TRUE(log.contains("MouseUp Without Tracking\n"));
 }
 
@@ -235,17 +235,17 @@ TEST(InputDispatch, PressesFeedTheRecentParameterRingOrGoToTheHost) {
     hostKnob->connectParameterPort(0, published);
 
     vecT<float> point{10, 10};
-    editor.viewMan.handleMouseDown(&point, 0);
-    editor.viewMan.handleMouseUp(&point);
-    EXPECT_EQ(editor.viewMan.getRecentParameter(1), cutoff);
-    EXPECT_EQ(editor.viewMan.getRecentParameter(2), nullptr);
-    EXPECT_EQ(editor.viewMan.getRecentParameter(11), nullptr);
+    editor.host.handleMouseDown(&point, 0);
+    editor.host.handleMouseUp(&point);
+    EXPECT_EQ(editor.host.getRecentParameter(1), cutoff);
+    EXPECT_EQ(editor.host.getRecentParameter(2), nullptr);
+    EXPECT_EQ(editor.host.getRecentParameter(11), nullptr);
 
     point = {210, 10};
-    EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 14));
+    EXPECT_FALSE(editor.host.handleMouseDown(&point, 14));
     EXPECT_EQ(editor.engine.asked, std::vector<int32_t>{8});
     EXPECT_EQ(hostKnob->pressedAt, (vecT<float>{-1, -1}));
-    EXPECT_EQ(editor.viewMan.getRecentParameter(1), cutoff);
+    EXPECT_EQ(editor.host.getRecentParameter(1), cutoff);
 }
 
 TEST(InputDispatch, CommandShortcutsUndoAndRedo) {
@@ -260,9 +260,9 @@ TEST(InputDispatch, CommandShortcutsUndoAndRedo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, char(c.key)) + " with " + std::to_string(c.modifiers));
         InputEditor editor;
-        const bool handled = editor.viewMan.handleKeyEvent(c.key, c.modifiers);
-        EXPECT_EQ(editor.viewMan.undos, c.undos);
-        EXPECT_EQ(editor.viewMan.redos, c.redos);
+        const bool handled = editor.host.handleKeyEvent(c.key, c.modifiers);
+        EXPECT_EQ(editor.host.undos, c.undos);
+        EXPECT_EQ(editor.host.redos, c.redos);
         EXPECT_EQ(handled, c.undos + c.redos > 0);
     }
 }
@@ -278,52 +278,52 @@ TEST(InputDispatch, ArrowsGoToTheKnobThenAlongTheAnchorsRowThenDownItsColumn) {
     InputProbe* hidden = editor.add("noHint", {60, 20, 20, 30});
     hidden->hints = false;
 
-    editor.viewMan.setMouseControl(knob, true);
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent(29, 0));
+    editor.host.setMouseControl(knob, true);
+    EXPECT_TRUE(editor.host.handleKeyEvent(29, 0));
     ASSERT_FALSE(editor.journal.empty());
     EXPECT_EQ(editor.journal.front(), "knob.key29");
-    EXPECT_EQ(editor.viewMan.getMouseControl(), tall);
-    EXPECT_FALSE(editor.viewMan.isMouseControlFromPointer());
+    EXPECT_EQ(editor.host.getMouseControl(), tall);
+    EXPECT_FALSE(editor.host.isMouseControlFromPointer());
 
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent(29, 0));
-    EXPECT_EQ(editor.viewMan.getMouseControl(), right);
-    EXPECT_EQ(editor.viewMan.getKeyNavigationAnchor(), knob);
+    EXPECT_TRUE(editor.host.handleKeyEvent(29, 0));
+    EXPECT_EQ(editor.host.getMouseControl(), right);
+    EXPECT_EQ(editor.host.getKeyNavigationAnchor(), knob);
 
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent(31, 0));
-    EXPECT_EQ(editor.viewMan.getKeyNavigationAnchor(), right);
-    EXPECT_EQ(editor.viewMan.getMouseControl(), below);
+    EXPECT_TRUE(editor.host.handleKeyEvent(31, 0));
+    EXPECT_EQ(editor.host.getKeyNavigationAnchor(), right);
+    EXPECT_EQ(editor.host.getMouseControl(), below);
 }
 
 TEST(InputDispatch, WheelEditsEndOutsideTheirControlAndAfterRest) {
     InputEditor editor;
     // The rest is measured on the editor's clock, which the test moves.
     auto clock = std::chrono::steady_clock::now();
-    ASSERT_NE(editor.viewMan.getAnimationManager(), nullptr);
-    editor.viewMan.getAnimationManager()->setNow([&clock] { return clock; });
+    ASSERT_NE(editor.host.getAnimationManager(), nullptr);
+    editor.host.getAnimationManager()->setNow([&clock] { return clock; });
     editor.add("a", {10, 10, 50, 50});
     InputProbe* b = editor.add("b", {100, 10, 50, 50});
     vecT<float> point{20, 20};
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 2.7f, 0);
+    editor.host.handleMouseWheel(&point, 0, 0, 2.7f, 0);
     point = {30, 30};
-    editor.viewMan.handleMouseWheel(&point, 0, 0, -1.2f, 0);
+    editor.host.handleMouseWheel(&point, 0, 0, -1.2f, 0);
     point = {110, 20};
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 0);
+    editor.host.handleMouseWheel(&point, 0, 0, 1, 0);
     const std::vector<std::string> expected = {"a.wheelBegin", "a.wheel2",    "a.wheel-1",
                                                "a.wheelEnd",   "b.wheelBegin", "b.wheel1"};
     EXPECT_EQ(editor.journal, expected);
-    ASSERT_EQ(editor.viewMan.getWheelControl(), b);
+    ASSERT_EQ(editor.host.getWheelControl(), b);
 
     // A move right away keeps the edit; after the time-out of 0.4 s it ends, unless a gesture holds it.
     point = {110, 20};
-    editor.viewMan.handleMouseMoved(&point);
-    EXPECT_EQ(editor.viewMan.getWheelControl(), b);
-    editor.viewMan.setWheelGesture(0, true);
+    editor.host.handleMouseMoved(&point);
+    EXPECT_EQ(editor.host.getWheelControl(), b);
+    editor.host.setWheelGesture(0, true);
     clock += std::chrono::milliseconds(450);
-    editor.viewMan.handleMouseMoved(&point);
-    EXPECT_EQ(editor.viewMan.getWheelControl(), b);
-    editor.viewMan.setWheelGesture(0, false);
-    editor.viewMan.handleMouseMoved(&point);
-    EXPECT_EQ(editor.viewMan.getWheelControl(), nullptr);
+    editor.host.handleMouseMoved(&point);
+    EXPECT_EQ(editor.host.getWheelControl(), b);
+    editor.host.setWheelGesture(0, false);
+    editor.host.handleMouseMoved(&point);
+    EXPECT_EQ(editor.host.getWheelControl(), nullptr);
     EXPECT_EQ(editor.journal.back(), "b.wheelEnd");
 }
 
@@ -331,10 +331,10 @@ TEST(InputDispatch, TheWheelsPhaseReachesTheControlOnBothPaths) {
     InputEditor editor;
     editor.add("a", {10, 10, 50, 50});
     vecT<float> point{20, 20};
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 1);  // begins the wheel edit
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 2, 1);  // continues it
-    editor.viewMan.handleMouseWheel(&point, 0, 0, 3, 0);
-    editor.viewMan.handleMouseWheelVertical(&point, 0, 4);
+    editor.host.handleMouseWheel(&point, 0, 0, 1, 1);  // begins the wheel edit
+    editor.host.handleMouseWheel(&point, 0, 0, 2, 1);  // continues it
+    editor.host.handleMouseWheel(&point, 0, 0, 3, 0);
+    editor.host.handleMouseWheelVertical(&point, 0, 4);
     const std::vector<std::string> expected = {"a.wheelBegin", "a.wheel1 momentum", "a.wheel2 momentum", "a.wheel3",
                                                "a.wheel4"};
     EXPECT_EQ(editor.journal, expected);
@@ -358,7 +358,7 @@ TEST(InputDispatch, TheControlUnderTheClickDecidesAboutDoubleClicksOutsideEditMo
         knob->takesDoubleClick = c.takes;
         knob->setEditMode(c.editMode);
         vecT<float> point = c.point;
-        EXPECT_EQ(editor.viewMan.wantsDoubleClick(&point, 0), c.wanted)
+        EXPECT_EQ(editor.host.wantsDoubleClick(&point, 0), c.wanted)
             << c.takes << c.editMode << " at " << c.point.x;
     }
 }
@@ -367,9 +367,9 @@ TEST(InputDispatch, AControlEnteredFromAnotherAlsoGetsTheMove) {
     InputEditor editor;
     std::vector<std::string> events;
     struct Hover : InputProbe {
-        Hover(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
+        Hover(QV_ControlHost* host, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
               std::vector<std::string>& events)
-            : InputProbe(viewMan, bounds, label, journal), label(std::move(label)), events(events) {}
+            : InputProbe(host, bounds, label, journal), label(std::move(label)), events(events) {}
         bool mouseEnter(vecT<float>, uint32_t) override {
             events.push_back(label + ".enter");
             return true;
@@ -382,12 +382,12 @@ TEST(InputDispatch, AControlEnteredFromAnotherAlsoGetsTheMove) {
         std::vector<std::string>& events;
     };
     for (auto [label, x] : {std::pair<const char*, float>{"a", 0}, std::pair<const char*, float>{"b", 100}}) {
-        auto* control = new Hover(&editor.viewMan, {x, 0, 100, 100}, label, editor.journal, events);
+        auto* control = new Hover(&editor.host, {x, 0, 100, 100}, label, editor.journal, events);
         control->setEditMode(false);
         editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
     }
     for (vecT<float> point : {vecT<float>{10, 10}, vecT<float>{150, 10}, vecT<float>{160, 10}})
-        editor.viewMan.handleMouseMoved(&point);
+        editor.host.handleMouseMoved(&point);
     const std::vector<std::string> expected = {"a.enter", "a.exit", "b.enter", "b.hover 150", "b.hover 160"};
     EXPECT_EQ(events, expected);
 }
@@ -404,13 +404,13 @@ TEST(InputDispatch, HoverEntersMovesAndExits) {
         void mouseLeave() override { events.push_back("exit"); }
         std::vector<std::string> events;
     };
-    auto* control = new Hover(&editor.viewMan, {0, 0, 100, 100}, "h", editor.journal);
+    auto* control = new Hover(&editor.host, {0, 0, 100, 100}, "h", editor.journal);
     control->setEditMode(false);
     editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
     for (vecT<float> point : {vecT<float>{10, 10}, vecT<float>{20, 20}, vecT<float>{200, 200}})
-        editor.viewMan.handleMouseMoved(&point);
+        editor.host.handleMouseMoved(&point);
     EXPECT_EQ(control->events, (std::vector<std::string>{"enter", "hover", "exit"}));
-    EXPECT_EQ(editor.viewMan.getHoverControl(), editor.root);
+    EXPECT_EQ(editor.host.getHoverControl(), editor.root);
 }
 
 TEST(InputDispatch, EditModeDoubleClickRenamesAllButLabels) {
@@ -421,19 +421,19 @@ TEST(InputDispatch, EditModeDoubleClickRenamesAllButLabels) {
     knob->setEditMode(true);
     label->setEditMode(true);
     vecT<float> point{10, 10};
-    editor.viewMan.handleDoubleClick(&point, 0);
-    EXPECT_EQ(editor.viewMan.getTextInputControl(), knob);
-    EXPECT_EQ(editor.viewMan.getTextInputCount(), 1);
-    EXPECT_EQ(editor.viewMan.getRenameTarget(), knob);
+    editor.host.handleDoubleClick(&point, 0);
+    EXPECT_EQ(editor.host.getTextInputControl(), knob);
+    EXPECT_EQ(editor.host.getTextInputCount(), 1);
+    EXPECT_EQ(editor.host.getRenameTarget(), knob);
     point = {210, 10};
-    editor.viewMan.handleDoubleClick(&point, 0);
+    editor.host.handleDoubleClick(&point, 0);
     EXPECT_EQ(editor.journal, std::vector<std::string>{"label.double"});
-    EXPECT_EQ(editor.viewMan.getTextInputCount(), 1);
+    EXPECT_EQ(editor.host.getTextInputCount(), 1);
 }
 
 TEST(InputDispatch, ShiftClicksInEditModeToggleTheSelection) {
     InputEditor editor;
-    editor.viewMan.setEditRoot(editor.root);
+    editor.host.setEditRoot(editor.root);
     InputProbe* a = editor.add("a", {0, 0, 50, 50});
     InputProbe* b = editor.add("b", {100, 0, 50, 50});
     InputProbe* colourList = editor.add("colours", {200, 200, 50, 100});
@@ -441,17 +441,17 @@ TEST(InputDispatch, ShiftClicksInEditModeToggleTheSelection) {
     a->setEditMode(true);
     b->setEditMode(true);
     vecT<float> point{10, 10};
-    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
+    EXPECT_TRUE(editor.host.handleMouseDown(&point, 1));
     EXPECT_EQ(colourList->getBounds().h, 0.0f);  // the colour rider now lists a's colour slots: none
     point = {110, 10};
-    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
+    EXPECT_TRUE(editor.host.handleMouseDown(&point, 1));
     EXPECT_TRUE(a->isSelected());
     EXPECT_TRUE(b->isSelected());
-    EXPECT_TRUE(editor.viewMan.isMultipleSelection());
+    EXPECT_TRUE(editor.host.isMultipleSelection());
     point = {10, 10};
-    editor.viewMan.handleMouseDown(&point, 1);
+    editor.host.handleMouseDown(&point, 1);
     EXPECT_FALSE(a->isSelected());
-    EXPECT_EQ(editor.viewMan.getSelection(), b);
+    EXPECT_EQ(editor.host.getSelection(), b);
     EXPECT_TRUE(editor.journal.empty());  // selection clicks reach no control
 }
 
@@ -459,27 +459,27 @@ TEST(InputDispatch, EditingKeysTogglePanesAndNudgeTheSelection) {
     InputEditor editor;
     QV_ProcessDescription description;
     description.editorEnabled = true;
-    editor.viewMan.setProcessDescription(&description);
-    editor.viewMan.setEditRoot(editor.root);
+    editor.host.setProcessDescription(&description);
+    editor.host.setEditRoot(editor.root);
     InputProbe* pane = editor.add("pane", {0, 200, 100, 100});
     pane->setName("*i*Colours");
     pane->setVisible(false, QV_ViewControl::kAllLayers, false);
 
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_TRUE(editor.host.handleKeyEvent('C', 0));
     EXPECT_TRUE(pane->isVisibleInLayer(1));
     EXPECT_EQ(pane->getDrawLayer(), 100);
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_TRUE(editor.host.handleKeyEvent('C', 0));
     EXPECT_FALSE(pane->isVisibleInLayer(1));
     LogCapture log;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(editor.viewMan.handleKeyEvent('c', 0));
+    EXPECT_FALSE(editor.host.handleKeyEvent('c', 0));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no colourlab detected!\n");
     EXPECT_TRUE(log.contains("opening ColourLab!"));
-    EXPECT_FALSE(editor.viewMan.handleKeyEvent('t', 0));
+    EXPECT_FALSE(editor.host.handleKeyEvent('t', 0));
     EXPECT_TRUE(log.contains("no TreeViewPane detected!\n"));
 
-    EXPECT_TRUE(editor.viewMan.handleKeyEvent('f', 0));
-    EXPECT_TRUE(editor.viewMan.isFirstClickEnabled());
+    EXPECT_TRUE(editor.host.handleKeyEvent('f', 0));
+    EXPECT_TRUE(editor.host.isFirstClickEnabled());
 
     // Arrows move the selection one point and keep one "move" step open for the whole nudge.
     struct Nudged : InputProbe {
@@ -487,14 +487,14 @@ TEST(InputDispatch, EditingKeysTogglePanesAndNudgeTheSelection) {
         void pushEditUndo(const char* name, int, bool, bool) override { pushed.emplace_back(name); }
         std::vector<std::string> pushed;
     };
-    auto* control = new Nudged(&editor.viewMan, {50, 50, 20, 20}, "n", editor.journal);
+    auto* control = new Nudged(&editor.host, {50, 50, 20, 20}, "n", editor.journal);
     editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
-    editor.viewMan.selectControl(control, true);
-    for (uint32_t key : {29u, 29u, 31u}) EXPECT_TRUE(editor.viewMan.handleKeyEvent(key, 0));
+    editor.host.selectControl(control, true);
+    for (uint32_t key : {29u, 29u, 31u}) EXPECT_TRUE(editor.host.handleKeyEvent(key, 0));
     EXPECT_EQ(control->getRect().x, 52.0f);
     EXPECT_EQ(control->getRect().y, 51.0f);
     EXPECT_EQ(control->pushed, std::vector<std::string>{"move"});
-    EXPECT_FALSE(editor.viewMan.handleKeyEvent('q', 0));  // unlisted keys go to the mouse control, which has none
+    EXPECT_FALSE(editor.host.handleKeyEvent('q', 0));  // unlisted keys go to the mouse control, which has none
 }
 
 }  // namespace InputDispatchTests

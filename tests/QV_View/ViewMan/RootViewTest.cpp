@@ -43,15 +43,15 @@ public:
 
 struct RootRig {
     FakeControlInterface engine;
-    RootViewMan viewMan{&engine};
+    RootViewMan host{&engine};
     QV_RootView* root = nullptr;
     explicit RootRig(const QV_Rect& bounds = {0, 0, 600, 400}) {
-        viewMan.registerControlTypes();
-        root = new QV_RootView(&viewMan, bounds);
+        host.registerControlTypes();
+        root = new QV_RootView(&host, bounds);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
-        viewMan.setEditRoot(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
+        host.setEditRoot(root);
     }
     bool choose(int item, void* data) {
         QV_MenuItemRecord record;
@@ -60,7 +60,7 @@ struct RootRig {
         return root->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &record);
     }
     const MenuRecorder::Item* entry(const std::string& text) const {
-        for (const auto& item : viewMan.menus.items)
+        for (const auto& item : host.menus.items)
             if (item.text == text) return &item;
         return nullptr;
     }
@@ -75,13 +75,13 @@ TEST(RootView, StripCellsPickTheFirstHolderAndClicksAboveTheStripGoToTheBackgrou
     LogCapture log;
     EXPECT_FALSE(rig.root->mouseDown({60, 390}, 0));
     EXPECT_TRUE(log.contains("Yay: Toggle EditMode"));
-    ASSERT_EQ(rig.viewMan.keys.size(), 1u);
-    EXPECT_EQ(rig.viewMan.keys[0], 27u);
+    ASSERT_EQ(rig.host.keys.size(), 1u);
+    EXPECT_EQ(rig.host.keys[0], 27u);
     EXPECT_EQ(rig.root->toolAt({61, 390}), 1);
     EXPECT_EQ(rig.root->toolAt({599, 376}), 9);
     EXPECT_EQ(rig.root->toolAt({100, 375}), -1) << "25 px above the bottom";
     rig.root->mouseDown({100, 375}, 0);
-    EXPECT_EQ(rig.viewMan.keys.size(), 1u);
+    EXPECT_EQ(rig.host.keys.size(), 1u);
 }
 
 TEST(RootView, SnapsTowardsTheZeroSideLineWithinEightPixels) {
@@ -109,7 +109,7 @@ TEST(RootView, GridLinesEveryFourthStrongerAndTheToggleMessagePostsTheSpacing) {
     LogCapture log;
     root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     EXPECT_TRUE(root->isGridVisible());
-    QV_InfoDisplayRecord* record = rig.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* record = rig.host.getInfoDisplayRecord(0);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->label, "Grid ON");
     EXPECT_STREQ(record->valueText, "pix: 20");
@@ -133,26 +133,26 @@ TEST(RootView, GridLinesEveryFourthStrongerAndTheToggleMessagePostsTheSpacing) {
 TEST(RootView, MenuSpacingCloningEditModeAndKeyEntries) {
     RootRig rig;
     float twenty = 20.0f, twelve = 12.0f;
-    rig.viewMan.invalidated.clear();
+    rig.host.invalidated.clear();
     rig.choose(QV_RootView::kGridSpacing, &twelve);
     EXPECT_EQ(rig.root->getGridSpacing(), 12);
-    EXPECT_TRUE(rig.viewMan.invalidated.empty()) << "no redraw while the grid is hidden";
+    EXPECT_TRUE(rig.host.invalidated.empty()) << "no redraw while the grid is hidden";
     rig.choose(QV_RootView::kGridSpacing, &twenty);
 
     LogCapture log;
     rig.choose(QV_RootView::kCloning, const_cast<char*>(QV_RootView::cloneModeName(17)));
-    EXPECT_EQ(rig.viewMan.getCloneMode(), 17);
+    EXPECT_EQ(rig.host.getCloneMode(), 17);
     EXPECT_TRUE(log.contains("cloning mode next Module"));
     char unknown[] = "Param +99";
     rig.choose(QV_RootView::kCloning, unknown);
-    EXPECT_EQ(rig.viewMan.getCloneMode(), 17);
+    EXPECT_EQ(rig.host.getCloneMode(), 17);
 
     rig.root->performEditMenu({5, 5}, false);
     ASSERT_NE(rig.entry("next Module"), nullptr);
     EXPECT_NE(rig.entry("next Module")->flags & QV_IMenuBuilder::kChecked, 0);
     EXPECT_EQ(rig.entry("Param +1")->flags & QV_IMenuBuilder::kChecked, 0);
     EXPECT_NE(rig.entry("20px")->flags & QV_IMenuBuilder::kChecked, 0);
-    const bool editing = rig.viewMan.isEditModeActive();
+    const bool editing = rig.host.isEditModeActive();
     EXPECT_EQ(rig.entry("back to edit") != nullptr, !editing);
     EXPECT_EQ(rig.entry("check out") != nullptr, editing);
     ASSERT_NE(rig.entry("Delete Selection"), nullptr);
@@ -161,7 +161,7 @@ TEST(RootView, MenuSpacingCloningEditModeAndKeyEntries) {
 
     rig.choose(QV_RootView::kSaveOptimised, nullptr);
     rig.choose(QV_RootView::kSaveChanges, nullptr);
-    EXPECT_EQ(rig.viewMan.saved, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rig.host.saved, (std::vector<bool>{true, false}));
     char inspector[] = "i";
     rig.choose(QV_RootView::kToolKey, inspector);
     EXPECT_TRUE(log.contains("fake inspector i pressed"));
@@ -170,8 +170,8 @@ TEST(RootView, MenuSpacingCloningEditModeAndKeyEntries) {
 TEST(RootView, InspectorMessageBindsTheFieldsItFinds) {
     RootRig rig;
     QV_Rect bounds{0, 0, 64, 12};
-    auto* grid = dynamic_cast<QV_View_EditMenus*>(rig.viewMan.createControl("EditMenus", &bounds));
-    auto* gridSwitch = dynamic_cast<QV_View_EditMenus*>(rig.viewMan.createControl("EditMenus", &bounds));
+    auto* grid = dynamic_cast<QV_View_EditMenus*>(rig.host.createControl("EditMenus", &bounds));
+    auto* gridSwitch = dynamic_cast<QV_View_EditMenus*>(rig.host.createControl("EditMenus", &bounds));
     ASSERT_TRUE(grid && gridSwitch);
     grid->setName("*i*GridMenu");
     gridSwitch->setName("*i*GridSwitch");
@@ -191,28 +191,28 @@ TEST(RootView, TransformKeyBindsTheCloningFieldAndKeyEntriesReachTheKeyHandling)
     RootRig rig;
     QV_ProcessDescription description;
     description.editorEnabled = true;
-    rig.viewMan.setProcessDescription(&description);
-    auto* pane = new TableControl(&rig.viewMan, {0, 0, 100, 100});
+    rig.host.setProcessDescription(&description);
+    auto* pane = new TableControl(&rig.host, {0, 0, 100, 100});
     pane->setName("*i*XFormTools");
     rig.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     QV_Rect bounds{0, 0, 64, 12};
-    auto* field = dynamic_cast<QV_View_EditMenus*>(rig.viewMan.createControl("EditMenus", &bounds));
+    auto* field = dynamic_cast<QV_View_EditMenus*>(rig.host.createControl("EditMenus", &bounds));
     ASSERT_NE(field, nullptr);
     field->setName("*i*CloneMode");
     pane->addControl(field, QV_ViewControl::kAllLayers, false);
-    rig.viewMan.setCloneMode(3);
-    rig.viewMan.handleKeyEvent('x', 0);
+    rig.host.setCloneMode(3);
+    rig.host.handleKeyEvent('x', 0);
     EXPECT_EQ(field->getMaximum(), 17);
     EXPECT_EQ(field->shownValueText(), "Param +3");
     field->setShownValue(17);
     field->applyValue();
-    EXPECT_EQ(rig.viewMan.getCloneMode(), 17);
+    EXPECT_EQ(rig.host.getCloneMode(), 17);
 
     // "Delete Selection" arrives as Backspace.
-    rig.viewMan.keys.clear();
+    rig.host.keys.clear();
     char backspace[] = {8, 0};
     rig.choose(QV_RootView::kToolKey, backspace);
-    EXPECT_EQ(rig.viewMan.keys, std::vector<uint32_t>{8});
+    EXPECT_EQ(rig.host.keys, std::vector<uint32_t>{8});
 }
 
 }  // namespace RootViewTests

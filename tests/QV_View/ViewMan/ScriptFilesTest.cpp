@@ -24,9 +24,9 @@ struct Skins {
         ScriptFixture::writeScript(scripts("Pindra3.txt"), "CONTROL type='Pane' name='Main' parent='root'\n");
         ScriptFixture::writeScript(folder.file("Dark/Pindra3.txt"), "CONTROL type='Pane' name='DarkPane' bounds='50 40 300 200' parent='root'\n");
         ScriptFixture::writeScript(folder.file("Light/Pindra3.txt"), "CONTROL type='Pane' name='LightPane' parent='root'\n");
-        editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, folder.file("Scripts"));
-        editor.viewMan.addTheme(folder.file("Dark/Pindra3.txt"), "Dark", 1, 0);
-        editor.viewMan.addTheme(folder.file("Light/Pindra3.txt"), "Light", 2, 0);
+        editor.host.setPath(QV_ViewMan::kScriptsFolderPath, folder.file("Scripts"));
+        editor.host.addTheme(folder.file("Dark/Pindra3.txt"), "Dark", 1, 0);
+        editor.host.addTheme(folder.file("Light/Pindra3.txt"), "Light", 2, 0);
     }
     std::string scripts(const std::string& name) const { return folder.file("Scripts/" + name); }
     TempFolder folder;
@@ -36,17 +36,17 @@ TEST(ScriptFiles, ChooseSkinPrecedence) {
     ScriptEditor editor;
     Skins skins(editor);
     std::string out;
-    EXPECT_EQ(editor.viewMan.chooseSkin(out), 0);
+    EXPECT_EQ(editor.host.chooseSkin(out), 0);
     EXPECT_EQ(out, "Pindra3default.txt");
 
-    editor.viewMan.setPreferenceValue("AllViews", "DefaultSkin", "Dark", 0, 1, false);
+    editor.host.setPreferenceValue("AllViews", "DefaultSkin", "Dark", 0, 1, false);
     LogCapture log;
-    EXPECT_EQ(editor.viewMan.chooseSkin(out), 1);
+    EXPECT_EQ(editor.host.chooseSkin(out), 1);
     EXPECT_EQ(out, skins.folder.file("Dark/Pindra3.txt"));
     EXPECT_TRUE(log.contains("because it's set as user preference default skin"));
 
     editor.engine.gFile = "Light";
-    EXPECT_EQ(editor.viewMan.chooseSkin(out), 2);
+    EXPECT_EQ(editor.host.chooseSkin(out), 2);
     EXPECT_EQ(out, skins.folder.file("Light/Pindra3.txt"));
 }
 
@@ -60,10 +60,10 @@ TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("Other.txt"), "CONTROL type='Pane' name='OtherPane' parent='root'\n");
         ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), c.skinLine);
-        editor.viewMan.loadScriptFile("default");
+        editor.host.loadScriptFile("default");
         EXPECT_NE(editor.find(c.expected), nullptr) << c.skinLine;
         std::string name;
-        EXPECT_EQ(editor.viewMan.getDefaultSkinName(name), std::string(c.expected) == "LightPane");
+        EXPECT_EQ(editor.host.getDefaultSkinName(name), std::string(c.expected) == "LightPane");
     }
 }
 
@@ -72,9 +72,9 @@ TEST(ScriptFiles, AThemeLineLoadsItsThemeOutsideTheEditedSetup) {
     for (bool editModeRequested : {false, true}) {
         ScriptEditor editor;
         Skins skins(editor);
-        editor.viewMan.setEditModeRequested(editModeRequested);
+        editor.host.setEditModeRequested(editModeRequested);
         const std::string text = "THEME name='Dark'\n";
-        editor.viewMan.loadScript(text.c_str(), int(text.size()), true);
+        editor.host.loadScript(text.c_str(), int(text.size()), true);
         ASSERT_NE(editor.find("DarkPane"), nullptr) << editModeRequested;
         EXPECT_EQ(editor.find("DarkPane")->getEditFlags() & QV_ViewControl::kEditable, 0u) << editModeRequested;
     }
@@ -86,7 +86,7 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
     for (const std::string& path : {folder.file("empty.txt"), folder.file("missing.txt"), std::string()}) {
         ScriptEditor editor;
         LogCapture log;
-        editor.viewMan.loadSetup(path.c_str(), -1, nullptr);
+        editor.host.loadSetup(path.c_str(), -1, nullptr);
         ASSERT_NE(editor.findLabel("Message"), nullptr) << path;
         EXPECT_STREQ(editor.findLabel("Message")->getText(), "Installation Issue: No GUI resources");
         EXPECT_STREQ(editor.findLabel("Message2")->getText(), "please run the installer again");
@@ -100,7 +100,7 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
 
 TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
     ScriptEditor editor(1000, 600);
-    editor.viewMan.showErrorScript(nullptr, true);
+    editor.host.showErrorScript(nullptr, true);
     ASSERT_NE(editor.findLabel("Message"), nullptr);
     EXPECT_STREQ(editor.findLabel("Message")->getText(), "unspecified error");
     EXPECT_EQ(editor.find("MsgPane")->getBounds().x, 200.0f);
@@ -114,11 +114,11 @@ TEST(ScriptFiles, PlaceholderMustBeInTheText) {
     ScriptFixture::writeScript(folder.file("part.txt"), "CONTROL type='Knob' name='K' parent='root'\n");
     ScriptEditor editor;
     LogCapture log;
-    editor.viewMan.loadSetup(folder.file("part.txt").c_str(), 1, "Main");
+    editor.host.loadSetup(folder.file("part.txt").c_str(), 1, "Main");
     EXPECT_TRUE(log.contains("'*placeholder*' not found but parent set in loadSetup!"));
     EXPECT_EQ(editor.find("K"), nullptr);
     // Many occurrences of a long value: the text grows by each.
-    editor.viewMan.loadSetupText(
+    editor.host.loadSetupText(
         "CONTROL type='Pane' name='*placeholder*-A' parent='root'\nCONTROL type='Pane' name='*placeholder*-B' "
         "parent='*placeholder*-A'\n",
         1, "AVeryLongNameForThePane");
@@ -130,34 +130,34 @@ TEST(ScriptFiles, SelectThemeReplacesTheTreeAndFitsIt) {
     ScriptEditor editor;
     Skins skins(editor);
     editor.load("CONTROL type='Pane' name='Before' parent='root'\n");
-    editor.viewMan.selectTheme(7);
+    editor.host.selectTheme(7);
     EXPECT_NE(editor.find("Before"), nullptr);
-    EXPECT_FALSE(editor.viewMan.isNoDrawing());
+    EXPECT_FALSE(editor.host.isNoDrawing());
 
-    editor.viewMan.selectTheme(0);
+    editor.host.selectTheme(0);
     EXPECT_EQ(editor.find("Before"), nullptr);
     ASSERT_NE(editor.find("DarkPane"), nullptr);
-    EXPECT_EQ(editor.viewMan.getCurrentThemeIndex(), 1);
+    EXPECT_EQ(editor.host.getCurrentThemeIndex(), 1);
     EXPECT_EQ(editor.find("DarkPane")->getBounds().x, 0.0f);  // fitted to the top-left corner
-    EXPECT_EQ(editor.viewMan.getRootViewControl()->getBounds().w, 300.0f);
-    EXPECT_FALSE(editor.viewMan.isNoDrawing());
+    EXPECT_EQ(editor.host.getRootViewControl()->getBounds().w, 300.0f);
+    EXPECT_FALSE(editor.host.isNoDrawing());
 }
 
 TEST(ScriptFiles, MakeDefaultSkin) {
     {
         ScriptEditor editor;
         Skins skins(editor);
-        editor.viewMan.selectTheme(1);
-        editor.viewMan.makeDefaultSkin();
+        editor.host.selectTheme(1);
+        editor.host.makeDefaultSkin();
         EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Light'\n");
-        EXPECT_STREQ(editor.viewMan.getPreferenceValue("AllViews", "DefaultSkin", 0), "Light");
+        EXPECT_STREQ(editor.host.getPreferenceValue("AllViews", "DefaultSkin", 0), "Light");
     }
     {
         ScriptEditor editor;
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("X.txt"), "CONTROL type='Pane' name='XPane' parent='root'\n");
-        editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("X.txt"));
-        editor.viewMan.makeDefaultSkin();
+        editor.host.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("X.txt"));
+        editor.host.makeDefaultSkin();
         EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "INCLUDE filename='X.txt'\n");
     }
     {
@@ -166,9 +166,9 @@ TEST(ScriptFiles, MakeDefaultSkin) {
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), "THEME name='Dark'\n");
         for (bool standard : {false, true}) {
-            if (standard) editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("Pindra3.txt"));
+            if (standard) editor.host.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("Pindra3.txt"));
             LogCapture log;
-            editor.viewMan.makeDefaultSkin();
+            editor.host.makeDefaultSkin();
             EXPECT_TRUE(log.contains("Couldn't make default: Editor opened on default theme..."));
             EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Dark'\n");
         }

@@ -57,8 +57,8 @@ TEST(ScriptReader, LinesThatAreNoStatementsDoNothingAndSayNothing) {
         "UNKNOWN name='x'\r\n"
         "COLOUR name='kept' rgba='ff0000ff'\r\n");
     EXPECT_EQ(log.text(), "");
-    for (const char* name : {"hash", "digit", "lower"}) EXPECT_EQ(editor.viewMan.findColour(name), nullptr) << name;
-    EXPECT_NE(editor.viewMan.findColour("kept"), nullptr);
+    for (const char* name : {"hash", "digit", "lower"}) EXPECT_EQ(editor.host.findColour(name), nullptr) << name;
+    EXPECT_NE(editor.host.findColour("kept"), nullptr);
 }
 
 TEST(ScriptReader, ControlLinesPlaceControlsInTheirParents) {
@@ -110,7 +110,7 @@ TEST(ScriptReader, ParentsAndPropertiesOfLaterControlsAreNotFound) {
                 "CONTROL type='Pane' name='Late' parent='root'\n"
                 "CONTROL type='Knob' name='Later' parent='Late'\n");
     EXPECT_TRUE(log.contains("CONSISTENCY ERROR: Control Early wants parent Late, but couldn't find it"));
-    EXPECT_EQ(editor.find("Early")->parent, editor.viewMan.getRootViewControl());
+    EXPECT_EQ(editor.find("Early")->parent, editor.host.getRootViewControl());
     EXPECT_EQ(editor.findKnob("Later")->customSnap, 0.0f);
 }
 
@@ -149,20 +149,20 @@ TEST(ScriptReader, ColoursGraphicsAndDefaults) {
                 "DEFAULT type='t' property='p'\n"
                 "THEME name='Nowhere'\n"
                 "COLOUR name='after' rgba='ffffffff'\n");
-    EXPECT_EQ(editor.viewMan.findColour("zero"), nullptr);
-    ASSERT_NE(editor.viewMan.findColour("R"), nullptr);
-    EXPECT_EQ(editor.viewMan.findColour("R")->getRGBA()[1], 1.0f);
-    EXPECT_TRUE(editor.viewMan.findColour("R2")->isElement());
-    EXPECT_EQ(editor.viewMan.findGraphic("Pic"), nullptr);
-    auto* ring = dynamic_cast<QV_Shape*>(editor.viewMan.findGraphic("Ring"));
+    EXPECT_EQ(editor.host.findColour("zero"), nullptr);
+    ASSERT_NE(editor.host.findColour("R"), nullptr);
+    EXPECT_EQ(editor.host.findColour("R")->getRGBA()[1], 1.0f);
+    EXPECT_TRUE(editor.host.findColour("R2")->isElement());
+    EXPECT_EQ(editor.host.findGraphic("Pic"), nullptr);
+    auto* ring = dynamic_cast<QV_Shape*>(editor.host.findGraphic("Ring"));
     ASSERT_NE(ring, nullptr);
     EXPECT_STREQ(ring->getTypeName(), "circ");
-    auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.viewMan.findGraphic("Stack"));
+    auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.host.findGraphic("Stack"));
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->getPathIndex(), 2);
     for (const char* line : {"type NULL", "property NULL", "value NULL", "Script doesn't exist, can't load Theme"})
         EXPECT_TRUE(log.contains(line)) << line;
-    EXPECT_NE(editor.viewMan.findColour("after"), nullptr);
+    EXPECT_NE(editor.host.findColour("after"), nullptr);
 }
 
 TEST(ScriptReader, BindingsListenersAndViewProperties) {
@@ -181,20 +181,20 @@ TEST(ScriptReader, BindingsListenersAndViewProperties) {
     EXPECT_EQ(knob->getPort(0)->converter->getName(), "percent");
     EXPECT_EQ(editor.findStandIn("D")->converter(), nullptr);
     EXPECT_EQ(editor.findStandIn("D")->listenedTo(), knob);
-    EXPECT_EQ(editor.viewMan.getObjectInstance(), 321);
-    EXPECT_STREQ(editor.viewMan.getAuthor(), "Someone");
+    EXPECT_EQ(editor.host.getObjectInstance(), 321);
+    EXPECT_STREQ(editor.host.getAuthor(), "Someone");
 }
 
 TEST(ScriptReader, ScriptNamesThatLeaveTheScriptsFolderAreRefused) {
     ScriptEditor editor;
-    editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, "/tmp");
+    editor.host.setPath(QV_ViewMan::kScriptsFolderPath, "/tmp");
     LogCapture log;
     editor.load("INCLUDE filename='../etc/passwd'\n"
                 "INCLUDE filename='/etc/passwd'\n"
                 "ALTERNATIVE filename='../x.txt' name='X'\n");
     EXPECT_EQ(log.count("is no plain file name"), 3u);
     EXPECT_FALSE(log.contains("LOADING"));
-    EXPECT_EQ(editor.viewMan.findThemeByName("X"), nullptr);
+    EXPECT_EQ(editor.host.findThemeByName("X"), nullptr);
 }
 
 }  // namespace

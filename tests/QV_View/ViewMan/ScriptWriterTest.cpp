@@ -39,10 +39,10 @@ constexpr const char* kTree =
 std::string roundTrip(ScriptEditor& editor, const TempFolder& folder, bool optimised) {
     const std::string path = folder.file("Pindra3.txt");
     std::ofstream(path) << "";
-    editor.viewMan.setSetupPath(path);
-    editor.viewMan.saveScript(optimised);
+    editor.host.setSetupPath(path);
+    editor.host.saveScript(optimised);
     ScriptEditor fresh;
-    fresh.viewMan.loadSetup(path.c_str(), 1, nullptr);
+    fresh.host.loadSetup(path.c_str(), 1, nullptr);
     return fresh.describeTree();
 }
 
@@ -91,8 +91,8 @@ TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     TempFolder folder;
     ScriptEditor editor;
     editor.load(kTree);
-    editor.viewMan.setSetupPath(folder.file("P.txt"));
-    editor.viewMan.saveScript(false);
+    editor.host.setSetupPath(folder.file("P.txt"));
+    editor.host.saveScript(false);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_NE(text.find("CONTROL type='Knob' name='K' bounds='10.00 10.00 48.00 48.00' parent='P' layerMask='1'"),
               std::string::npos);
@@ -109,8 +109,8 @@ TEST(ScriptWriter, SavedColoursAreTheScriptsAndTheSavedStandardOnes) {
     ScriptEditor editor;
     editor.load("COLOUR name='panel' rgba='203040ff'\n");
     editor.load("COLOUR name='theme only' rgba='102030ff'\n", false);
-    editor.viewMan.setSetupPath(folder.file("P.txt"));
-    editor.viewMan.saveScript(false);
+    editor.host.setSetupPath(folder.file("P.txt"));
+    editor.host.saveScript(false);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     for (const char* name : {"WireC1", "WireC2", "WireC3", "WireC4", "WireC5", "WireC6", "CC unset", "CC set",
                              "CC select", "panel"})
@@ -126,9 +126,9 @@ TEST(ScriptWriter, GraphicsOfTheSetupAreWrittenWithTheirSizesAndReadBack) {
                 "GR_PROPERTY graphic='Stack' name='width' id='0' value='40'\n"
                 "GR_PROPERTY graphic='Stack' name='scalable' id='0' value='no'\n");
     editor.load("GRAPHIC name='ThemeStack' path='2' type='stack'\n", false);
-    editor.viewMan.setSetupPath(folder.file("P.txt"));
+    editor.host.setSetupPath(folder.file("P.txt"));
     for (bool optimised : {false, true}) {
-        editor.viewMan.saveScript(optimised);
+        editor.host.saveScript(optimised);
         const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
         EXPECT_NE(text.find("Graphics"), std::string::npos);
         EXPECT_NE(text.find("\n\nGRAPHIC name='Stack' path='2' type='stack'"), std::string::npos);
@@ -137,12 +137,12 @@ TEST(ScriptWriter, GraphicsOfTheSetupAreWrittenWithTheirSizesAndReadBack) {
                                      "GR_PROPERTY graphic='Stack' name='height' id='0' value='256.00'\n"
                                      "GR_PROPERTY graphic='Stack' name='scalable' id='0' value='no'") != std::string::npos;
         EXPECT_EQ(sized, !optimised) << text;
-        EXPECT_FALSE(editor.viewMan.isWritingStyle());
+        EXPECT_FALSE(editor.host.isWritingStyle());
     }
-    editor.viewMan.saveScript(false);
+    editor.host.saveScript(false);
     ScriptEditor fresh;
-    fresh.viewMan.loadSetup(folder.file("P.txt").c_str(), 1, nullptr);
-    QV_Graphic* stack = fresh.viewMan.findGraphic("Stack");
+    fresh.host.loadSetup(folder.file("P.txt").c_str(), 1, nullptr);
+    QV_Graphic* stack = fresh.host.findGraphic("Stack");
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->getWidth(), 40.0f);
     EXPECT_FALSE(stack->isScalable());
@@ -156,14 +156,14 @@ TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='customScale' value='0.25'\n"
                 "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='customScale' value='0.25'\n"
                 "CONTROL type='StandIn' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
-    editor.viewMan.setSetupPath(folder.file("P.txt"));
-    editor.viewMan.saveScript(false);
+    editor.host.setSetupPath(folder.file("P.txt"));
+    editor.host.saveScript(false);
     const std::string plain = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_NE(plain.find("PROPERTY control='K1' name='customScale' id='0' value='0.25'\n"), std::string::npos);
     EXPECT_NE(plain.find("PROPERTY control='K3' name='fine' id='0' value='0.25000'"), std::string::npos);
 
     LogCapture log;
-    editor.viewMan.saveScript(true);
+    editor.host.saveScript(true);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_EQ(countOfPiece(text, "ADD_STYLE"), 2u);
     EXPECT_NE(text.find("ADD_STYLE of='K1'\nS_PROPERTY style='K1' name='customScale' id='0' value='0.250000'\n"
@@ -189,12 +189,12 @@ TEST(ScriptWriter, BackupAndPartialNames) {
     EXPECT_EQ(QV_ViewMan::backupPathFor("/x/P.txt", time), "/x/P.txt 03-07-2026 14-05-09.backup.txt");
 
     ScriptEditor editor;
-    editor.viewMan.setSetupPath("/x/P.txt");
+    editor.host.setSetupPath("/x/P.txt");
     editor.load("CONTROL type='Pane' name='Box' parent='root'\nCONTROL type='Pane' name='a/b' parent='root'\n"
                 "CONTROL type='Pane' name='..' parent='root'\n");
-    EXPECT_EQ(editor.viewMan.partialScriptPath(editor.find("Box")), "/x/PBox.txt");
-    EXPECT_EQ(editor.viewMan.partialScriptPath(editor.find("a/b")), "");
-    EXPECT_EQ(editor.viewMan.partialScriptPath(editor.find("..")), "");
+    EXPECT_EQ(editor.host.partialScriptPath(editor.find("Box")), "/x/PBox.txt");
+    EXPECT_EQ(editor.host.partialScriptPath(editor.find("a/b")), "");
+    EXPECT_EQ(editor.host.partialScriptPath(editor.find("..")), "");
 }
 
 TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
@@ -202,8 +202,8 @@ TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
     ScriptEditor editor;
     const std::string path = folder.file("P.txt");
     std::ofstream(path) << "COLOUR name='old' rgba='ffffffff'\n";
-    editor.viewMan.setSetupPath(path);
-    editor.viewMan.saveScript(true);
+    editor.host.setSetupPath(path);
+    editor.host.saveScript(true);
     size_t backups = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
@@ -218,8 +218,8 @@ TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
 TEST(ScriptWriter, AFailedSaveLeavesTheSetupAsItWas) {
     ScriptEditor editor;
     LogCapture log;
-    editor.viewMan.setSetupPath("/nonexistent-folder/P.txt");
-    editor.viewMan.saveScript(true);
+    editor.host.setSetupPath("/nonexistent-folder/P.txt");
+    editor.host.saveScript(true);
     EXPECT_TRUE(log.contains("Error backing up /nonexistent-folder/P.txt to /nonexistent-folder/P.txt "));
     EXPECT_TRUE(log.contains("Contact us - I'll have our support team assigned to you"));
 }
@@ -228,25 +228,25 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     TempFolder folder;
     ScriptEditor editor;
     const std::string setup = folder.file("P.txt");
-    editor.viewMan.setSetupPath(setup);
+    editor.host.setSetupPath(setup);
     editor.load("CONTROL type='Pane' name='Box' bounds='20 20 200 100' parent='root'\n"
                 "CONTROL type='Knob' name='In' bounds='5 6 48 48' parent='Box'\n"
                 "PARAMETER control='In' port='Knob Value' module='OSC1' parameter='Vol'\n");
-    editor.viewMan.saveScriptPart(editor.find("Box"));
+    editor.host.saveScriptPart(editor.find("Box"));
     EXPECT_STREQ(editor.find("Box")->getName(), "Box");
     const std::string partial = ScriptFixture::readScript(folder.file("PBox.txt"));
     EXPECT_NE(partial.find("parent='*placeholder*'"), std::string::npos);
 
     ScriptEditor other;
-    other.viewMan.setSetupPath(folder.file("Main.txt"));
+    other.host.setSetupPath(folder.file("Main.txt"));
     other.load("CONTROL type='Pane' name='Main' bounds='300 0 200 200' parent='root'\n");
-    other.viewMan.loadSetup(folder.file("PBox.txt").c_str(), 1, "Main");
+    other.host.loadSetup(folder.file("PBox.txt").c_str(), 1, "Main");
     QV_ViewControl* moved = other.find("In");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->parent, other.find("Main"));
     EXPECT_EQ(moved->getBounds().x, 305.0f);
     EXPECT_NE(moved->getParamInfo(0), nullptr);
-    EXPECT_EQ(other.viewMan.getSetupPath(), folder.file("Main.txt"));
+    EXPECT_EQ(other.host.getSetupPath(), folder.file("Main.txt"));
 }
 
 }  // namespace

@@ -20,34 +20,34 @@ TEST(ViewManCore, ConstructionJoinsItsOwnHostRaisesTheGuiOpenCountAndNamesTheEng
     LogCapture log;
     FakeEngineInterface engine;
     engine.values[engine.idOf("UI_op")] = 3.0f;
-    ProductViewMan viewMan(&engine);
+    ProductViewMan host(&engine);
 
-    EXPECT_STREQ(viewMan.getName(), "ViewMan");
-    EXPECT_EQ(viewMan.flags, 512u);
-    ASSERT_NE(viewMan.getObjectHost(), nullptr);
-    EXPECT_STREQ(viewMan.getObjectHost()->getName(), "ViewHost");
-    EXPECT_EQ(viewMan.getObjectHost()->getCapacity(), 20000);
-    EXPECT_EQ(viewMan.getObjectHost()->entryAt(0).object, &viewMan);
-    EXPECT_EQ(engine.getHost(), &viewMan);
-    ASSERT_NE(viewMan.getPrivateAudioMan(), nullptr);
-    EXPECT_EQ(viewMan.getPrivateAudioMan()->getEngageState(), 2);
+    EXPECT_STREQ(host.getName(), "ViewMan");
+    EXPECT_EQ(host.flags, 512u);
+    ASSERT_NE(host.getObjectHost(), nullptr);
+    EXPECT_STREQ(host.getObjectHost()->getName(), "ViewHost");
+    EXPECT_EQ(host.getObjectHost()->getCapacity(), 20000);
+    EXPECT_EQ(host.getObjectHost()->entryAt(0).object, &host);
+    EXPECT_EQ(engine.getHost(), &host);
+    ASSERT_NE(host.getPrivateAudioMan(), nullptr);
+    EXPECT_EQ(host.getPrivateAudioMan()->getEngageState(), 2);
 
-    EXPECT_EQ(viewMan.getGuiOpenCount(), 3);
+    EXPECT_EQ(host.getGuiOpenCount(), 3);
     EXPECT_EQ(engine.values[engine.idOf("UI_op")], 4.0f);
-    EXPECT_EQ(viewMan.getComplexUpdateParameterId(), engine.idOf("updCplx"));
-    EXPECT_EQ(viewMan.getThemeRequest(), -1);
-    EXPECT_TRUE(viewMan.isModulatorActivityRequested());
-    EXPECT_EQ(viewMan.getModulatorActivityArgument(), -1);
-    EXPECT_EQ(viewMan.getClipboard().getAllowedOperations(), 4);
-    EXPECT_EQ(viewMan.getMouseWheelTimeout(), 0.4);
-    EXPECT_EQ(viewMan.getTouchPadWheelTimeout(), 0.4);
-    EXPECT_EQ(viewMan.getMidiLearnTargetCount(), 0);
-    EXPECT_TRUE(log.contains("create viewMan 0x"));
+    EXPECT_EQ(host.getComplexUpdateParameterId(), engine.idOf("updCplx"));
+    EXPECT_EQ(host.getThemeRequest(), -1);
+    EXPECT_TRUE(host.isModulatorActivityRequested());
+    EXPECT_EQ(host.getModulatorActivityArgument(), -1);
+    EXPECT_EQ(host.getClipboard().getAllowedOperations(), 4);
+    EXPECT_EQ(host.getMouseWheelTimeout(), 0.4);
+    EXPECT_EQ(host.getTouchPadWheelTimeout(), 0.4);
+    EXPECT_EQ(host.getMidiLearnTargetCount(), 0);
+    EXPECT_TRUE(log.contains("create host 0x"));
     EXPECT_TRUE(log.contains("Running View w/o AudioMan."));
     EXPECT_FALSE(log.contains("ALERT"));
 
     QV_Rect size;
-    EXPECT_FALSE(viewMan.getScaledWindowSize(&size));
+    EXPECT_FALSE(host.getScaledWindowSize(&size));
     EXPECT_EQ(size.w, 1200.0f);
     EXPECT_EQ(size.h, 600.0f);
 }
@@ -69,32 +69,32 @@ TEST(ViewManCore, MidiLearnCommandsSendTheirPairAndKeepTheLocalList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeEngineInterface engine;
-        ProductViewMan viewMan(&engine);
-        viewMan.selectMidiLearnTarget(7);
-        viewMan.addMidiLearnTarget(9);
+        ProductViewMan host(&engine);
+        host.selectMidiLearnTarget(7);
+        host.addMidiLearnTarget(9);
         engine.sent.clear();
-        c.run(viewMan);
+        c.run(host);
         ASSERT_EQ(engine.sent.size(), 1u);
         EXPECT_EQ(engine.sent[0].index, engine.idOf("MidiC"));
         EXPECT_EQ(engine.sent[0].first, c.value);
         EXPECT_EQ(engine.sent[0].second, c.command);
-        ASSERT_EQ(viewMan.getMidiLearnTargetCount(), int32_t(c.list.size()));
-        for (size_t i = 0; i < c.list.size(); ++i) EXPECT_EQ(viewMan.getMidiLearnTargets()[i], c.list[i]);
-        EXPECT_EQ(viewMan.getMidiLearnTargets()[c.list.size()], -1);
-        for (int32_t id : c.list) EXPECT_TRUE(viewMan.isMidiLearnTarget(id));
+        ASSERT_EQ(host.getMidiLearnTargetCount(), int32_t(c.list.size()));
+        for (size_t i = 0; i < c.list.size(); ++i) EXPECT_EQ(host.getMidiLearnTargets()[i], c.list[i]);
+        EXPECT_EQ(host.getMidiLearnTargets()[c.list.size()], -1);
+        for (int32_t id : c.list) EXPECT_TRUE(host.isMidiLearnTarget(id));
     }
 }
 
 TEST(ViewManCore, AFullMidiLearnListStillSendsTheAddAndAnEngineWithoutTheCommandGetsNothing) {
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    for (int32_t id = 100; id < 108; ++id) viewMan.addMidiLearnTarget(id);
+    ProductViewMan host(&engine);
+    for (int32_t id = 100; id < 108; ++id) host.addMidiLearnTarget(id);
     engine.sent.clear();
-    viewMan.addMidiLearnTarget(555);
+    host.addMidiLearnTarget(555);
     ASSERT_EQ(engine.sent.size(), 1u);
     EXPECT_EQ(engine.sent[0].second, 3);
-    EXPECT_EQ(viewMan.getMidiLearnTargetCount(), 8);
-    EXPECT_FALSE(viewMan.isMidiLearnTarget(555));
+    EXPECT_EQ(host.getMidiLearnTargetCount(), 8);
+    EXPECT_FALSE(host.isMidiLearnTarget(555));
 
     FakeEngineInterface withoutCommand({"UI_op"});
     ProductViewMan bare(&withoutCommand);
@@ -163,20 +163,20 @@ TEST(ViewManCore, TheLastViewManagerDeletesEveryRecordAndReleasesTheRegistrar) {
 
 TEST(ViewManCore, PointsBecomeControlCoordinatesRoundedHalfAwayFromZero) {
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    viewMan.setRootControl(new QV_ViewControl(&viewMan, {0, 0, 400, 300}));
-    EXPECT_EQ(viewMan.globalToLocal({10.5f, -0.5f}), (vecT<float>{11.0f, -1.0f}));
+    ProductViewMan host(&engine);
+    host.setRootControl(new QV_ViewControl(&host, {0, 0, 400, 300}));
+    EXPECT_EQ(host.globalToLocal({10.5f, -0.5f}), (vecT<float>{11.0f, -1.0f}));
 
-    viewMan.setViewOrigin(10.0f, 20.0f);
-    viewMan.setGUIScale(2.0f);
-    EXPECT_EQ(viewMan.globalToLocal({30.4f, 40.6f}), (vecT<float>{10.0f, 10.0f}));
-    EXPECT_EQ(viewMan.localToGlobal({1.0f, 2.0f}), (vecT<float>{11.0f, 22.0f}));
-    EXPECT_EQ(viewMan.getInverseGUIScale(), 0.5f);
+    host.setViewOrigin(10.0f, 20.0f);
+    host.setGUIScale(2.0f);
+    EXPECT_EQ(host.globalToLocal({30.4f, 40.6f}), (vecT<float>{10.0f, 10.0f}));
+    EXPECT_EQ(host.localToGlobal({1.0f, 2.0f}), (vecT<float>{11.0f, 22.0f}));
+    EXPECT_EQ(host.getInverseGUIScale(), 0.5f);
     ASSERT_EQ(engine.resized.size(), 1u);
     EXPECT_EQ(engine.resized[0], (std::pair<float, float>{800.0f, 600.0f}));
 
     QV_Rect size;
-    EXPECT_TRUE(viewMan.getScaledWindowSize(&size));
+    EXPECT_TRUE(host.getScaledWindowSize(&size));
     EXPECT_EQ(size.w, 800.0f);
     EXPECT_EQ(size.h, 600.0f);
 }
@@ -199,28 +199,28 @@ public:
 TEST(ViewManCore, AnUnknownGammaIsNeutralAndTheStoredChoiceReloadsNothing) {
     LogCapture log;
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    viewMan.addGraphic(new ReloadCountingGraphic());
+    ProductViewMan host(&engine);
+    host.addGraphic(new ReloadCountingGraphic());
     ReloadCountingGraphic::reloads = 0;
 
-    EXPECT_EQ(viewMan.getGraphicsGamma(), 2);
+    EXPECT_EQ(host.getGraphicsGamma(), 2);
     EXPECT_TRUE(log.contains("QV_ViewMan::getGraphicsGamma() value undefined"));
-    viewMan.setGraphicsGamma(7);
+    host.setGraphicsGamma(7);
     EXPECT_TRUE(log.contains("inGamma 7"));
-    EXPECT_STREQ(viewMan.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral");
+    EXPECT_STREQ(host.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral");
     EXPECT_TRUE(log.contains("graphics Gamma neutral"));
     EXPECT_EQ(ReloadCountingGraphic::reloads, 1);
 
     log.clear();
-    viewMan.setGraphicsGamma(2);
+    host.setGraphicsGamma(2);
     EXPECT_TRUE(log.contains("inGamma == graphicsGamma - 2"));
     EXPECT_FALSE(log.contains("RELOAD INITIATED"));
     EXPECT_EQ(ReloadCountingGraphic::reloads, 1);
 
-    viewMan.setGraphicsGamma(4);
-    EXPECT_EQ(viewMan.getGraphicsGamma(), 4);
-    viewMan.setPreferenceValue("AllViews", "Graphics Gamma", "sepia", 0, 1, false);
-    EXPECT_EQ(viewMan.getGraphicsGamma(), 2);
+    host.setGraphicsGamma(4);
+    EXPECT_EQ(host.getGraphicsGamma(), 4);
+    host.setPreferenceValue("AllViews", "Graphics Gamma", "sepia", 0, 1, false);
+    EXPECT_EQ(host.getGraphicsGamma(), 2);
     EXPECT_TRUE(log.contains("QV_ViewMan::getGraphicsGamma() undefined value"));
 }
 
@@ -228,58 +228,58 @@ TEST(ViewManCore, PathTableOpensOnlyDefinedEntries) {
     LogCapture log;
     TempFolder folder;
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    EXPECT_EQ(viewMan.openFile(3, false), nullptr);
+    ProductViewMan host(&engine);
+    EXPECT_EQ(host.openFile(3, false), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_ViewMan::openFile): path(3) not defined."));
-    EXPECT_EQ(viewMan.openFile(12, false), nullptr);
-    EXPECT_FALSE(viewMan.getPath(3).has_value());
+    EXPECT_EQ(host.openFile(12, false), nullptr);
+    EXPECT_FALSE(host.getPath(3).has_value());
 
-    viewMan.setPath(3, folder.file("prefs.txt"));
-    FILE* written = viewMan.openFile(3, true);
+    host.setPath(3, folder.file("prefs.txt"));
+    FILE* written = host.openFile(3, true);
     ASSERT_NE(written, nullptr);
     std::fputs("x", written);
     std::fclose(written);
-    FILE* read = viewMan.openFile(3, false);
+    FILE* read = host.openFile(3, false);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::fgetc(read), 'x');
     std::fclose(read);
     EXPECT_TRUE(log.contains("(QV_ViewMan::openFile) path is '" + folder.file("prefs.txt") + "'."));
-    viewMan.clearPath(3);
-    EXPECT_FALSE(viewMan.getPath(3).has_value());
+    host.clearPath(3);
+    EXPECT_FALSE(host.getPath(3).has_value());
 }
 
 TEST(ViewManCore, ThemeRecordsRefuseASecondScriptPathAndMatchTheLoadedSetup) {
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    viewMan.addTheme("/themes/dark/setup.txt", "Dark", 1, 1);
-    viewMan.addTheme("/themes//dark/setup.txt", "Again", 2, 0);
-    viewMan.addTheme("/skins/Light.txt", "Light", 0, 0);
-    EXPECT_EQ(viewMan.getTheme(1)->name, "Light");
-    EXPECT_EQ(viewMan.getTheme(2), nullptr);
-    EXPECT_EQ(viewMan.getTheme(-1), nullptr);
-    EXPECT_EQ(viewMan.findThemeByName("Dark"), viewMan.getTheme(0));
-    EXPECT_EQ(viewMan.findThemeByName("Again"), nullptr);
+    ProductViewMan host(&engine);
+    host.addTheme("/themes/dark/setup.txt", "Dark", 1, 1);
+    host.addTheme("/themes//dark/setup.txt", "Again", 2, 0);
+    host.addTheme("/skins/Light.txt", "Light", 0, 0);
+    EXPECT_EQ(host.getTheme(1)->name, "Light");
+    EXPECT_EQ(host.getTheme(2), nullptr);
+    EXPECT_EQ(host.getTheme(-1), nullptr);
+    EXPECT_EQ(host.findThemeByName("Dark"), host.getTheme(0));
+    EXPECT_EQ(host.findThemeByName("Again"), nullptr);
 
-    EXPECT_EQ(viewMan.findCurrentTheme(), nullptr);
-    viewMan.getSetupName() = "/elsewhere/Light.txt";  // matched by file name
-    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(1));
-    viewMan.getSetupName() = "/other/setup.txt";  // a numbered theme needs its full path
-    EXPECT_EQ(viewMan.findCurrentTheme(), nullptr);
-    viewMan.getSetupName() = "/themes/dark/setup.txt";
-    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(0));
+    EXPECT_EQ(host.findCurrentTheme(), nullptr);
+    host.getSetupName() = "/elsewhere/Light.txt";  // matched by file name
+    EXPECT_EQ(host.findCurrentTheme(), host.getTheme(1));
+    host.getSetupName() = "/other/setup.txt";  // a numbered theme needs its full path
+    EXPECT_EQ(host.findCurrentTheme(), nullptr);
+    host.getSetupName() = "/themes/dark/setup.txt";
+    EXPECT_EQ(host.findCurrentTheme(), host.getTheme(0));
     // A numbered theme that was loaded (its index is the current one) stays current after its script included
     // others, which the last loaded path then names.
-    viewMan.setCurrentThemeIndex(1);
-    viewMan.getSetupName() = "/themes/dark/Layout.txt";
-    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(0));
+    host.setCurrentThemeIndex(1);
+    host.getSetupName() = "/themes/dark/Layout.txt";
+    EXPECT_EQ(host.findCurrentTheme(), host.getTheme(0));
 }
 
 TEST(ViewManCore, WheelModePreferencesDecideOverTheDetectedDevice) {
     LogCapture log;
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    viewMan.setTwoDimensionalWheeling(true);
-    viewMan.setTwoDimensionalWheeling(true);
+    ProductViewMan host(&engine);
+    host.setTwoDimensionalWheeling(true);
+    host.setTwoDimensionalWheeling(true);
     EXPECT_EQ(log.count("[Input Device]: Switching to two dimensional wheeling"), 1u);
 
     const struct {
@@ -288,15 +288,15 @@ TEST(ViewManCore, WheelModePreferencesDecideOverTheDetectedDevice) {
         bool twoDimensional;
     } cases[] = {{"vertical only", 1, false}, {"vertical & horizontal", 2, true}, {"auto detect", 0, true}};
     for (const auto& c : cases) {
-        viewMan.setPreferenceValue("All", "Mouse Wheel Mode", c.mode, 0, 1, false);
-        EXPECT_EQ(viewMan.getMouseWheelMode(), c.expected) << c.mode;
-        EXPECT_EQ(viewMan.useTwoDimensionalWheeling(), c.twoDimensional) << c.mode;
+        host.setPreferenceValue("All", "Mouse Wheel Mode", c.mode, 0, 1, false);
+        EXPECT_EQ(host.getMouseWheelMode(), c.expected) << c.mode;
+        EXPECT_EQ(host.useTwoDimensionalWheeling(), c.twoDimensional) << c.mode;
     }
-    EXPECT_EQ(viewMan.getNaturalScrollingMode(), 2);
-    viewMan.setPreferenceValue("All", "Natural Scrolling", "only on scrollbar", 0, 1, false);
-    EXPECT_EQ(viewMan.getNaturalScrollingMode(), 0);
-    viewMan.setPreferenceValue("All", "Scroll Horizontal", "inverted", 0, 1, false);
-    EXPECT_TRUE(viewMan.isScrollHorizontalInverted());
+    EXPECT_EQ(host.getNaturalScrollingMode(), 2);
+    host.setPreferenceValue("All", "Natural Scrolling", "only on scrollbar", 0, 1, false);
+    EXPECT_EQ(host.getNaturalScrollingMode(), 0);
+    host.setPreferenceValue("All", "Scroll Horizontal", "inverted", 0, 1, false);
+    EXPECT_TRUE(host.isScrollHorizontalInverted());
 }
 
 }  // namespace ViewManTests

@@ -25,7 +25,7 @@ namespace {
 
 QV_ViewControl* harnessControl(const Harness& harness, const char* name) {
     return dynamic_cast<QV_ViewControl*>(
-        QV_GuiObject::findObjectByName(harness.viewMan()->getRootViewControl(), name));
+        QV_GuiObject::findObjectByName(harness.host()->getRootViewControl(), name));
 }
 
 HarnessOptions harnessOptions(const char* script, double scale = 1.0) {
@@ -159,22 +159,22 @@ TEST(EditorHarness, AWheelEditEndsAfterItsRestOnTheHarnessClock) {
     ASSERT_TRUE(harness.open(error)) << error;
     QV_ViewControl* display = harnessControl(harness, "LfoWave");
     ASSERT_NE(display, nullptr);
-    QV_Linux_ViewMan& viewMan = *harness.viewMan();
-    const int stepsBefore = viewMan.getUndoHistory().countSteps();
+    QV_Linux_ViewMan& host = *harness.host();
+    const int stepsBefore = host.getUndoHistory().countSteps();
     const float before = *harness.parameterValue("LFO1:Wave");
     ASSERT_EQ(harness.run("wheel 104 46 0 1\nwheel 104 46 0 1"), "");
     EXPECT_NE(*harness.parameterValue("LFO1:Wave"), before);
-    ASSERT_EQ(viewMan.getWheelControl(), display);
+    ASSERT_EQ(host.getWheelControl(), display);
 
     // Short of the time-out the edit goes on, even when the machine itself took longer.
-    const double timeout = viewMan.getCurrentWheelTimeout();
+    const double timeout = host.getCurrentWheelTimeout();
     harness.advance(timeout * 0.5);
     harness.tick(1);
-    EXPECT_EQ(viewMan.getWheelControl(), display) << "the edit ended before its rest on the editor's clock";
+    EXPECT_EQ(host.getWheelControl(), display) << "the edit ended before its rest on the editor's clock";
     harness.advance(timeout);
     harness.tick(1);
-    EXPECT_EQ(viewMan.getWheelControl(), nullptr) << "the edit goes on past its rest on the editor's clock";
-    EXPECT_EQ(viewMan.getUndoHistory().countSteps(), stepsBefore + 1);
+    EXPECT_EQ(host.getWheelControl(), nullptr) << "the edit goes on past its rest on the editor's clock";
+    EXPECT_EQ(host.getUndoHistory().countSteps(), stepsBefore + 1);
     ASSERT_EQ(harness.run("key z ctrl\ntick"), "");
     EXPECT_EQ(*harness.parameterValue("LFO1:Wave"), before) << "one undo takes back the whole wheel edit";
 }
@@ -218,8 +218,8 @@ TEST(EditorHarness, SavingTheScriptKeepsTheStartedSkin) {
     std::string error;
     ASSERT_TRUE(harness.open(error)) << error;
     TempFolder folder;
-    harness.viewMan()->setSetupPath(folder.file("Saved.txt"));
-    harness.viewMan()->saveScript(false);
+    harness.host()->setSetupPath(folder.file("Saved.txt"));
+    harness.host()->saveScript(false);
     std::ifstream saved(folder.file("Saved.txt"));
     std::stringstream text;
     text << saved.rdbuf();

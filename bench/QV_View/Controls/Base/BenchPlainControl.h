@@ -4,7 +4,7 @@
 
 class BenchPlainControl : public QV_ViewControl {
 public:
-    BenchPlainControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    BenchPlainControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
         setEditMode(false);
         setVisible(true, QV_ViewControl::kAllLayers, false);

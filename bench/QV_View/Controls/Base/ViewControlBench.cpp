@@ -24,7 +24,7 @@ const QV_PortDescriptor kPorts[] = {{0, "value", 1, kFloatStyle}};
 
 class BenchControl : public QV_ViewControl {
 public:
-    BenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    BenchControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         initControl(0, 1, kPorts, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     const char* getTypeName() const override { return "Bench"; }
@@ -32,16 +32,16 @@ public:
 
 // A root of 500 x 400 holding a grid of 10 x 10 controls, visible and out of edit mode.
 struct Editor {
-    BenchViewMan viewMan;
-    QV_ViewControl* root = new BenchControl(&viewMan, {0, 0, 500, 400});
+    BenchViewMan host;
+    QV_ViewControl* root = new BenchControl(&host, {0, 0, 500, 400});
     Editor() {
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column)
-                root->addControl(new BenchControl(&viewMan, {float(column) * 10, float(row) * 10, 9, 9}),
+                root->addControl(new BenchControl(&host, {float(column) * 10, float(row) * 10, 9, 9}),
                                  QV_ViewControl::kAllLayers, false);
         root->setEditMode(false);
-        viewMan.setRootControl(root);
+        host.setRootControl(root);
     }
 };
 
@@ -55,18 +55,18 @@ BENCHMARK(BM_ControlInPoint)->Unit(benchmark::kMicrosecond);
 
 // The same 2,000 controls as an editor holds them: 40 panes of 50 controls each.
 void BM_ControlInPointNested(benchmark::State& state) {
-    BenchViewMan viewMan;
-    QV_ViewControl* root = new BenchControl(&viewMan, {0, 0, 500, 400});
+    BenchViewMan host;
+    QV_ViewControl* root = new BenchControl(&host, {0, 0, 500, 400});
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
     for (int pane = 0; pane < kRows; ++pane) {
-        auto* holder = new BenchControl(&viewMan, {0, float(pane) * 10, 500, 9});
+        auto* holder = new BenchControl(&host, {0, float(pane) * 10, 500, 9});
         root->addControl(holder, QV_ViewControl::kAllLayers, false);
         for (int column = 0; column < kColumns; ++column)
-            holder->addControl(new BenchControl(&viewMan, {float(column) * 10, float(pane) * 10, 9, 9}),
+            holder->addControl(new BenchControl(&host, {float(column) * 10, float(pane) * 10, 9, 9}),
                                QV_ViewControl::kAllLayers, false);
     }
     root->setEditMode(false);
-    viewMan.setRootControl(root);
+    host.setRootControl(root);
     const vecT<float> point{4, 4};
     for (auto _ : state) benchmark::DoNotOptimize(root->getControlInPoint(point, false, nullptr));
 }

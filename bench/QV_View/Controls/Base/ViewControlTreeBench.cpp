@@ -13,30 +13,30 @@ constexpr int kControlsPerPane = 50;  // 2,000 controls
 
 class TreeBenchControl : public QV_ViewControl {
 public:
-    TreeBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds, bool wantsTimer) : QV_ViewControl(viewMan, bounds) {
+    TreeBenchControl(QV_ControlHost* host, const QV_Rect& bounds, bool wantsTimer) : QV_ViewControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, wantsTimer);
     }
     const char* getTypeName() const override { return "TreeBench"; }
 };
 
 struct TreeBenchEditor {
-    BenchViewMan viewMan;
-    QV_ViewControl* root = new TreeBenchControl(&viewMan, {0, 0, 500, 400}, false);
+    BenchViewMan host;
+    QV_ViewControl* root = new TreeBenchControl(&host, {0, 0, 500, 400}, false);
     TreeBenchEditor() {
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (int pane = 0; pane < kPanes; ++pane) {
-            auto* holder = new TreeBenchControl(&viewMan, {0, float(pane) * 10, 500, 9}, false);
+            auto* holder = new TreeBenchControl(&host, {0, float(pane) * 10, 500, 9}, false);
             root->addControl(holder, QV_ViewControl::kAllLayers, false);
             for (int column = 0; column < kControlsPerPane; ++column) {
                 const int index = pane * kControlsPerPane + column;
-                auto* control = new TreeBenchControl(&viewMan, {float(column) * 10, float(pane) * 10, 9, 9},
+                auto* control = new TreeBenchControl(&host, {float(column) * 10, float(pane) * 10, 9, 9},
                                                      index % 4 == 0);
                 holder->addControl(control, QV_ViewControl::kAllLayers, false);
                 if (index % 4 == 1) control->setEditFlags(control->getEditFlags() | QV_ViewControl::kEditSelected);
             }
             if (pane == 0) holder->setEditFlags(holder->getEditFlags() | QV_ViewControl::kEditSelected);
         }
-        viewMan.setRootControl(root);
+        host.setRootControl(root);
     }
 };
 

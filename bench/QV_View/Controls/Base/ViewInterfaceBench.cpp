@@ -82,7 +82,7 @@ public:
 // Keeps the value and nothing else: the redraw a real control asks for is not the interface's cost.
 class BenchBoundControl : public QV_ViewControl {
 public:
-    explicit BenchBoundControl(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 0, 10, 10}) {
+    explicit BenchBoundControl(QV_ViewMan* host) : QV_ViewControl(host, {0, 0, 10, 10}) {
         static constexpr int32_t kStyles[] = {1};
         static const QV_PortDescriptor kPorts[] = {{0, "value", 1, kStyles}};
         initControl(0, 1, kPorts, 0, nullptr, 0, nullptr, 0, nullptr, false);

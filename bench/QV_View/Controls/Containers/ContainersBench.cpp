@@ -19,7 +19,7 @@ namespace {
 
 class PlainChild : public QV_ViewControl {
 public:
-    PlainChild(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    PlainChild(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
         setEditMode(false);
     }
@@ -34,17 +34,17 @@ Control* visibleIn(QV_ViewControl* parent, Control* control) {
 }
 
 void BM_StackedRackOneChangeOf200(benchmark::State& state) {
-    BenchViewMan viewMan(nullptr);
-    QV::Animation::Manager* animations = viewMan.getAnimationManager();
+    BenchViewMan host(nullptr);
+    QV::Animation::Manager* animations = host.getAnimationManager();
     animations->setSpeed(0);
-    auto* root = new PlainChild(&viewMan, {0, 0, 4000, 10000});
+    auto* root = new PlainChild(&host, {0, 0, 4000, 10000});
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    auto* rack = visibleIn(root, new QV_View_StackedRack(&viewMan, {0, 0, 200, 9000}));
+    auto* rack = visibleIn(root, new QV_View_StackedRack(&host, {0, 0, 200, 9000}));
     rack->direction = QV_View_StackedRack::kVertical;
     std::vector<std::string> all;
     for (int i = 0; i < 200; ++i) {
         all.push_back("Member" + std::to_string(i));
-        auto* child = new PlainChild(&viewMan, {0, 0, 150, 40});
+        auto* child = new PlainChild(&host, {0, 0, 150, 40});
         child->setName(all.back().c_str());
         rack->addControl(child, QV_ViewControl::kAllLayers, false);
     }
@@ -64,7 +64,7 @@ void BM_StackedRackOneChangeOf200(benchmark::State& state) {
 }
 
 void BM_NodeViewDraw20RowsOf10000(benchmark::State& state) {
-    BenchViewMan viewMan(nullptr);
+    BenchViewMan host(nullptr);
     auto root = std::make_unique<QV_View_StackFolder>();
     for (int f = 0; f < 100; ++f) {
         auto* folder = new QV_View_StackFolder();
@@ -76,7 +76,7 @@ void BM_NodeViewDraw20RowsOf10000(benchmark::State& state) {
             folder->add(image);
         }
     }
-    QV_View_NodeView view(&viewMan, {0, 0, 240, 24 + 20 * 40 + 1});
+    QV_View_NodeView view(&host, {0, 0, 240, 24 + 20 * 40 + 1});
     view.setEditMode(false);
     view.setRootNode(root.get());
     view.firstRow = 5000;
@@ -89,13 +89,13 @@ void BM_NodeViewDraw20RowsOf10000(benchmark::State& state) {
 }
 
 void BM_RackTick32Units100Children(benchmark::State& state) {
-    BenchViewMan viewMan(nullptr);
-    auto* root = new PlainChild(&viewMan, {0, 0, 800, 600});
+    BenchViewMan host(nullptr);
+    auto* root = new PlainChild(&host, {0, 0, 800, 600});
     root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    auto* rack = visibleIn(root, new QV_View_Rack(&viewMan, {0, 0, 200, 400}));
+    auto* rack = visibleIn(root, new QV_View_Rack(&host, {0, 0, 200, 400}));
     for (int u = 0; u < QV_View_Rack::kMaxUnits; ++u) rack->addLayer();
     for (int i = 0; i < 100; ++i)
-        rack->addControl(new PlainChild(&viewMan, {0, 0, 180, 30}), 1u << (i % QV_View_Rack::kMaxUnits), false);
+        rack->addControl(new PlainChild(&host, {0, 0, 180, 30}), 1u << (i % QV_View_Rack::kMaxUnits), false);
     for (int i = 0; i < 100; ++i) rack->layoutUnits();
     for (auto _ : state) rack->layoutUnits();
     delete root;

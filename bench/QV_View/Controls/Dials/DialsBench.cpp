@@ -33,7 +33,7 @@ void drawEveryIteration(benchmark::State& state, Control& control,
 void BM_DrawEncoderRGBScale2(benchmark::State& state) {
     Bench bench;
     bench.open();
-    QV_View_EncoderRGB encoder(bench.viewMan.get(), {0, 0, 64, 64});
+    QV_View_EncoderRGB encoder(bench.host.get(), {0, 0, 64, 64});
     ValueShapeGraphic background("b", ValueShapeGraphic::Square, 0x202020FFu);
     encoder.setGraphic(&background, 0);
     encoder.padMode = state.range(0) != 0;
@@ -48,7 +48,7 @@ BENCHMARK(BM_DrawEncoderRGBScale2)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 void BM_DrawRadiusDialScale2(benchmark::State& state) {
     Bench bench;
     bench.open();
-    QV_View_RadiusDial dial(bench.viewMan.get(), {0, 0, 64, 64});
+    QV_View_RadiusDial dial(bench.host.get(), {0, 0, 64, 64});
     ValueShapeGraphic background("b", ValueShapeGraphic::Disc, 0x303030FFu);
     ValueShapeGraphic ball("ball", ValueShapeGraphic::Disc, 0xF0F0F0FFu);
     ValueShapeGraphic meter("meter", ValueShapeGraphic::Disc, 0x40C0F0FFu);
@@ -92,11 +92,11 @@ void BM_DPadBuildAndRefreshButtons(benchmark::State& state) {
     std::vector<int32_t> cells = {6, 12};
     for (int32_t v = 1; v <= 72; ++v) cells.push_back(v);
     std::memcpy(bench.engine.texts[size_t(matrix)].data(), cells.data(), cells.size() * 4);
-    QV_View_Pane root(bench.viewMan.get(), {0, 0, 800, 400});
+    QV_View_Pane root(bench.host.get(), {0, 0, 800, 400});
     root.setVisible(true, QV_ViewControl::kAllLayers, false);
-    auto* pad = new QV_View_DPad::Control(bench.viewMan.get(), {0, 0, 64, 64});
+    auto* pad = new QV_View_DPad::Control(bench.host.get(), {0, 0, 64, 64});
     root.addControl(pad, QV_ViewControl::kAllLayers, false);
-    auto* pane = new QV_View_Pane(bench.viewMan.get(), {0, 70, 560, 280});
+    auto* pane = new QV_View_Pane(bench.host.get(), {0, 70, 560, 280});
     root.addControl(pane, QV_ViewControl::kAllLayers, false);
     pad->menuPane = pane;
     pad->menuMode = QV_View_DPad::Control::kWindowMenu;
@@ -122,12 +122,12 @@ void BM_SnapshotAliasStep(benchmark::State& state) {
     bench.open();
     std::vector<std::unique_ptr<QV_View_RadiusDial>> controls;
     for (int i = 0; i < 500; ++i) {
-        controls.push_back(std::make_unique<QV_View_RadiusDial>(bench.viewMan.get(), QV_Rect{0, 0, 20, 20}));
+        controls.push_back(std::make_unique<QV_View_RadiusDial>(bench.host.get(), QV_Rect{0, 0, 20, 20}));
         controls.back()->connectParameterPort(QV_View_RadiusDial::kAnglePort, bench.parameter(first + 1 + i % 63));
-        bench.viewMan->registerControl(controls.back().get(), nullptr);
+        bench.host->registerControl(controls.back().get(), nullptr);
     }
-    QV_View_SnapshotDial dial(bench.viewMan.get(), {0, 0, 129, 129});
-    bench.viewMan->registerControl(&dial, nullptr);
+    QV_View_SnapshotDial dial(bench.host.get(), {0, 0, 129, 129});
+    bench.host->registerControl(&dial, nullptr);
     for (int i = 0; i < 64; ++i) {
         dial.addEntry(first + i);
         dial.setAlias(i, first + 64 + i);
@@ -143,7 +143,7 @@ BENCHMARK(BM_SnapshotAliasStep)->Unit(benchmark::kMicrosecond);
 void BM_DrawSnapshotDialScale2(benchmark::State& state) {
     Bench bench;
     bench.open();
-    QV_View_SnapshotDial dial(bench.viewMan.get(), {0, 0, 64, 64});
+    QV_View_SnapshotDial dial(bench.host.get(), {0, 0, 64, 64});
     ValueShapeGraphic disc("d", ValueShapeGraphic::Disc, 0x303030FFu);
     for (int slot : {0, 2, 3, 4, 5, 6}) dial.setGraphic(&disc, slot);
     dial.currentStep = 3;
@@ -156,7 +156,7 @@ BENCHMARK(BM_DrawSnapshotDialScale2)->Unit(benchmark::kMicrosecond);
 void BM_DrawDPadScale2(benchmark::State& state) {
     Bench bench;
     bench.open();
-    QV_View_DPad::Control pad(bench.viewMan.get(), {0, 0, 64, 64});
+    QV_View_DPad::Control pad(bench.host.get(), {0, 0, 64, 64});
     ValueShapeGraphic arrow("a", ValueShapeGraphic::Square, 0x505050FFu);
     arrow.setWidth(12);
     arrow.setHeight(12);

@@ -40,8 +40,8 @@ void BM_DrawDisplayScale2(benchmark::State& state) {
     const int id = e.add("Mode", 0, 0, 7, 3);
     e.open();
     QV_View_Display* d = e.display(id, {0, 0, 64, 12});
-    QV_Colour background(e.viewMan.get(), "Background", 0x202428FFu);
-    QV_Colour border(e.viewMan.get(), "Border", 0x5A6470FFu);
+    QV_Colour background(e.host.get(), "Background", 0x202428FFu);
+    QV_Colour border(e.host.get(), "Border", 0x5A6470FFu);
     d->setColourByName(&background, "Background");
     d->setColourByName(&border, "Border");
     SoftwareContext context;

@@ -77,15 +77,15 @@ BENCHMARK(BM_PaintCableImage)->Unit(benchmark::kMillisecond);
 
 class BenchPane : public QV_ViewControl {
 public:
-    BenchPane(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    BenchPane(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
     QV_Context* getOffscreenContext() override { return &offscreen; }
     BenchContext offscreen;
 };
 
 void BM_ShadowFilter800x600(benchmark::State& state) {
-    BenchViewMan viewMan;
-    BenchPane pane(&viewMan, {0, 0, 800, 600});
-    auto* shadow = new QV_View_Shadow(&viewMan, {0, 0, 100, 100});
+    BenchViewMan host;
+    BenchPane pane(&host, {0, 0, 800, 600});
+    auto* shadow = new QV_View_Shadow(&host, {0, 0, 100, 100});
     pane.addControl(shadow, QV_ViewControl::kAllLayers, false);
     pane.setVisible(true, QV_ViewControl::kAllLayers, false);
     pane.setEditMode(false);
@@ -100,14 +100,14 @@ BENCHMARK(BM_ShadowFilter800x600)->Unit(benchmark::kMillisecond);
 
 // A pane's chain: a standard filter with tone, blur and noise, a bump filter and a shadow.
 void BM_PaneFilterChain(benchmark::State& state) {
-    BenchViewMan viewMan;
-    BenchPane pane(&viewMan, {0, 0, 400, 300});
-    auto* standard = new QV_View_StandardFilter(&viewMan, {0, 0, 100, 100});
+    BenchViewMan host;
+    BenchPane pane(&host, {0, 0, 400, 300});
+    auto* standard = new QV_View_StandardFilter(&host, {0, 0, 100, 100});
     standard->contrast = 0.2f;
     standard->gauss = 2.0f;
     standard->noise = 0.3f;
-    auto* bump = new QV_View_BumpFilter(&viewMan, {0, 0, 100, 100});
-    auto* shadow = new QV_View_Shadow(&viewMan, {0, 0, 100, 100});
+    auto* bump = new QV_View_BumpFilter(&host, {0, 0, 100, 100});
+    auto* shadow = new QV_View_Shadow(&host, {0, 0, 100, 100});
     for (QV_ViewControl* c : {static_cast<QV_ViewControl*>(standard), static_cast<QV_ViewControl*>(bump),
                               static_cast<QV_ViewControl*>(shadow)})
         pane.addControl(c, QV_ViewControl::kAllLayers, false);

@@ -42,8 +42,8 @@ struct Bound {
 void BM_DrawKeyboardV2VectorKeysScale2(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
     SteadyInterface engine;
-    HeadlessViewMan viewMan(&engine);
-    QV_View_KeyboardV2 keyboard(&viewMan, {0, 0, 720, 108});
+    HeadlessViewMan host(&engine);
+    QV_View_KeyboardV2 keyboard(&host, {0, 0, 720, 108});
     Bound bound;
     bound.bind(keyboard, 6);
     keyboard.setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -61,9 +61,9 @@ BENCHMARK(BM_DrawKeyboardV2VectorKeysScale2)->Unit(benchmark::kMillisecond);
 void BM_IdleTimerTickBothKeyboards(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
     SteadyInterface engine;
-    HeadlessViewMan viewMan(&engine);
-    QV_View_Keyboard first(&viewMan, {0, 0, 720, 108});
-    QV_View_KeyboardV2 second(&viewMan, {0, 120, 720, 108});
+    HeadlessViewMan host(&engine);
+    QV_View_Keyboard first(&host, {0, 0, 720, 108});
+    QV_View_KeyboardV2 second(&host, {0, 120, 720, 108});
     Bound bound;
     bound.bind(first, 5);
     bound.bind(second, 6);

@@ -26,13 +26,13 @@ void BM_Draw200KnobsWithGraphicsSpotAndRingScale2(benchmark::State& state) {
     const int depth = bench.addParameter("Depth1", 1, -100, 100, 40, bench.matrixModule);
     bench.open();
     bench.engine.values[size_t(depth)] = 40;
-    QV_View_ModAssigner assigner(bench.viewMan.get(), {0, 0, 1, 1});
+    QV_View_ModAssigner assigner(bench.host.get(), {0, 0, 1, 1});
     ValueShapeGraphic background("b", ValueShapeGraphic::Disc, 0x5A6A7AFFu);
     ValueShapeGraphic foreground("f", ValueShapeGraphic::Bar, 0x40C0F0FFu);
     ValueShapeGraphic pointer("p", ValueShapeGraphic::Square, 0xFFFFFFFFu);
     std::vector<std::unique_ptr<QV_View_Knob>> knobs;
     for (int i = 0; i < 200; ++i) {
-        auto knob = std::make_unique<QV_View_Knob>(bench.viewMan.get(),
+        auto knob = std::make_unique<QV_View_Knob>(bench.host.get(),
                                                    QV_Rect{float(i % 20) * 48, float(i / 20) * 48, 48, 48});
         knob->setVisible(true, QV_ViewControl::kAllLayers, false);
         knob->connectParameterPort(0, bench.parameter(values[size_t(i)]));
@@ -62,8 +62,8 @@ void BM_Knob1000DragSteps(benchmark::State& state) {
     const int value = bench.addParameter("Cut", 1, 0, 1000, 500);
     bench.open();
     // As in an editor with its preferences loaded: an empty store logs every look-up of the value hint.
-    bench.viewMan->getPreferencesView()->setPreference("AllViews", "Bench", "1", 0, 0, nullptr, false, false);
-    QV_View_Knob knob(bench.viewMan.get(), {0, 0, 48, 48});
+    bench.host->getPreferencesView()->setPreference("AllViews", "Bench", "1", 0, 0, nullptr, false, false);
+    QV_View_Knob knob(bench.host.get(), {0, 0, 48, 48});
     knob.connectParameterPort(0, bench.parameter(value));
     bench.engineValue(value, 500);
     for (auto _ : state) {

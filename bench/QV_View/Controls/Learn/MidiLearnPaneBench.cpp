@@ -22,28 +22,28 @@ constexpr float kLearnBenchScale = 2.0f;
 
 struct LearnBenchEditor {
     ControlFixtures::FakeControlInterface engine;
-    PixelViewMan viewMan{&engine};
+    PixelViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     QV_View_MidiLearnPane* pane = nullptr;
     std::unique_ptr<QV_Colour> dim;
     QV_CG_Context screen{int(kLearnBenchWidth * kLearnBenchScale), int(kLearnBenchHeight * kLearnBenchScale)};
 
     LearnBenchEditor() {
-        viewMan.setEditMode(false);
-        viewMan.setGUIScale(kLearnBenchScale);
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
+        host.setEditMode(false);
+        host.setGUIScale(kLearnBenchScale);
+        root = new ControlFixtures::TableControl(&host, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
         for (float y : {20.0f, 400.0f}) {
-            auto* selector = new QV_View_LayerSelector(&viewMan, {40, y, 600, 20});
+            auto* selector = new QV_View_LayerSelector(&host, {40, y, 600, 20});
             selector->throughMidiLearn = true;
             add(selector);
         }
-        pane = new QV_View_MidiLearnPane(&viewMan, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
+        pane = new QV_View_MidiLearnPane(&host, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
         pane->setName("MidiLearnPane");
         add(pane);
-        dim = std::make_unique<QV_Colour>(&viewMan, "dim", 0x101820B0u);
+        dim = std::make_unique<QV_Colour>(&host, "dim", 0x101820B0u);
         pane->setColour(dim.get(), 0);
         screen.setScale(kLearnBenchScale, kLearnBenchWidth * kLearnBenchScale, kLearnBenchHeight * kLearnBenchScale);
     }

@@ -83,9 +83,9 @@ void BM_GroupsUpdateToSelectionFourGroupsOf16(benchmark::State& state) {
     GridScene scene;
     auto* groups = scene.editor.make<QV_View_Groups::Control>("Groups", {300, 0, 200, 300});
     for (const char* name : {"Group1", "Group2", "Group3", "Group4", "GroupTmp"}) {
-        auto* view = new ControlFixtures::TableControl(&scene.editor.viewMan, {0, 0, 100, 20});
+        auto* view = new ControlFixtures::TableControl(&scene.editor.host, {0, 0, 100, 20});
         view->setName((std::string(name) + " view").c_str());
-        auto* button = new QV_View_Button(&scene.editor.viewMan, {0, 0, 20, 20});
+        auto* button = new QV_View_Button(&scene.editor.host, {0, 0, 20, 20});
         button->setName((std::string(name) + " button").c_str());
         view->addControl(button, QV_ViewControl::kAllLayers, false);
         groups->addControl(view, QV_ViewControl::kAllLayers, false);

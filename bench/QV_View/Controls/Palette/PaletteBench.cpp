@@ -16,22 +16,22 @@ namespace {
 // A headless editor with `colours` named colours, a colour view and its palette.
 struct PaletteEditor {
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan{&engine};
+    ControlFixtures::ControlViewMan host{&engine};
     ControlFixtures::TableControl* root = nullptr;
     QV_View_ColourView* view = nullptr;
     QV_View_Palette* palette = nullptr;
 
     explicit PaletteEditor(int colours) {
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, 1000, 800});
+        root = new ControlFixtures::TableControl(&host, {0, 0, 1000, 800});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
         char name[32];
         for (int i = 0; i < colours; ++i) {
             std::snprintf(name, sizeof name, "Colour %04d", i);
-            viewMan.addColour(new QV_Colour(&viewMan, name, 0x10203000u | uint32_t(i % 255) << 24 | uint32_t(0x80 + i % 128)));
+            host.addColour(new QV_Colour(&host, name, 0x10203000u | uint32_t(i % 255) << 24 | uint32_t(0x80 + i % 128)));
         }
-        view = new QV_View_ColourView(&viewMan, {0, 0, 20, 20});
+        view = new QV_View_ColourView(&host, {0, 0, 20, 20});
         root->addControl(view, QV_ViewControl::kAllLayers, false);
         // The palette the main editor makes for itself, with its cell settings.
         view->createPalette({10, 10, 445, 530});

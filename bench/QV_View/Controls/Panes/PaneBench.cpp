@@ -23,7 +23,7 @@ public:
 
 class FilledChild : public QV_ViewControl {
 public:
-    FilledChild(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    FilledChild(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void draw(QV_Context* context) override {
@@ -33,19 +33,19 @@ public:
 };
 
 struct Scene {
-    PixelBenchViewMan viewMan;
+    PixelBenchViewMan host;
     QV_View_Pane* pane = nullptr;
     QV_CG_Context screen{1600, 1200};
     explicit Scene(bool cached) {
-        viewMan.setGUIScale(2.0f);
+        host.setGUIScale(2.0f);
         screen.setScale(2.0f, 1600, 1200);
-        pane = new QV_View_Pane(&viewMan, {0, 0, 800, 600});
+        pane = new QV_View_Pane(&host, {0, 0, 800, 600});
         pane->useOffscreen = true;
         pane->keepOffscreenCached = cached;
         pane->setEditMode(false);
         pane->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (int i = 0; i < 50; ++i) {
-            auto* child = new FilledChild(&viewMan, {float(i % 10) * 80, float(i / 10) * 120, 70, 110});
+            auto* child = new FilledChild(&host, {float(i % 10) * 80, float(i / 10) * 120, 70, 110});
             child->setEditMode(false);
             pane->addControl(child, QV_ViewControl::kAllLayers, false);
         }

@@ -28,10 +28,10 @@ struct Page {
         for (int i = 0; i < 100; ++i)
             values.push_back(engine.add(module, {("V" + std::to_string(i)).c_str()}, 1, 0, 1).ParamID);
         engine.publishModules();
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
     }
     ViewInterfaceFixture::TableInterface engine;
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
     std::vector<int> levels, records, values;
 };
 
@@ -42,7 +42,7 @@ void BM_Draw100SlidersAnd20MetersScale2(benchmark::State& state) {
     std::vector<std::unique_ptr<QV_View_Slider>> sliders;
     std::vector<std::unique_ptr<QV_View_Meter>> meters;
     for (int i = 0; i < 100; ++i) {
-        auto s = std::make_unique<QV_View_Slider>(page.viewMan.get(), QV_Rect{float(i % 25) * 26, float(i / 25) * 110, 24, 103});
+        auto s = std::make_unique<QV_View_Slider>(page.host.get(), QV_Rect{float(i % 25) * 26, float(i / 25) * 110, 24, 103});
         s->connectParameterPort(0, page.engine.getParameterInfo(page.values[size_t(i)], false));
         s->setGraphic(&background, QV_View_Slider::kBackgroundGraphic);
         s->setGraphic(&frames, QV_View_Slider::kValueGraphic);
@@ -52,7 +52,7 @@ void BM_Draw100SlidersAnd20MetersScale2(benchmark::State& state) {
         sliders.push_back(std::move(s));
     }
     for (int i = 0; i < 20; ++i) {
-        auto m = std::make_unique<QV_View_Meter>(page.viewMan.get(), QV_Rect{float(i % 5) * 105, 450 + float(i / 5) * 18, 103, 16});
+        auto m = std::make_unique<QV_View_Meter>(page.host.get(), QV_Rect{float(i % 5) * 105, 450 + float(i / 5) * 18, 103, 16});
         m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)], false));
         m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)], false));
         m->setGraphic(&background, QV_View_Meter::kBackgroundGraphic);
@@ -87,7 +87,7 @@ void BM_TimerTick200MetersUnchanged(benchmark::State& state) {
     Page page;
     std::vector<std::unique_ptr<QV_View_Meter>> meters;
     for (int i = 0; i < 200; ++i) {
-        auto m = std::make_unique<QV_View_Meter>(page.viewMan.get(), QV_Rect{0, 0, 103, 16});
+        auto m = std::make_unique<QV_View_Meter>(page.host.get(), QV_Rect{0, 0, 103, 16});
         m->setVisible(true, QV_ViewControl::kAllLayers, false);
         m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)], false));
         m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)], false));

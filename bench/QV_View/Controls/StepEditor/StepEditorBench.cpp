@@ -59,7 +59,7 @@ void BM_StepEditorSpectralize(benchmark::State& state) {
         for (int i = 0; i < 64; ++i) c->stepValues[i] = std::sin(float(i));
         c->valueOperation(56);
         if (editor.engine.sentTexts.size() > 1000) editor.engine.sentTexts.clear();
-        if (editor.viewMan.steps.size() > 1000) editor.viewMan.steps.clear();
+        if (editor.host.steps.size() > 1000) editor.host.steps.clear();
     }
 }
 BENCHMARK(BM_StepEditorSpectralize)->Unit(benchmark::kMicrosecond);

@@ -22,10 +22,10 @@ struct ModTableScene {
     ModTableScene() {
         // The rows' log lines would flood the benchmark's output.
         QV_STD::setLogSink(dropModTableLog, nullptr);
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, 600, 400});
+        root = new ControlFixtures::TableControl(&host, {0, 0, 600, 400});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
         int32_t id = 0;
         for (int m = 0; m < kModTableModules; ++m) {
             const std::string module = "Mod" + std::to_string(m);
@@ -47,7 +47,7 @@ struct ModTableScene {
                 engine.add(module, depth);
             }
         }
-        table = static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(&viewMan, {0, 0, 430, 12}));
+        table = static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(&host, {0, 0, 430, 12}));
         table->setName("Routes");
         root->addControl(table, QV_ViewControl::kAllLayers, false);
         table->setEditMode(false);
@@ -58,7 +58,7 @@ struct ModTableScene {
     ~ModTableScene() { QV_STD::setLogSink(nullptr, nullptr); }
 
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan{&engine};
+    ControlFixtures::ControlViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     QV_View_ModulationTable* table = nullptr;
 };

@@ -19,10 +19,10 @@ const std::vector<Column> kColumns = {Column::Delete, Column::Channel, Column::M
 void BM_TableDrawTenThousandRowsAtScaleTwo(benchmark::State& state) {
     TableEditor editor;
     TestTable* table = editor.add("T1", kColumns, true, 10000);
-    QV_ViewMan& viewMan = *editor.rig.viewMan;
-    table->setColourByName(viewMan.findColour("grey20"), "Background");
-    table->setColourByName(viewMan.findColour("orange"), "ValueMeter");
-    table->setColourByName(viewMan.findColour("white"), "SliderHandle");
+    QV_ViewMan& host = *editor.rig.host;
+    table->setColourByName(host.findColour("grey20"), "Background");
+    table->setColourByName(host.findColour("orange"), "ValueMeter");
+    table->setColourByName(host.findColour("white"), "SliderHandle");
     table->setFirstRow(5000);
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     const int w = int(table->getBounds().w), h = int(table->getBounds().h);
@@ -56,8 +56,8 @@ namespace {
 // A page of the MIDI-assign table over a map of 1,024 records, drawn at scale 2 in the Linux editor.
 void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
     TableEditor editor;
-    QV_ViewMan& viewMan = *editor.rig.viewMan;
-    auto* table = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&viewMan, {0, 0, 430, 240}));
+    QV_ViewMan& host = *editor.rig.host;
+    auto* table = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&host, {0, 0, 430, 240}));
     table->setName("MidiAssignMenu");
     editor.root->addControl(table, QV_ViewControl::kAllLayers, false);
     table->setEditMode(false);
@@ -66,8 +66,8 @@ void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
         for (int i = 0; i < 1024; ++i)
             map->addAssign(MidiAssignRecord{uint8_t(1 + i % 16), uint8_t(i % 128), i % 64, 1, 0, 2, 0, 0});
     }
-    table->setColourByName(viewMan.findColour("grey20"), "Background");
-    table->setColourByName(viewMan.findColour("white"), "Text");
+    table->setColourByName(host.findColour("grey20"), "Background");
+    table->setColourByName(host.findColour("white"), "Text");
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     const int w = int(table->getBounds().w), h = int(table->getBounds().h);
     QV_CG_Context bitmap(w * 2, h * 2);

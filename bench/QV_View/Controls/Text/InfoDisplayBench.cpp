@@ -19,9 +19,9 @@ constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 void BM_DrawInfoDisplayProgressScale2(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
     NullViewInterface engine;
-    HeadlessViewMan viewMan(&engine);
+    HeadlessViewMan host(&engine);
     QV_Font font("DejaVuSans", kFontPath);
-    QV_View_InfoDisplay display(&viewMan, {0, 0, 200, 24});
+    QV_View_InfoDisplay display(&host, {0, 0, 200, 24});
     display.setFont(&font);
     auto halfway = std::make_shared<FixedProgress>();
     halfway->message = "Installing sounds";
@@ -44,8 +44,8 @@ BENCHMARK(BM_DrawInfoDisplayProgressScale2)->Unit(benchmark::kMillisecond);
 void BM_IdleTimerTickInfoDisplay(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
     NullViewInterface engine;
-    HeadlessViewMan viewMan(&engine);
-    QV_View_InfoDisplay display(&viewMan, {0, 0, 200, 24});
+    HeadlessViewMan host(&engine);
+    QV_View_InfoDisplay display(&host, {0, 0, 200, 24});
     display.setVisible(true, QV_ViewControl::kAllLayers, false);
     for (int i = 0; i < 200; ++i) display.timer();
     const int32_t redraws = display.getRedrawCount();

@@ -36,12 +36,12 @@ public:
 
 void BM_Draw500LabelsScale2(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
-    HeadlessViewMan viewMan;
+    HeadlessViewMan host;
     QV_Font font("DejaVuSans", kFontPath);
     std::vector<std::unique_ptr<QV_View_Label>> labels;
     for (int i = 0; i < 500; ++i) {
         const float x = float(i % 10) * 120.0f, y = float(i / 10) * 40.0f;
-        auto label = std::make_unique<QV_View_Label>(&viewMan, QV_Rect{x, y, 110, 36});
+        auto label = std::make_unique<QV_View_Label>(&host, QV_Rect{x, y, 110, 36});
         label->setFont(&font);
         if (i % 2 == 0) {
             label->multiLine = true;
@@ -66,21 +66,21 @@ BENCHMARK(BM_Draw500LabelsScale2)->Unit(benchmark::kMillisecond);
 void BM_TimerTick1000SteadyValueDisplays(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
     SteadyInterface engine;
-    CountingViewMan viewMan(&engine);
+    CountingViewMan host(&engine);
     QV_ParameterInfo parameter = QV_ParameterInfo::make("Lvl", "Level", 1, 0, 0.0f, 1.0f, 0.5f);
     std::vector<std::unique_ptr<QV_View_ValueDisplay>> displays;
     for (int i = 0; i < 1000; ++i) {
-        auto display = std::make_unique<QV_View_ValueDisplay>(&viewMan, QV_Rect{float(i % 40) * 70, float(i / 40) * 14, 64, 12});
+        auto display = std::make_unique<QV_View_ValueDisplay>(&host, QV_Rect{float(i % 40) * 70, float(i / 40) * 14, 64, 12});
         display->setVisible(true, QV_ViewControl::kAllLayers, false);
         display->setEditMode(false);
         display->connectParameterPort(0, &parameter);
         displays.push_back(std::move(display));
     }
     for (auto& display : displays) display->timer();
-    viewMan.invalidations = 0;
+    host.invalidations = 0;
     for (auto _ : state)
         for (auto& display : displays) display->timer();
-    state.counters["redraws"] = double(viewMan.invalidations);
+    state.counters["redraws"] = double(host.invalidations);
     QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_TimerTick1000SteadyValueDisplays)->Unit(benchmark::kMicrosecond);

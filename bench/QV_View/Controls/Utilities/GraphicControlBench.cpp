@@ -21,7 +21,7 @@ public:
 
 class FillGraphic : public QV_Graphic {
 public:
-    FillGraphic(QV_ViewMan* viewMan, uint32_t rgba) : QV_Graphic(viewMan, 0), rgba_(rgba) {}
+    FillGraphic(QV_ViewMan* host, uint32_t rgba) : QV_Graphic(host, 0), rgba_(rgba) {}
     const char* getTypeName() const override { return "fill"; }
     void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float alpha) override {
         if (!context || !rect) return;
@@ -35,19 +35,19 @@ private:
 };
 
 void BM_GraphicControlDrawTenElements(benchmark::State& state) {
-    CanvasBenchViewMan viewMan(nullptr);
-    auto* root = new BenchPlainControl(&viewMan, {0, 0, 600, 600});
-    viewMan.setRootControl(root);
-    auto* control = new QV_ViewGraphicControl(&viewMan, {0, 0, 512, 512});
+    CanvasBenchViewMan host(nullptr);
+    auto* root = new BenchPlainControl(&host, {0, 0, 600, 600});
+    host.setRootControl(root);
+    auto* control = new QV_ViewGraphicControl(&host, {0, 0, 512, 512});
     root->addControl(control, QV_ViewControl::kAllLayers, false);
-    auto* stack = new QV_View_StackGraphic(&viewMan, 0);
+    auto* stack = new QV_View_StackGraphic(&host, 0);
     stack->addElement(new QV_View_StackFolder());
-    viewMan.addGraphic(stack);
+    host.addGraphic(stack);
     for (int i = 0; i < 10; ++i) {
         // Unsigned arithmetic: i * 0x10000000 as an int overflows from i = 8, and the optimiser, entitled to assume
         // it never does, may drop the loop's end test.
-        auto* graphic = new FillGraphic(&viewMan, 0x30609000u + uint32_t(i) * 0x10000000u + 0xC0u);
-        viewMan.addGraphic(graphic);
+        auto* graphic = new FillGraphic(&host, 0x30609000u + uint32_t(i) * 0x10000000u + 0xC0u);
+        host.addGraphic(graphic);
         auto* element = new QV_View_StackImage();
         element->setGraphic(graphic, nullptr);
         element->getBounds() = {float(i * 40), float(i * 30), 200, 160};
@@ -62,7 +62,7 @@ void BM_GraphicControlDrawTenElements(benchmark::State& state) {
         control->draw(&target);
         benchmark::ClobberMemory();
     }
-    viewMan.setRootControl(nullptr);
+    host.setRootControl(nullptr);
     delete root;
 }
 

@@ -14,21 +14,21 @@ public:
 };
 
 void BM_KeyFocusTickSettled(benchmark::State& state) {
-    FocusViewMan viewMan(nullptr);
-    auto* root = new BenchPlainControl(&viewMan, {0, 0, 800, 600});
-    viewMan.setRootControl(root);
-    auto* focused = new BenchPlainControl(&viewMan, {100, 100, 40, 40});
+    FocusViewMan host(nullptr);
+    auto* root = new BenchPlainControl(&host, {0, 0, 800, 600});
+    host.setRootControl(root);
+    auto* focused = new BenchPlainControl(&host, {100, 100, 40, 40});
     root->addControl(focused, QV_ViewControl::kAllLayers, false);
-    auto* viz = new QV_KeyFocusVisualizer(&viewMan, {700, 500, 64, 64});
+    auto* viz = new QV_KeyFocusVisualizer(&host, {700, 500, 64, 64});
     root->addControl(viz, QV_ViewControl::kAllLayers, false);
-    viewMan.setMouseControl(focused, false);
+    host.setMouseControl(focused, false);
     for (int i = 0; i < 20; ++i) viz->timer();
     for (auto _ : state) {
         viz->timer();
         benchmark::DoNotOptimize(viz->getProgress());
     }
-    viewMan.setMouseControl(nullptr, false);
-    viewMan.setRootControl(nullptr);
+    host.setMouseControl(nullptr, false);
+    host.setRootControl(nullptr);
     delete root;
 }
 

@@ -154,10 +154,10 @@ TEST(AnimationManager, RefusesAnimationsWithoutApplyOrEasing) {
 }
 
 TEST(AnimationFunctions, MoveAndSizeControls) {
-    ViewManStandIn viewMan;
-    auto* parent = new AnimationParent(&viewMan, {10, 20, 200, 200});
-    auto* child = new QV_ViewControl(&viewMan, {0, 0, 30, 40});
-    QV_ViewControl orphan(&viewMan, {1, 2, 3, 4});
+    ViewManStandIn host;
+    auto* parent = new AnimationParent(&host, {10, 20, 200, 200});
+    auto* child = new QV_ViewControl(&host, {0, 0, 30, 40});
+    QV_ViewControl orphan(&host, {1, 2, 3, 4});
     parent->addControl(child, QV_ViewControl::kAllLayers, false);
 
     QV::Animation::AnimFunc::createTranslateTo({0, 0}, {100, 50})(child, 0.5f);
@@ -187,9 +187,9 @@ TEST(AnimationFunctions, MoveAndSizeControls) {
 
 TEST(AnimationManager, TheEditorKeepsOneInItsContext) {
     ControlFixtures::Editor editor;
-    QV::Animation::Manager* manager = editor.viewMan.getAnimationManager();
+    QV::Animation::Manager* manager = editor.host.getAnimationManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager, &editor.viewMan.getContext()->getAnimationManager());
+    EXPECT_EQ(manager, &editor.host.getContext()->getAnimationManager());
     ViewManStandIn light;
     EXPECT_EQ(light.getAnimationManager(), nullptr);
 }

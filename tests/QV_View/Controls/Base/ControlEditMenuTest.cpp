@@ -48,14 +48,14 @@ TEST(ControlEditMenu, TheMenuOpensWithTheTitleAndEndsWithTheArrangeItems) {
     auto* control = editor.add({10, 10, 50, 50});
     control->setName("Plain");
     openEditMenu(editor, control);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.kind, QV_ViewControl::kEditMenuKind);
     EXPECT_TRUE(tree.shown);
     EXPECT_EQ(tree.texts(0), (EditMenuTexts{"Plain", "LayerMask", "-", "mark as template", "-", "bring to front",
                                     "send to back", "locked", "Rename Control"}));
 
     // Outside edit mode only the title is there.
-    editor.viewMan.editMode = false;
+    editor.host.editMode = false;
     openEditMenu(editor, control);
     EXPECT_EQ(tree.texts(0), (EditMenuTexts{"Plain"}));
 }
@@ -64,7 +64,7 @@ TEST(ControlEditMenu, OnlyContainersOfferCreateControlWithItsSixCategorySubmenus
     MenuEditor editor;
     auto* plain = editor.add({0, 0, 50, 50});
     openEditMenu(editor, plain);
-    EXPECT_EQ(editor.viewMan.tree.menuAt("create control"), -1);
+    EXPECT_EQ(editor.host.tree.menuAt("create control"), -1);
 
     ControlTables containerTables;
     containerTables.container = true;
@@ -72,10 +72,10 @@ TEST(ControlEditMenu, OnlyContainersOfferCreateControlWithItsSixCategorySubmenus
     openEditMenu(editor, container);
     const EditMenuTexts skeleton{"-", "Curves and Graphs", "Browsing", "Gird and Rack", "Layout", "Other", "UI Editor",
                          "-", "module", "-", "reassign children"};
-    EXPECT_EQ(editor.viewMan.tree.texts("create control"), skeleton);
+    EXPECT_EQ(editor.host.tree.texts("create control"), skeleton);
 
     // Registered types go where their category says, in registry order.
-    QV_View_ControlsRegistrar* registrar = editor.viewMan.getControlsRegistrar();
+    QV_View_ControlsRegistrar* registrar = editor.host.getControlsRegistrar();
     const struct {
         const char* name;
         int category;
@@ -86,7 +86,7 @@ TEST(ControlEditMenu, OnlyContainersOfferCreateControlWithItsSixCategorySubmenus
         registrar->chainControlType(record, type.category);
     }
     openEditMenu(editor, container);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     const EditMenuTexts create = tree.texts("create control");
     EXPECT_EQ(EditMenuTexts(create.begin(), create.begin() + 3), (EditMenuTexts{"BType", "-", "AType"}));
     EXPECT_EQ(tree.texts("create control/Gird and Rack"), (EditMenuTexts{"CType"}));
@@ -106,7 +106,7 @@ TEST(ControlEditMenu, ParametersAreListedPerModuleUpToAHundredPortsTimesModules)
         auto* control = editor.add({0, 0, 50, 50}, editMenuPortTables(c.ports));
         ASSERT_TRUE(control->connectParameterPort(1, editor.engine.getParameterInfo(4, false)));
         openEditMenu(editor, control);
-        const Recorder& tree = editor.viewMan.tree;
+        const Recorder& tree = editor.host.tree;
         const EditMenuTexts parameters = tree.texts("Parameters");
         if (c.perModule) {
             EXPECT_EQ(parameters.size(), size_t(c.ports));
@@ -137,7 +137,7 @@ TEST(ControlEditMenu, APortWithoutParametersOfItsStylesIsADisabledItem) {
     tables.ports = {port(0, "text", kTextStyle, 1)};
     auto* control = editor.add({0, 0, 50, 50}, tables);
     openEditMenu(editor, control);
-    const Entry* text = editor.viewMan.tree.item("Parameters", "text");
+    const Entry* text = editor.host.tree.item("Parameters", "text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->flags, 0x400000);
     EXPECT_EQ(text->subMenu, -1);
@@ -146,16 +146,16 @@ TEST(ControlEditMenu, APortWithoutParametersOfItsStylesIsADisabledItem) {
 TEST(ControlEditMenu, ColoursAreSortedAndDefaultsGroupedByTheirNamesStart) {
     MenuEditor editor;
     for (const char* name : {"zeta", "WireC 1", "defaultBg", "mydefault", "Alpha"})
-        editor.viewMan.addColour(new QV_Colour(&editor.viewMan, name, 0x10203040u));
-    auto* gone = new QV_Colour(&editor.viewMan, "gone", 0x10203040u);
-    editor.viewMan.addColour(gone);
+        editor.host.addColour(new QV_Colour(&editor.host, name, 0x10203040u));
+    auto* gone = new QV_Colour(&editor.host, "gone", 0x10203040u);
+    editor.host.addColour(gone);
     gone->setStatusFlags(false, true, false);
     ControlTables tables;
     tables.colours = {"Back", "Text"};
     auto* control = editor.add({0, 0, 50, 50}, tables);
-    control->setColour(editor.viewMan.findColour("zeta"), 1);
+    control->setColour(editor.host.findColour("zeta"), 1);
     openEditMenu(editor, control);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     for (const char* slot : {"Colours/Back", "Colours/Text"}) {
         EXPECT_EQ(tree.texts(std::string(slot) + "/Default"), (EditMenuTexts{"defaultBg", "WireC 1"})) << slot;
         EXPECT_EQ(tree.texts(std::string(slot) + "/Standard"), (EditMenuTexts{"gone"})) << slot;
@@ -165,9 +165,9 @@ TEST(ControlEditMenu, ColoursAreSortedAndDefaultsGroupedByTheirNamesStart) {
     EXPECT_EQ(tree.item("Colours/Back", "zeta")->flags, 0x20000);
 
     ASSERT_TRUE(tree.choose(control, *tree.item("Colours/Back", "Alpha"), QV_ViewControl::kEditMenuKind));
-    EXPECT_EQ(control->getColour(0), editor.viewMan.findColour("Alpha"));
+    EXPECT_EQ(control->getColour(0), editor.host.findColour("Alpha"));
     openEditMenu(editor, control);
-    EXPECT_EQ(editor.viewMan.tree.texts("Colours/Back")[2], "Alpha");  // the last chosen, after "None"
+    EXPECT_EQ(editor.host.tree.texts("Colours/Back")[2], "Alpha");  // the last chosen, after "None"
 }
 
 TEST(ControlEditMenu, LayerMaskCommandsNeverEmptyTheMask) {
@@ -175,7 +175,7 @@ TEST(ControlEditMenu, LayerMaskCommandsNeverEmptyTheMask) {
     auto* control = editor.add({0, 0, 50, 50});
     control->setLayerMask(0x4);
     openEditMenu(editor, control);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.texts("LayerMask").size(), 34u);
     const Entry* third = tree.item("LayerMask", "Layer 3");
     ASSERT_NE(third, nullptr);
@@ -195,14 +195,14 @@ TEST(ControlEditMenu, TemplatesOrderAndLocking) {
     auto* first = editor.add({0, 0, 50, 50}, tables);
     auto* second = editor.add({0, 0, 30, 30}, tables);
     first->setName("First");
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     const int kind = QV_ViewControl::kEditMenuKind;
 
     openEditMenu(editor, first);
     tree.choose(first, *tree.find(0, "mark as template"), kind);
-    EXPECT_EQ(editor.viewMan.getTemplateControl(), first);
-    auto* red = new QV_Colour(&editor.viewMan, "red", 0xFF0000FFu);
-    editor.viewMan.addColour(red);
+    EXPECT_EQ(editor.host.getTemplateControl(), first);
+    auto* red = new QV_Colour(&editor.host, "red", 0xFF0000FFu);
+    editor.host.addColour(red);
     first->setColour(red, 0);
 
     // Style from itself changes nothing; another control takes the template's colours.
@@ -222,7 +222,7 @@ TEST(ControlEditMenu, TemplatesOrderAndLocking) {
     // Each size change is one bounds record; the template's own size from itself records no change.
     openEditMenu(editor, first);
     EXPECT_TRUE(tree.choose(first, *tree.find(0, "size from First"), kind));
-    auto& records = editor.viewMan.undoRecords;
+    auto& records = editor.host.undoRecords;
     ASSERT_EQ(records.size(), 2u);
     EXPECT_STREQ(records[0]->getName(), "size from template");
     EXPECT_TRUE(records[0]->commit());
@@ -254,11 +254,11 @@ TEST(ControlEditMenu, RenameStartsTextInputOnTheNameAndRefusesQuotes) {
     control->setName("Before");
     control->setEditMode(true);
     openEditMenu(editor, control);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_TRUE(tree.choose(control, *tree.find(0, "Rename Control"), QV_ViewControl::kEditMenuKind));
-    ASSERT_EQ(editor.viewMan.textInputs.size(), 1u);
-    EXPECT_EQ(editor.viewMan.textInputs[0].length, 32);
-    EXPECT_EQ(editor.viewMan.getRenameTarget(), control);
+    ASSERT_EQ(editor.host.textInputs.size(), 1u);
+    EXPECT_EQ(editor.host.textInputs[0].length, 32);
+    EXPECT_EQ(editor.host.getRenameTarget(), control);
 
     // The input edits the name in place; the end of the input checks it.
     const struct {
@@ -266,9 +266,9 @@ TEST(ControlEditMenu, RenameStartsTextInputOnTheNameAndRefusesQuotes) {
         const char* kept;
     } cases[] = {{"Af'ter", "Before"}, {"ok", "Before"}, {"After", "After"}};
     for (const auto& c : cases) {
-        editor.viewMan.setRenameTarget(control, control->getName());
-        std::strcpy(editor.viewMan.textInputs[0].text, c.typed);
-        control->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded, 0, editor.viewMan.textInputs[0].text);
+        editor.host.setRenameTarget(control, control->getName());
+        std::strcpy(editor.host.textInputs[0].text, c.typed);
+        control->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded, 0, editor.host.textInputs[0].text);
         EXPECT_STREQ(control->getName(), c.kept) << c.typed;
     }
 }
@@ -282,10 +282,10 @@ TEST(ControlEditMenu, CreatingAChildPlacesItAtThePointInEditMode) {
     std::strcpy(type.name, "Made");
     type.defaultWidth = 30;
     type.defaultHeight = 20;
-    type.create = [](QV_ControlHost* viewMan, const QV_Rect& bounds) -> QV_ViewControl* {
-        return new TableControl(viewMan, bounds);
+    type.create = [](QV_ControlHost* host, const QV_Rect& bounds) -> QV_ViewControl* {
+        return new TableControl(host, bounds);
     };
-    MessageProbe created(editor.viewMan.getObjectHost(), 202);
+    MessageProbe created(editor.host.getObjectHost(), 202);
     QV_MenuItemRecord record{"Made", 0, 1, &type};
     EXPECT_TRUE(container->performMenuCommand({130, 140}, QV_ViewControl::kEditMenuKind, true, &record));
     QV_ViewControl* child = container->getFirstChildControl();
@@ -310,17 +310,17 @@ TEST(ControlEditMenu, SizeToFitTakesTheGraphicsSizeAsOneUndoStep) {
     tables.graphics = {"Face", "Knob"};
     auto* control = editor.add({0, 0, 50, 50}, tables);
     auto* face = new CountingGraphic("face", 64, 32);
-    editor.viewMan.addGraphic(face);
+    editor.host.addGraphic(face);
     control->setGraphic(face, 1);
     control->performEditMenu({0, 0}, true);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.texts("size to fit"), (EditMenuTexts{"face"}));
     EXPECT_EQ(tree.texts("Graphics/Knob"), (EditMenuTexts{"None", "-", "<graphics>"}));
     EXPECT_TRUE(tree.choose(control, *tree.item("size to fit", "face"), QV_ViewControl::kEditMenuKind));
     EXPECT_EQ(control->getBounds().w, 64.0f);
     EXPECT_EQ(control->getBounds().h, 32.0f);
-    ASSERT_EQ(editor.viewMan.undoRecords.size(), 1u);
-    EXPECT_STREQ(editor.viewMan.undoRecords[0]->getName(), "size to fit");
+    ASSERT_EQ(editor.host.undoRecords.size(), 1u);
+    EXPECT_STREQ(editor.host.undoRecords[0]->getName(), "size to fit");
 
     // The graphic chosen last is offered first in every graphic slot.
     EXPECT_TRUE(tree.choose(control, *tree.find(tree.menuAt("Graphics/Face"), "None"), QV_ViewControl::kEditMenuKind));

@@ -33,23 +33,23 @@ struct UndoEngine : TableInterface {
 };
 
 struct UndoFixture : ::testing::Test {
-    UndoFixture() : viewMan(&engine) {
-        viewMan.root = new PortControl(&viewMan, "root", {0, 0, 500, 500});
+    UndoFixture() : host(&engine) {
+        host.root = new PortControl(&host, "root", {0, 0, 500, 500});
     }
     PortControl* bound(int parameter) {
-        auto* control = new PortControl(&viewMan, "knob");
-        viewMan.root->add(control);
+        auto* control = new PortControl(&host, "knob");
+        host.root->add(control);
         EXPECT_TRUE(control->connectParameterPort(0, engine.getParameterInfo(parameter, false)));
         return control;
     }
     // Commits the records the last action added, as the history does when a step closes.
     bool commitAll() {
         bool changed = false;
-        for (auto& step : viewMan.steps) changed = step->commit() || changed;
+        for (auto& step : host.steps) changed = step->commit() || changed;
         return changed;
     }
     UndoEngine engine;
-    RecordingViewMan viewMan;
+    RecordingViewMan host;
 };
 
 TEST_F(UndoFixture, PortRecordsReportAChangeOnlyWhenTheValueMoved) {
@@ -59,13 +59,13 @@ TEST_F(UndoFixture, PortRecordsReportAChangeOnlyWhenTheValueMoved) {
         bool changed;
     } cases[] = {{0.2f, 0.2f, false}, {0.2f, 0.7f, true}, {0.2f, NAN, true}};
     for (const Case& c : cases) {
-        viewMan.steps.clear();
+        host.steps.clear();
         engine.values[0] = c.start;
         ASSERT_TRUE(knob->pushParameterUndo(0));
         std::memcpy(&knob->getPort(0)->localValue, &c.released, 4);
         EXPECT_EQ(commitAll(), c.changed) << c.released;
     }
-    viewMan.steps.back()->undo();
+    host.steps.back()->undo();
     EXPECT_EQ(engine.values[0], 0.2f);
 }
 
@@ -75,19 +75,19 @@ TEST_F(UndoFixture, PortRecordsRefuseStylesAndFlagsWithoutUndo) {
         bool recorded;
     } cases[] = {{0, true}, {1, true}, {2, false}, {3, true}, {5, false}};
     for (const Case& c : cases) {
-        viewMan.steps.clear();
+        host.steps.clear();
         EXPECT_EQ(bound(c.parameter)->pushParameterUndo(0), c.recorded) << c.parameter;
-        EXPECT_EQ(viewMan.steps.size(), c.recorded ? 1u : 0u);
+        EXPECT_EQ(host.steps.size(), c.recorded ? 1u : 0u);
     }
-    auto* unbound = new PortControl(&viewMan, "unbound");
-    viewMan.root->add(unbound);
+    auto* unbound = new PortControl(&host, "unbound");
+    host.root->add(unbound);
     EXPECT_FALSE(unbound->pushParameterUndo(0));
 }
 
 TEST_F(UndoFixture, BinaryValuesCompareWholeAndEmptyOnesNeverChange) {
     PortControl* table = bound(3);
     std::memcpy(engine.texts[3].data(), "abcd", 4);
-    QV_ViewControl_ParameterUndo record(&viewMan, "Wheel Parameter", engine.getParameterInfo(3, false), table);
+    QV_ViewControl_ParameterUndo record(&host, "Wheel Parameter", engine.getParameterInfo(3, false), table);
     EXPECT_FALSE(record.commit());
     engine.texts[3][3] = 'x';
     EXPECT_TRUE(record.commit());
@@ -96,15 +96,15 @@ TEST_F(UndoFixture, BinaryValuesCompareWholeAndEmptyOnesNeverChange) {
     record.redo();
     EXPECT_EQ(std::string(engine.texts[3].data(), 4), "abcx");
 
-    QV_ViewControl_ParameterUndo empty(&viewMan, "Wheel Parameter", engine.getParameterInfo(4, false), nullptr);
+    QV_ViewControl_ParameterUndo empty(&host, "Wheel Parameter", engine.getParameterInfo(4, false), nullptr);
     EXPECT_FALSE(empty.commit());
-    QV_ViewControl_ParameterUndo meter(&viewMan, "Wheel Parameter", engine.getParameterInfo(2, false), nullptr);
+    QV_ViewControl_ParameterUndo meter(&host, "Wheel Parameter", engine.getParameterInfo(2, false), nullptr);
     EXPECT_TRUE(meter.commit()) << "styles without a kept value always count";
 }
 
 TEST_F(UndoFixture, APortThatLostItsParameterDoesNothing) {
     PortControl* knob = bound(0);
-    QV_ViewControl_ParameterUndoPort record(&viewMan, "Change Parameter", 0, knob);
+    QV_ViewControl_ParameterUndoPort record(&host, "Change Parameter", 0, knob);
     ASSERT_TRUE(knob->connectParameterPort(0, nullptr));
     EXPECT_FALSE(record.commit());
     engine.sent.clear();
@@ -114,17 +114,17 @@ TEST_F(UndoFixture, APortThatLostItsParameterDoesNothing) {
 }
 
 TEST_F(UndoFixture, BoundsRecordsRestorePositionOrWholeBounds) {
-    auto* control = new PortControl(&viewMan, "moved", {10, 10, 40, 20});
-    viewMan.root->add(control);
+    auto* control = new PortControl(&host, "moved", {10, 10, 40, 20});
+    host.root->add(control);
     for (int kind : {1, 0}) {
-        viewMan.steps.clear();
+        host.steps.clear();
         control->pushEditUndo(kind == 1 ? "move" : "resize", kind, false, false);
-        ASSERT_EQ(viewMan.steps.size(), 1u);
+        ASSERT_EQ(host.steps.size(), 1u);
         control->moveBy(false, false, 5, 5);
-        EXPECT_TRUE(viewMan.steps[0]->commit());
+        EXPECT_TRUE(host.steps[0]->commit());
         // Resized later, outside the step.
         control->resizeBy(false, 0, 0, 30, 30);
-        viewMan.steps[0]->undo();
+        host.steps[0]->undo();
         const QV_Rect& now = control->getBounds();
         EXPECT_EQ(now.x, 10.0f);
         EXPECT_EQ(now.y, 10.0f);
@@ -134,63 +134,63 @@ TEST_F(UndoFixture, BoundsRecordsRestorePositionOrWholeBounds) {
 }
 
 TEST_F(UndoFixture, DeletionPutsControlsBackWhereTheyWere) {
-    auto* pane = new PortControl(&viewMan, "pane");
-    viewMan.root->add(pane);
-    auto* only = new PortControl(&viewMan, "only");
+    auto* pane = new PortControl(&host, "pane");
+    host.root->add(pane);
+    auto* only = new PortControl(&host, "only");
     pane->add(only);
 
     only->deleteControl();
-    ASSERT_EQ(viewMan.steps.size(), 1u);
+    ASSERT_EQ(host.steps.size(), 1u);
     EXPECT_EQ(pane->getFirstChildControl(), only) << "the deletion waits for the step to close";
     EXPECT_TRUE(commitAll());
     EXPECT_EQ(pane->getFirstChildControl(), nullptr);
-    viewMan.steps[0]->undo();
+    host.steps[0]->undo();
     EXPECT_EQ(pane->getFirstChildControl(), only);
     EXPECT_EQ(only->getParentControl(), pane);
-    viewMan.steps[0]->redo();
+    host.steps[0]->redo();
     EXPECT_EQ(pane->getFirstChildControl(), nullptr);
-    viewMan.steps[0]->undo();
+    host.steps[0]->undo();
 
-    auto* second = new PortControl(&viewMan, "second");
+    auto* second = new PortControl(&host, "second");
     pane->add(second);
-    viewMan.steps.clear();
+    host.steps.clear();
     only->deleteControl();
     commitAll();
     EXPECT_EQ(pane->getFirstChildControl(), second);
-    viewMan.steps[0]->undo();
+    host.steps[0]->undo();
     EXPECT_EQ(pane->getFirstChildControl(), only) << "a first child goes back in front";
     EXPECT_EQ(only->getNextControl(), second);
-    viewMan.steps.clear();
+    host.steps.clear();
 }
 
 TEST_F(UndoFixture, ADeletionInEffectFreesItsControlOnceWithTheRecord) {
-    auto* doomed = new PortControl(&viewMan, "doomed");
-    viewMan.root->add(doomed);
-    doomed->add(new PortControl(&viewMan, "child"));
+    auto* doomed = new PortControl(&host, "doomed");
+    host.root->add(doomed);
+    doomed->add(new PortControl(&host, "child"));
     doomed->deleteControl();
     commitAll();
     // Under the sanitizers a second free or a leak of the control or its child fails the test.
-    viewMan.steps.clear();
-    EXPECT_EQ(viewMan.root->getFirstChildControl(), nullptr);
+    host.steps.clear();
+    EXPECT_EQ(host.root->getFirstChildControl(), nullptr);
 }
 
 TEST_F(UndoFixture, EditRecordsWalkChildrenAndSiblings) {
-    auto* a = new PortControl(&viewMan, "a");
-    auto* b = new PortControl(&viewMan, "b");
-    viewMan.root->add(a);
-    viewMan.root->add(b);
-    a->add(new PortControl(&viewMan, "inner"));
+    auto* a = new PortControl(&host, "a");
+    auto* b = new PortControl(&host, "b");
+    host.root->add(a);
+    host.root->add(b);
+    a->add(new PortControl(&host, "inner"));
     a->pushEditUndo("move", 1, true, true);
-    EXPECT_EQ(viewMan.steps.size(), 3u) << "a, its child and its sibling";
+    EXPECT_EQ(host.steps.size(), 3u) << "a, its child and its sibling";
 }
 
 TEST_F(UndoFixture, APresetStepRestoresStateAndPresetName) {
-    auto list = std::make_unique<ModulePresetList>(&viewMan, "Pindra3", "Presets", "main", 0);
+    auto list = std::make_unique<ModulePresetList>(&host, "Pindra3", "Presets", "main", 0);
     ModulePresetList* presets = list.get();
     engine.addPresetList(std::move(list));
     presets->selectPresetByName("Old", "kfp", 0, true);
     engine.state = {1, 2, 3};
-    QV_ViewControl_StateUndo record(&viewMan, "preset", nullptr);
+    QV_ViewControl_StateUndo record(&host, "preset", nullptr);
     presets->selectPresetByName("New", "kfp", 0, true);
     engine.state = {4, 5};
     EXPECT_TRUE(record.commit());
@@ -198,7 +198,7 @@ TEST_F(UndoFixture, APresetStepRestoresStateAndPresetName) {
     EXPECT_EQ(engine.state, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(engine.stateModules.back(), "Presets");
     EXPECT_EQ(presets->getCurrentPresetName(), "Old");
-    EXPECT_EQ(viewMan.parameterRefreshes, 1);
+    EXPECT_EQ(host.parameterRefreshes, 1);
     record.redo();
     EXPECT_EQ(engine.state, (std::vector<uint8_t>{4, 5}));
     EXPECT_EQ(presets->getCurrentPresetName(), "New");

@@ -188,7 +188,7 @@ TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
 
 TEST(ControlTypeRecords, PaneTypesCreateLayeredContainersAndSurfacesCreateSurfaces) {
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan(&engine);
+    ControlFixtures::ControlViewMan host(&engine);
     const struct {
         const char* record;
         const char* typeName;
@@ -202,7 +202,7 @@ TEST(ControlTypeRecords, PaneTypesCreateLayeredContainersAndSurfacesCreateSurfac
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(c.record);
         ASSERT_NE(record->create, nullptr) << c.record;
         const QV_Rect bounds{0, 0, record->defaultWidth, record->defaultHeight};
-        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, bounds));
+        std::unique_ptr<QV_ViewControl> control(record->create(&host, bounds));
         ASSERT_NE(control, nullptr) << c.record;
         EXPECT_STREQ(control->getTypeName(), c.typeName) << c.record;
         EXPECT_EQ(control->isContainer(), c.container) << c.record;
@@ -218,11 +218,11 @@ TEST(ControlTypeRecords, PaneTypesCreateLayeredContainersAndSurfacesCreateSurfac
 
 TEST(ControlTypeRecords, ModuleGridRecordsCreateTheirControls) {
     ControlFixtures::FakeControlInterface engine;
-    ControlFixtures::ControlViewMan viewMan(&engine);
+    ControlFixtures::ControlViewMan host(&engine);
     for (const char* name : {"Grid", "ModuleSelector"}) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(name);
         ASSERT_NE(record->create, nullptr) << name;
-        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, {0, 0, 200, 100}));
+        std::unique_ptr<QV_ViewControl> control(record->create(&host, {0, 0, 200, 100}));
         ASSERT_NE(control, nullptr) << name;
         EXPECT_STREQ(control->getTypeName(), name);
     }

@@ -33,7 +33,7 @@ TEST(DetachedControlHost, AControlWithoutAnEditorIsAnsweredByTheOneSharedDetache
 
     Editor editor;
     TableControl* held = editor.add({0, 0, 10, 10});
-    EXPECT_EQ(&held->controlHost(), static_cast<QV_ControlHost*>(&editor.viewMan));
+    EXPECT_EQ(&held->controlHost(), static_cast<QV_ControlHost*>(&editor.host));
     EXPECT_FALSE(held->controlHost().isDetached());
 }
 
@@ -89,7 +89,7 @@ TEST(DetachedControlHost, WhatIsHandedToNoEditorStaysWithTheCallerOrIsDeleted) {
 
     Editor editor;
     TableControl* held = editor.add({0, 0, 10, 10});
-    EXPECT_TRUE(held->controlHost().adoptColour(new QV_Colour(&editor.viewMan, "taken")));
+    EXPECT_TRUE(held->controlHost().adoptColour(new QV_Colour(&editor.host, "taken")));
     EXPECT_FALSE(held->controlHost().adoptColour(nullptr));
 }
 

@@ -22,9 +22,9 @@ constexpr QV_Rect kFilterPane{0, 0, 60, 44};
 // A pane holding one filter, its offscreen context showing the test picture.
 template <typename Filter>
 struct FilterRig {
-    FilterViewMan viewMan;
-    FilterPane* pane = new FilterPane(&viewMan, kFilterPane);
-    Filter* filter = new Filter(&viewMan, {4, 4, 20, 10});
+    FilterViewMan host;
+    FilterPane* pane = new FilterPane(&host, kFilterPane);
+    Filter* filter = new Filter(&host, {4, 4, 20, 10});
     FilterRig() {
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
         goLive(*pane);
@@ -44,12 +44,12 @@ void readProperties(QV_ViewControl& control, const std::string& lines) {
 }  // namespace
 
 TEST(FilterControls, RegistryCreatesEveryType) {
-    FilterViewMan viewMan;
+    FilterViewMan host;
     for (const char* type : {"StandardFilter", "BumpFilter", "Shadow", "PNoise"}) {
         QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type);
         ASSERT_NE(record, nullptr);
         ASSERT_NE(record->create, nullptr) << type;
-        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, {0, 0, 128, 32}));
+        std::unique_ptr<QV_ViewControl> control(record->create(&host, {0, 0, 128, 32}));
         auto* filter = dynamic_cast<QV_ViewFilterControl*>(control.get());
         ASSERT_NE(filter, nullptr);
         EXPECT_STREQ(filter->getTypeName(), type);
@@ -79,10 +79,10 @@ TEST(FilterControls, StandardFilterRoad) {
         EXPECT_FALSE(sameBytes(rig.pixels(), before));
     }
     {
-        FilterViewMan viewMan;
+        FilterViewMan host;
         SoftwareContext bare;  // neither the given context nor the pane's has pixels
-        FilterPane empty(&viewMan, kFilterPane);
-        auto* orphan = new QV_View_StandardFilter(&viewMan, {0, 0, 5, 5});
+        FilterPane empty(&host, kFilterPane);
+        auto* orphan = new QV_View_StandardFilter(&host, {0, 0, 5, 5});
         empty.addControl(orphan, QV_ViewControl::kAllLayers, false);
         goLive(empty);
         LogCapture log;
@@ -126,7 +126,7 @@ TEST(FilterControls, OverlayHonoursItsBlendMode) {
     };
     for (const auto& c : cases) {
         FilterRig<QV_View_StandardFilter> rig;
-        rig.filter->setColour(rig.viewMan.add("grey", 0x808080FFu), 0);
+        rig.filter->setColour(rig.host.add("grey", 0x808080FFu), 0);
         rig.filter->blendMode = c.mode;
         rig.paint();
         EXPECT_EQ(pixelAt(rig.pixels(), 10, 10), c.expected) << c.mode;
@@ -189,7 +189,7 @@ TEST(FilterControls, PerlinNoise) {
     }
     {
         FilterRig<QV_View_PNoise> rig;
-        auto* gradient = rig.viewMan.add("red", 0xFF0000FFu);
+        auto* gradient = rig.host.add("red", 0xFF0000FFu);
         rig.filter->setColour(gradient, 0);
         fillContext(rig.pixels(), 8, 8, {9, 9, 9, 255});
         rig.filter->applyNoise(&rig.pixels());
@@ -198,32 +198,32 @@ TEST(FilterControls, PerlinNoise) {
 }
 
 TEST(FilterControls, MendedDefaultsSurviveSaveAndReload) {
-    FilterViewMan viewMan;
-    QV_View_StandardFilter standard(&viewMan, {});
+    FilterViewMan host;
+    QV_View_StandardFilter standard(&host, {});
     standard.blendMode = 0;
-    QV_View_BumpFilter bump(&viewMan, {});
+    QV_View_BumpFilter bump(&host, {});
     bump.highLight = 0.5f;
     bump.shade = 0.5f;
-    QV_View_Shadow shadow(&viewMan, {});
+    QV_View_Shadow shadow(&host, {});
     shadow.inside = true;
     shadow.depth = 0.5f;
     shadow.softness = 0.5f;
 
-    QV_View_StandardFilter standard2(&viewMan, {});
+    QV_View_StandardFilter standard2(&host, {});
     readProperties(standard2, writePropertyLines(standard));
     EXPECT_EQ(standard2.blendMode, 0);
-    QV_View_BumpFilter bump2(&viewMan, {});
+    QV_View_BumpFilter bump2(&host, {});
     readProperties(bump2, writePropertyLines(bump));
     EXPECT_FLOAT_EQ(bump2.highLight, 0.5f);
     EXPECT_FLOAT_EQ(bump2.shade, 0.5f);
-    QV_View_Shadow shadow2(&viewMan, {});
+    QV_View_Shadow shadow2(&host, {});
     readProperties(shadow2, writePropertyLines(shadow));
     EXPECT_TRUE(shadow2.inside);
     EXPECT_FLOAT_EQ(shadow2.depth, 0.5f);
     EXPECT_FLOAT_EQ(shadow2.softness, 0.5f);
 
     // Initial values write nothing but the blend mode's name table entry when changed.
-    QV_View_StandardFilter fresh(&viewMan, {});
+    QV_View_StandardFilter fresh(&host, {});
     EXPECT_EQ(writePropertyLines(fresh), "");
 }
 

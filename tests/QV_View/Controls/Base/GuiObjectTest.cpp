@@ -41,9 +41,9 @@ struct SearchTree {
 };
 
 TEST(GuiObject, ConstructionTakesFlagsAndTheViewManagersNumber) {
-    ViewManStandIn viewMan;
-    QV_GuiObject first(&viewMan);
-    QV_GuiObject second(&viewMan);
+    ViewManStandIn host;
+    QV_GuiObject first(&host);
+    QV_GuiObject second(&host);
     QV_GuiObject orphan;
 
     EXPECT_EQ(first.getFlags(), 0x100400u);

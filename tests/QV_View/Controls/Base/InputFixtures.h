@@ -72,7 +72,7 @@ public:
         t.colours = {"back", "front"};
         return t;
     }
-    InputKnob(QV_ControlHost* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds, tables()) {}
+    InputKnob(QV_ControlHost* host, const QV_Rect& bounds) : TableControl(host, bounds, tables()) {}
     const char* getTypeName() const override { return "InputKnob"; }
     int getAttributeNames(QV_View_Property* out) override {
         out[0] = QV_View_Property::floatValue("fine", &fine, 0, 1, 0, 0.001f);
@@ -110,14 +110,14 @@ public:
     std::vector<std::pair<int, int>> inspected_;
 };
 
-inline QV_ViewControl* createInputKnob(QV_ControlHost* viewMan, const QV_Rect& bounds) {
-    return new InputKnob(viewMan, bounds);
+inline QV_ViewControl* createInputKnob(QV_ControlHost* host, const QV_Rect& bounds) {
+    return new InputKnob(host, bounds);
 }
 
 // An editor whose registry knows "InputKnob"; its root stays in edit mode unless asked.
 struct InputEditor {
     InputEngine engine;
-    InputViewMan viewMan{&engine};
+    InputViewMan host{&engine};
     QV_ViewControl* root = nullptr;
 
     InputEditor() {
@@ -126,16 +126,16 @@ struct InputEditor {
         record.defaultWidth = 40;
         record.defaultHeight = 40;
         record.create = &createInputKnob;
-        if (QV_View_ControlsRegistrar* registrar = viewMan.getControlsRegistrar())
+        if (QV_View_ControlsRegistrar* registrar = host.getControlsRegistrar())
             if (!registrar->findControlTypeInfo("InputKnob")) registrar->chainControlType(record, 0);
-        root = new TableControl(&viewMan, {0, 0, 400, 300});
+        root = new TableControl(&host, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
-        viewMan.setEditRoot(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
+        host.setEditRoot(root);
     }
     InputKnob* knob(const QV_Rect& bounds, QV_ViewControl* parent = nullptr, bool editMode = false) {
-        auto* control = new InputKnob(&viewMan, bounds);
+        auto* control = new InputKnob(&host, bounds);
         (parent ? parent : root)->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(editMode);
         return control;

@@ -74,7 +74,7 @@ TEST(ParameterContextMenu, LockToggleFollowsTheLockedFlag) {
     EXPECT_EQ(contextMenuAction(next, 0).getName(), "Lock");
     EXPECT_FALSE(contextMenuAction(next, 0).isChecked());
     contextMenuAction(next, 2).perform();  // MidiLearn
-    EXPECT_TRUE(editor.viewMan.isMidiLearnTarget(1));
+    EXPECT_TRUE(editor.host.isMidiLearnTarget(1));
 }
 
 TEST(ParameterContextMenu, TheMidiLearnPaneLeavesOnlyTheLockEntry) {
@@ -95,11 +95,11 @@ TEST(ParameterContextMenu, SeveralLearnableParametersGetSubmenus) {
     EXPECT_EQ(contextMenuNames(contextSubMenu(menu, 2)), (ContextTexts{"Long A", "Long B", "Long C"}));
     EXPECT_EQ(contextMenuNames(contextSubMenu(menu, 3)), (ContextTexts{"Long A", "Long B", "Long C"}));
     contextMenuAction(contextSubMenu(menu, 2), 1).perform();
-    EXPECT_TRUE(editor.viewMan.isMidiLearnTarget(2));
+    EXPECT_TRUE(editor.host.isMidiLearnTarget(2));
 
     // The numbered form carries the list position in the item ids.
     control->addLockAndLearnItems(0);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.texts(0), (ContextTexts{"Lock", "-", "MidiLearn", "MidiUnLearn", "-", "MouseWheel is rastered"}));
     EXPECT_EQ(tree.item("MidiUnLearn", "Long C")->id, (2 << 16) | 32);
     EXPECT_EQ(tree.find(0, "Lock")->flags, 0x20000);
@@ -121,21 +121,21 @@ TEST(ParameterContextMenu, OnlyTheFirstTwentyPortsCount) {
 TEST(ParameterContextMenu, TheWheelRasterIsOnOnlyForAnUpperCaseYes) {
     MenuEditor editor;
     TableControl* control = contextMenuControl(editor, {"Vol"});
-    editor.viewMan.setPreferenceValue("All", "MouseWheel Raster", "yes", 0, 1, false);
+    editor.host.setPreferenceValue("All", "MouseWheel Raster", "yes", 0, 1, false);
     QV_Menu::Menu menu;
     control->addMIDIandLockItems(&menu);
     QV_Menu::Action& raster = contextMenuAction(menu, menu.getItems().size() - 1);
     EXPECT_FALSE(raster.isChecked());
     raster.perform();
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("All", "MouseWheel Raster", 0), "YES");
+    EXPECT_STREQ(editor.host.getPreferenceValue("All", "MouseWheel Raster", 0), "YES");
 
     control->addLockAndLearnItems(0);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     const Entry* item = tree.find(0, "MouseWheel is rastered");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->flags, 0x60000);
     EXPECT_FALSE(tree.choose(control, *item, 0));
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("All", "MouseWheel Raster", 0), "NO");
+    EXPECT_STREQ(editor.host.getPreferenceValue("All", "MouseWheel Raster", 0), "NO");
 }
 
 TEST(ParameterContextMenu, LockingLogsWhatCannotBeLocked) {
@@ -144,7 +144,7 @@ TEST(ParameterContextMenu, LockingLogsWhatCannotBeLocked) {
     QV_ParameterInfo* meter = editor.engine.add("OSC1", parameter(7, "Meter", "Level meter", 3));
     ASSERT_TRUE(control->connectParameterPort(2, meter));
     control->addLockAndLearnItems(0);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     LogCapture log;
     EXPECT_TRUE(tree.choose(control, *tree.find(0, "Lock"), 0));
     EXPECT_TRUE(log.contains("LOCKING Long Vol"));
@@ -167,9 +167,9 @@ TEST(ParameterContextMenu, MetaAssignmentOffersEveryMetaParameterPerAssignablePo
             editor.engine.add("PCore", parameter(id, name.c_str(), name.c_str(), 1));
             editor.engine.values[id] = meta == 2 && slot == 2 ? 1.0f : -1.0f;
         }
-    editor.engine.initialize(&editor.viewMan);
+    editor.engine.initialize(&editor.host);
     control->addAssignToMenu(0);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.texts("assign to"), (ContextTexts{"Meta A", "Meta B"}));
     const Entry* metaB = tree.item("assign to", "Meta B");
     EXPECT_EQ(metaB->id, (0 << 24) | (1 << 16) | 29);
@@ -206,7 +206,7 @@ TEST(ParameterContextMenu, TheGraphicsChooserListsActiveGraphicsByFolderSorted) 
                                  Placed{"beyond", 10, true}, Placed{"third", 3, true}, Placed{"off", 3, false}}) {
         auto* graphic = new CountingGraphic(placed.name);
         graphic->setPathIndex(placed.folder);
-        editor.viewMan.addGraphic(graphic);
+        editor.host.addGraphic(graphic);
         if (!placed.active) graphic->setStatusFlags(false, false, false);
         graphics.push_back(graphic);
     }
@@ -233,12 +233,12 @@ TEST(ParameterContextMenu, ConverterChoicesMarkThePortsConverter) {
     auto percent = std::make_unique<QV_ValueToString::PercentConverter>();
     const std::string genericName = generic->getName();
     const std::string percentName = percent->getName();
-    editor.viewMan.registerValueToString(std::move(generic));
-    editor.viewMan.registerValueToString(std::move(percent));
+    editor.host.registerValueToString(std::move(generic));
+    editor.host.registerValueToString(std::move(percent));
     TableControl* control = contextMenuControl(editor, {"Vol"});
 
     control->addValueToStringChoices(0, "Units", 5);
-    const Recorder& tree = editor.viewMan.tree;
+    const Recorder& tree = editor.host.tree;
     EXPECT_EQ(tree.texts("Units"), (ContextTexts{"None", genericName, percentName}));
     EXPECT_EQ(tree.item("Units", "None")->flags & 0x60000, 0x60000);
     EXPECT_EQ(tree.item("Units", "None")->id, 5);

@@ -20,13 +20,13 @@ TEST(StandardSetup, ColoursConvertersAndCursors) {
     };
     for (const Case& c : {Case{"trans grey", {127 / 255.0f, 127 / 255.0f, 127 / 255.0f, 128 / 255.0f}},
                           Case{"invisible", {0, 0, 0, 0}}, Case{"CC unset", {0, 1, 0, 63 / 255.0f}}}) {
-        const QV_Colour* colour = editor.viewMan.findColour(c.name);
+        const QV_Colour* colour = editor.host.findColour(c.name);
         ASSERT_NE(colour, nullptr) << c.name;
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour->getRGBA()[size_t(i)], c.rgba[size_t(i)], 1e-6) << c.name;
     }
     for (const char* name : {"generic", "ratio", "msec", "dbval", "onoff", "empty", "onetwo", "bipolarUnipolar"})
-        EXPECT_NE(editor.viewMan.findValueToString(name), nullptr) << name;
-    const std::vector<std::string> cursors = editor.viewMan.getCursorNames();
+        EXPECT_NE(editor.host.findValueToString(name), nullptr) << name;
+    const std::vector<std::string> cursors = editor.host.getCursorNames();
     EXPECT_EQ(cursors.size(), 12u);
     EXPECT_NE(std::find(cursors.begin(), cursors.end(), "System.OpenHand"), cursors.end());
 }
@@ -40,16 +40,16 @@ TEST(StandardSetup, TypesAndConvertersRegisterOncePerProcess) {
     second.load("CONTROL type='Knob' name='K' parent='root'\n");
     EXPECT_NE(second.find("K"), nullptr);
 
-    QV_ViewControl* knob = first.viewMan.createControl("Knob", nullptr);
+    QV_ViewControl* knob = first.host.createControl("Knob", nullptr);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->getBounds().w, 48.0f);
     delete knob;
-    EXPECT_EQ(first.viewMan.createControl("NoSuchType", nullptr), nullptr);
-    EXPECT_EQ(first.viewMan.getTypeObjectSize(nullptr), 0u);
-    const QV_ControlTypeInfo* type = first.viewMan.getControlsRegistrar()->findControlTypeInfo("Knob");
-    EXPECT_GT(first.viewMan.getTypeObjectSize(type->create), 0u);
+    EXPECT_EQ(first.host.createControl("NoSuchType", nullptr), nullptr);
+    EXPECT_EQ(first.host.getTypeObjectSize(nullptr), 0u);
+    const QV_ControlTypeInfo* type = first.host.getControlsRegistrar()->findControlTypeInfo("Knob");
+    EXPECT_GT(first.host.getTypeObjectSize(type->create), 0u);
     EXPECT_EQ(type->menuCategory, 0);
-    EXPECT_EQ(first.viewMan.getControlsRegistrar()->findControlTypeInfo("KnobModCompanion")->menuCategory, 1);
+    EXPECT_EQ(first.host.getControlsRegistrar()->findControlTypeInfo("KnobModCompanion")->menuCategory, 1);
 }
 
 TEST(StandardSetup, ParameterControlsFillRows) {
@@ -61,9 +61,9 @@ TEST(StandardSetup, ParameterControlsFillRows) {
     engine.add({"MOD", "Three", 0, 0, 2, 9, "1"});
     engine.add({"OTHER", "X", 1, 0, 1, 8, ""});
     // The binding table is sized when the editor starts: a real engine's table never grows afterwards.
-    engine.initialize(&editor.viewMan);
+    engine.initialize(&editor.host);
     QV_ViewControl* rows = editor.find("Rows");
-    editor.viewMan.createParameterControls(rows, 9);
+    editor.host.createParameterControls(rows, 9);
 
     std::vector<std::string> placed;
     for (QV_Tree* node = rows->firstChild; node; node = node->next) {

@@ -88,7 +88,7 @@ TEST(ViewControlDrawing, ALockedPortShowsTheLockGraphicOrTheWord) {
     EXPECT_EQ(canvas.context.drawnLines, std::vector<std::string>{"locked"});
 
     auto* lock = new CountingGraphic("Lock", 80, 20);
-    editor.viewMan.addGraphic(lock);
+    editor.host.addGraphic(lock);
     canvas.context.drawnLines.clear();
     knob->paintInRect(&canvas.context, {0, 0, 48, 48}, true, true, false);
     EXPECT_TRUE(canvas.context.drawnLines.empty());
@@ -140,8 +140,8 @@ TEST(ViewControlDrawing, TheKeyControlFrameMarksTheHoveredControl) {
     knob->paintInRect(&canvas.context, {0, 0, 40, 40}, false, true, false);
     EXPECT_FALSE(knob->wasHoverDrawn());
 
-    editor.viewMan.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
-    editor.viewMan.getContext()->hoverControl = knob;
+    editor.host.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
+    editor.host.getContext()->hoverControl = knob;
     knob->paintInRect(&canvas.context, {0, 0, 40, 40}, false, true, false);
     EXPECT_TRUE(knob->wasHoverDrawn());
     EXPECT_NE(canvas.context.pixel(5, 15), 0u);  // inset by one, two wide
@@ -150,8 +150,8 @@ TEST(ViewControlDrawing, TheKeyControlFrameMarksTheHoveredControl) {
 
 TEST(ViewControlDrawing, TheMidiLearnMarkerFillsAssignedParameters) {
     Editor editor;
-    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "CC unset", 0x0000FFFFu));
-    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "CC set", 0x00FF00FFu));
+    editor.host.addColour(new QV_Colour(&editor.host, "CC unset", 0x0000FFFFu));
+    editor.host.addColour(new QV_Colour(&editor.host, "CC set", 0x00FF00FFu));
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     TableControl* knob = editor.add({0, 0, 20, 20}, {.ports = {port(0, "value")}});
     ControlCanvas unbound(20, 20, 1);
@@ -164,7 +164,7 @@ TEST(ViewControlDrawing, TheMidiLearnMarkerFillsAssignedParameters) {
     EXPECT_EQ(unassigned.context.pixel(1, 10), pixelWordOf(0x0000FFFFu));
     EXPECT_EQ(unassigned.context.pixel(10, 10), 0u);
 
-    editor.viewMan.assigned.insert(8);
+    editor.host.assigned.insert(8);
     ControlCanvas assigned(20, 20, 1);
     knob->drawMidiLearnState(&assigned.context);
     EXPECT_EQ(assigned.context.pixel(1, 10), pixelWordOf(0x0000FFFFu));

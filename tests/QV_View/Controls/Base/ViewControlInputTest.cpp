@@ -21,8 +21,8 @@ void typeKeys(QV_ViewControl* control, const std::string& keys, uint32_t modifie
     for (char key : keys) control->dispatchKeyEvent(key == '\n' ? 13 : key, modifiers);
 }
 
-int countSteps(const InputViewMan& viewMan, const std::string& name) {
-    return int(std::count(viewMan.steps.begin(), viewMan.steps.end(), name));
+int countSteps(const InputViewMan& host, const std::string& name) {
+    return int(std::count(host.steps.begin(), host.steps.end(), name));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ TEST(ControlKeys, TypedNumbersAreReadOnEnterClampedWithOneUndoStep) {
         typeKeys(knob, c.keys);
         EXPECT_FLOAT_EQ(editor.lastSent(), c.expected) << c.keys;
         EXPECT_EQ(editor.engine.sent.size(), 1u) << c.keys;
-        EXPECT_EQ(countSteps(editor.viewMan, "Change Parameter"), 1) << c.keys;
+        EXPECT_EQ(countSteps(editor.host, "Change Parameter"), 1) << c.keys;
     }
 }
 
@@ -60,7 +60,7 @@ TEST(ControlKeys, DigitsShowInTheInfoDisplayUntilEnter) {
     InputKnob* knob = editor.knob({0, 0, 40, 40});
     editor.bind(knob, 5, 1, 0, 10, 0.0f);
     typeKeys(knob, "4,2");
-    QV_InfoDisplayRecord* info = editor.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* info = editor.host.getInfoDisplayRecord(0);
     EXPECT_STREQ(info->label, "Number");
     EXPECT_STREQ(info->valueText, "4.2");
     EXPECT_TRUE(editor.engine.sent.empty());
@@ -96,10 +96,10 @@ TEST(ControlKeys, SteppingAndResetKeepTheRangeAndAddOneStepPerOpenStep) {
     editor.bind(knob, 5, 1, 0, 10, 5);
     knob->dispatchKeyEvent('+', 0);
     knob->dispatchKeyEvent(8, 0);
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"Change Parameter"});
-    editor.viewMan.closeUndoStep();
+    EXPECT_EQ(editor.host.steps, std::vector<std::string>{"Change Parameter"});
+    editor.host.closeUndoStep();
     knob->dispatchKeyEvent(8, 0);
-    EXPECT_EQ(countSteps(editor.viewMan, "Change Parameter"), 2);
+    EXPECT_EQ(countSteps(editor.host, "Change Parameter"), 2);
 }
 
 TEST(ControlKeys, KeysAControlCannotTakeAreLeftForOthers) {
@@ -137,7 +137,7 @@ TEST(ControlKeys, SelectorsCopyAndPasteModuleAndShortName) {
     editor.bind(selector, 30, 5, -1, 100, 0);
 
     EXPECT_TRUE(selector->dispatchKeyEvent('c', kCommand));
-    EXPECT_EQ(editor.viewMan.pasteText(), std::optional<std::string>("none"));
+    EXPECT_EQ(editor.host.pasteText(), std::optional<std::string>("none"));
 
     struct Case {
         const char* pasted;
@@ -146,7 +146,7 @@ TEST(ControlKeys, SelectorsCopyAndPasteModuleAndShortName) {
                  {"OSC1:Detune                                 x", false}};
     for (const Case& c : cases) {
         editor.engine.sent.clear();
-        editor.viewMan.copyText(c.pasted);
+        editor.host.copyText(c.pasted);
         EXPECT_TRUE(selector->dispatchKeyEvent('v', kCommand)) << c.pasted;
         EXPECT_EQ(editor.engine.sent.size(), c.sets ? 1u : 0u) << c.pasted;
         if (c.sets) {
@@ -156,7 +156,7 @@ TEST(ControlKeys, SelectorsCopyAndPasteModuleAndShortName) {
 
     editor.engine.values[30] = 7;
     selector->dispatchKeyEvent('C', kCommand);
-    EXPECT_EQ(editor.viewMan.pasteText(), std::optional<std::string>("OSC1:Detune"));
+    EXPECT_EQ(editor.host.pasteText(), std::optional<std::string>("OSC1:Detune"));
 
     LogCapture log;
     editor.engine.values[30] = 55;
@@ -166,7 +166,7 @@ TEST(ControlKeys, SelectorsCopyAndPasteModuleAndShortName) {
     editor.engine.values[30] = 7;
     selector->dispatchKeyEvent('c', kCommand);
     EXPECT_TRUE(log.contains("Ouch! ModuleInfo == nullptr"));
-    EXPECT_EQ(editor.viewMan.pasteText(), std::optional<std::string>("OSC1:Detune"));
+    EXPECT_EQ(editor.host.pasteText(), std::optional<std::string>("OSC1:Detune"));
 
     editor.engine.sent.clear();
     EXPECT_TRUE(selector->dispatchKeyEvent(8, 0));
@@ -178,7 +178,7 @@ TEST(ControlKeys, NamedValuesByTypedPrefixCopyAndPaste) {
     InputKnob* knob = editor.knob({0, 0, 40, 40});
     knob->names = {"Sine", "Saw", "Square"};
     editor.bind(knob, 5, 0, 0, 2, 1);
-    QV_InfoDisplayRecord* info = editor.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* info = editor.host.getInfoDisplayRecord(0);
 
     LogCapture log;
     typeKeys(knob, "Sq");
@@ -194,11 +194,11 @@ TEST(ControlKeys, NamedValuesByTypedPrefixCopyAndPaste) {
     EXPECT_STREQ(info->valueText, "Saw");
 
     knob->dispatchKeyEvent('c', kCommand);
-    EXPECT_EQ(editor.viewMan.pasteText(), std::optional<std::string>("Saw"));
-    editor.viewMan.copyText("Sine");
+    EXPECT_EQ(editor.host.pasteText(), std::optional<std::string>("Saw"));
+    editor.host.copyText("Sine");
     knob->dispatchKeyEvent('v', kCommand);
     EXPECT_EQ(editor.lastSent(), 0.0f);
-    editor.viewMan.copyText("Triangle");
+    editor.host.copyText("Triangle");
     knob->dispatchKeyEvent('v', kCommand);
     EXPECT_EQ(editor.lastSent(), 0.0f);
     // An empty entry steps with the signs.
@@ -219,7 +219,7 @@ TEST(ControlKeys, SourceSelectorsStepOverTheAllowedSourcesWithoutUndo) {
     EXPECT_FALSE(knob->dispatchKeyEvent('-', 0));
     editor.engine.values[5] = 5;
     EXPECT_FALSE(knob->dispatchKeyEvent('+', 0));  // no allowed source above 5
-    EXPECT_TRUE(editor.viewMan.steps.empty());
+    EXPECT_TRUE(editor.host.steps.empty());
 }
 
 // --- Mouse and wheel.
@@ -230,17 +230,17 @@ TEST(ControlMouse, AClickBracketsTheChangeWithGesturesAndUndoSteps) {
     editor.bind(knob, 5, 1, 0, 1, 0, QV_ParamFlag::k_automatable);
 
     EXPECT_TRUE(knob->handleMouseDown({5, 5}, 0));
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"Change Parameter"});
+    EXPECT_EQ(editor.host.steps, std::vector<std::string>{"Change Parameter"});
     knob->handleMouseUp({5, 5}, 0);
     EXPECT_EQ(editor.engine.gestures, (std::vector<std::pair<int, bool>>{{5, true}, {5, false}}));
-    EXPECT_EQ(editor.viewMan.closedSteps, 1);
+    EXPECT_EQ(editor.host.closedSteps, 1);
 
     // A refused click closes at once.
     knob->takesClick = false;
     editor.engine.gestures.clear();
     EXPECT_FALSE(knob->handleMouseDown({5, 5}, 0));
     EXPECT_EQ(editor.engine.gestures, (std::vector<std::pair<int, bool>>{{5, true}, {5, false}}));
-    EXPECT_EQ(editor.viewMan.closedSteps, 2);
+    EXPECT_EQ(editor.host.closedSteps, 2);
 }
 
 TEST(ControlMouse, PresetParametersRecordTheStateAndNoUndoFlagsRecordNothing) {
@@ -248,21 +248,21 @@ TEST(ControlMouse, PresetParametersRecordTheStateAndNoUndoFlagsRecordNothing) {
     InputKnob* preset = editor.knob({0, 0, 40, 40});
     editor.bind(preset, 5, 0, 0, 100, 0, 0x40000000u);
     preset->handleMouseDown({1, 1}, 0);
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"preset"});
+    EXPECT_EQ(editor.host.steps, std::vector<std::string>{"preset"});
 
-    editor.viewMan.steps.clear();
+    editor.host.steps.clear();
     InputKnob* quiet = editor.knob({0, 0, 40, 40});
     editor.bind(quiet, 6, 1, 0, 1, 0, QV_ParamFlag::k_noUndoOrHint | QV_ParamFlag::k_automatable);
     quiet->handleMouseDown({1, 1}, 0);
-    EXPECT_TRUE(editor.viewMan.steps.empty());
+    EXPECT_TRUE(editor.host.steps.empty());
     EXPECT_EQ(editor.engine.gestures, (std::vector<std::pair<int, bool>>{{6, true}}));
 }
 
 TEST(ControlMouse, EditModeDragsMoveAndResizeSnappedWithTheBoundsShown) {
     InputEditor editor;
-    editor.viewMan.grid = 5;
+    editor.host.grid = 5;
     InputKnob* knob = editor.knob({100, 100, 40, 40}, nullptr, true);
-    QV_InfoDisplayRecord* info = editor.viewMan.getInfoDisplayRecord(1);
+    QV_InfoDisplayRecord* info = editor.host.getInfoDisplayRecord(1);
 
     // The bottom-right handle: right and bottom edges follow the snapped point.
     EXPECT_TRUE(knob->handleMouseDown({139, 139}, 0));
@@ -284,7 +284,7 @@ TEST(ControlMouse, EditModeDragsMoveAndResizeSnappedWithTheBoundsShown) {
     knob->handleMouseDrag({133, 122}, 0);
     EXPECT_EQ(box(knob->getBounds()), box({115, 100, 40, 40}));
     knob->handleMouseUp({133, 122}, 0);
-    EXPECT_EQ(editor.viewMan.steps, (std::vector<std::string>{"resize", "move"}));
+    EXPECT_EQ(editor.host.steps, (std::vector<std::string>{"resize", "move"}));
 
     // Control-click opens the edit menu; a locked control is not dragged; no resize handles with bit 19.
     EXPECT_FALSE(knob->handleMouseDown({120, 120}, kControl));
@@ -304,14 +304,14 @@ TEST(ControlMouse, WheelGesturesOnlyForControlsThatTakeTheWheel) {
     knob->mouseWheelBegin();
     knob->mouseWheelEnd();
     EXPECT_TRUE(editor.engine.gestures.empty());
-    EXPECT_EQ(editor.viewMan.closedSteps, 0);
+    EXPECT_EQ(editor.host.closedSteps, 0);
 
     knob->setTakesWheel(true);
     knob->mouseWheelBegin();
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"Wheel Parameter"});
+    EXPECT_EQ(editor.host.steps, std::vector<std::string>{"Wheel Parameter"});
     knob->mouseWheelEnd();
     EXPECT_EQ(editor.engine.gestures, (std::vector<std::pair<int, bool>>{{5, true}, {5, false}}));
-    EXPECT_EQ(editor.viewMan.closedSteps, 1);
+    EXPECT_EQ(editor.host.closedSteps, 1);
 }
 
 // --- Timer and display chains.

@@ -24,7 +24,7 @@ const int32_t kBinaryPortStyle[] = {4};
 TEST(ViewControl, ABareControlStartsWithTheBaseStateAndDestroysCleanly) {
     Editor editor;
     const int before = TableControl::destroyed;
-    auto* control = new TableControl(&editor.viewMan, {1, 2, 30, 40});
+    auto* control = new TableControl(&editor.host, {1, 2, 30, 40});
     EXPECT_EQ(control->getLayerMask(), 0xFFFFFFFFu);
     EXPECT_EQ(control->getEditModeWord(), 0x10000u);
     EXPECT_TRUE(control->isEnabled());
@@ -40,7 +40,7 @@ TEST(ViewControl, ABareControlStartsWithTheBaseStateAndDestroysCleanly) {
 
     Tables timed;
     timed.wantsTimer = true;
-    TableControl withTimer(&editor.viewMan, {0, 0, 10, 10}, timed);
+    TableControl withTimer(&editor.host, {0, 0, 10, 10}, timed);
     EXPECT_NE(withTimer.getFlags() & 0x80000u, 0u);
 }
 
@@ -49,31 +49,31 @@ TEST(ViewControl, MoreThan255SlotsCannotBeRepresented) {
     ControlTables tables;
     tables.colours.assign(256, "back");
     LogCapture log;
-    EXPECT_ANY_THROW(TableControl(&editor.viewMan, {0, 0, 10, 10}, tables));
+    EXPECT_ANY_THROW(TableControl(&editor.host, {0, 0, 10, 10}, tables));
     EXPECT_TRUE(log.contains("control declares more than 255 colours"));
     tables.colours.resize(255);
-    TableControl most(&editor.viewMan, {0, 0, 10, 10}, tables);
+    TableControl most(&editor.host, {0, 0, 10, 10}, tables);
     EXPECT_EQ(most.getNumColours(), 255);
 }
 
 TEST(ViewControl, DefaultSlotsComeFromTheEditorButAContainerGetsNoGraphics) {
     Editor editor;
-    auto* back = new QV_Colour(&editor.viewMan, "defaultback", 0x102030FFu);
-    editor.viewMan.addColour(back);
+    auto* back = new QV_Colour(&editor.host, "defaultback", 0x102030FFu);
+    editor.host.addColour(back);
     auto* knob = new CountingGraphic("defaultknob");
-    editor.viewMan.addGraphic(knob);
+    editor.host.addGraphic(knob);
     Tables tables;
     tables.colours = {"back", "missing"};
     tables.graphics = {"knob"};
 
-    TableControl plain(&editor.viewMan, {0, 0, 10, 10}, tables);
+    TableControl plain(&editor.host, {0, 0, 10, 10}, tables);
     EXPECT_EQ(plain.getColour(0), back);
     EXPECT_EQ(plain.getColour(1), nullptr);
     EXPECT_EQ(plain.getGraphic(0), knob);
     EXPECT_EQ(knob->users, 1);
 
     tables.container = true;
-    TableControl container(&editor.viewMan, {0, 0, 10, 10}, tables);
+    TableControl container(&editor.host, {0, 0, 10, 10}, tables);
     EXPECT_EQ(container.getColour(0), back);
     EXPECT_EQ(container.getGraphic(0), nullptr);
     EXPECT_EQ(knob->users, 1);
@@ -86,12 +86,12 @@ TEST(ViewControl, DestroyingSelectedControlsKeepsTheSelectionChain) {
     TableControl* c = editor.add({40, 0, 10, 10});
     TableControl* d = editor.add({60, 0, 10, 10});
     editor.select({a, b, c, d});
-    ASSERT_EQ(editor.viewMan.getSelection(), a);
+    ASSERT_EQ(editor.host.getSelection(), a);
     ASSERT_EQ(a->getNextSelected(), b);
 
     QV_Tree::unlink(a);
     delete a;  // the head
-    EXPECT_EQ(editor.viewMan.getSelection(), b);
+    EXPECT_EQ(editor.host.getSelection(), b);
     QV_Tree::unlink(c);
     delete c;  // in the middle
     EXPECT_EQ(b->getNextSelected(), d);
@@ -114,7 +114,7 @@ TEST(ViewControl, ADisposedControlAnnouncesItsDeletionAndLeavesTheTimerChain) {
     const std::string line = std::string(source->getName()) + " ViewMan->updateTimerChain();";
     delete source;
     EXPECT_TRUE(log.contains(line));
-    EXPECT_EQ(editor.viewMan.timerChainUpdates, 1);
+    EXPECT_EQ(editor.host.timerChainUpdates, 1);
     EXPECT_EQ(follower->getPartner(), nullptr);
     EXPECT_EQ(follower->getListener(0), nullptr);
 }
@@ -127,7 +127,7 @@ TEST(ViewControlPorts, TheStyleCheckRefusesAndTheFirstBoundPortNamesTheLabel) {
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     QV_ParameterInfo* pitch = editor.engine.add("Osc", parameter(9, "Ptch", "Osc Pitch", 0, 0, 24));
     TableControl* knob = editor.add({0, 0, 40, 40}, {.ports = {port(0, "value"), port(1, "other")}});
-    auto* label = new QV_View_Label(&editor.viewMan, {0, 40, 40, 10});
+    auto* label = new QV_View_Label(&editor.host, {0, 40, 40, 10});
     knob->addControl(label, QV_ViewControl::kAllLayers, false);
 
     testing::internal::CaptureStdout();
@@ -241,7 +241,7 @@ TEST(ViewControlPorts, UserChangesReachTheEngineQuantizedWithAHint) {
     ASSERT_EQ(editor.engine.sent.size(), 1u);
     EXPECT_EQ(editor.engine.sent[0], (std::pair<int32_t, float>{9, 4.0f}));
     EXPECT_EQ(knob->getValue(0), 4.0f);
-    QV_InfoDisplayRecord* hint = editor.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* hint = editor.host.getInfoDisplayRecord(0);
     EXPECT_STREQ(hint->label, "Osc Pitch");
     EXPECT_STREQ(hint->valueText, "text of 9");
     EXPECT_STREQ(static_cast<const char*>(hint->source), "Osc");
@@ -312,7 +312,7 @@ TEST(ViewControlPorts, LocalValuesAndListenerMessages) {
     second->setListener(1, new QV_ListenerRecord{watched, source});
     EXPECT_EQ(source->getPort(0)->listenerCount, 2);
 
-    MessageProbe probe(editor.viewMan.getObjectHost(), QV_ControlMessage::kPortValueChanged);
+    MessageProbe probe(editor.host.getObjectHost(), QV_ControlMessage::kPortValueChanged);
     float value = 0.5f;
     source->setParameterValue(0, &value);
     EXPECT_EQ(probe.received.size(), 1u);
@@ -363,14 +363,14 @@ TEST(ViewControlSlots, SlotsByNameAndOverTheSelection) {
     TableControl* a = editor.add({0, 0, 10, 10}, tables);
     TableControl* b = editor.add({20, 0, 10, 10}, tables);
     TableControl* c = editor.add({40, 0, 10, 10}, tables);
-    QV_Colour red(&editor.viewMan, "red", 0xFF0000FFu);
+    QV_Colour red(&editor.host, "red", 0xFF0000FFu);
     a->setColourByName(&red, "back");
     EXPECT_EQ(a->getColour(0), &red);
     EXPECT_EQ(a->getColour(2), &red);
     EXPECT_EQ(a->getColour(1), nullptr);
 
     editor.select({a, b, c});
-    QV_Colour blue(&editor.viewMan, "blue", 0x0000FFFFu);
+    QV_Colour blue(&editor.host, "blue", 0x0000FFFFu);
     b->setColour(&blue, 1);
     for (TableControl* control : {a, b, c}) EXPECT_EQ(control->getColour(1), &blue);
 
@@ -394,7 +394,7 @@ TEST(ViewControlSlots, CopyAppearanceTakesSlotsAndPropertiesOfTheSameNameAndKind
     Editor editor;
     TableControl* from = editor.add({0, 0, 10, 10}, {.colours = {"back", "other"}, .graphics = {"knob"}});
     TableControl* to = editor.add({0, 0, 10, 10}, {.colours = {"line", "back"}, .graphics = {"knob", "cap"}});
-    QV_Colour red(&editor.viewMan, "red", 0xFF0000FFu);
+    QV_Colour red(&editor.host, "red", 0xFF0000FFu);
     CountingGraphic knob("knob");
     from->setColour(&red, 0);
     from->setGraphic(&knob, 0);
@@ -421,7 +421,7 @@ TEST(ViewControlSlots, CopyAppearanceTakesSlotsAndPropertiesOfTheSameNameAndKind
 
 TEST(ViewControlMessages, APartnerResizeIsFollowedUnlessTheFollowerIsSelected) {
     Editor editor;
-    editor.viewMan.recording = true;
+    editor.host.recording = true;
     TableControl* partner = editor.add({100, 100, 50, 20});
     TableControl* follower = editor.add({10, 10, 50, 20});
     follower->setPartner(partner);
@@ -448,7 +448,7 @@ TEST(ViewControlMessages, RenameNeedsThreeCharactersAndAFreeName) {
         knob->setEditMode(true);
         knob->setName("knob");
         editor.add({0, 0, 10, 10})->setName("taken");
-        editor.viewMan.setRenameTarget(knob, "knob");
+        editor.host.setRenameTarget(knob, "knob");
         std::strcpy(const_cast<char*>(knob->getName()), c.typed);  // the rename input edits the name in place
         testing::internal::CaptureStdout();
         knob->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded, 0, const_cast<char*>(knob->getName()));
@@ -491,7 +491,7 @@ TEST(ViewControlMessages, MenuMessagesListTheControlsThatQualify) {
     TableControl* layered = editor.add({0, 0, 10, 10}, {.container = true, .layers = 2});
     TableControl* single = editor.add({0, 0, 10, 10}, {.container = true});
     TableControl* plain = editor.add({0, 0, 10, 10});
-    MenuRecorder& menus = editor.viewMan.menus;
+    MenuRecorder& menus = editor.host.menus;
 
     editor.root->sendToHost(0, QV_ControlMessage::kLayerMenu, 3, layered);
     ASSERT_EQ(menus.items.size(), 1u);
@@ -531,11 +531,11 @@ TEST(ViewControlMessages, APortProviderOffersItsMatchingPortsInASubMenu) {
     listener->sendToHost(0, QV_ControlMessage::kPortProviderSearch, 0, nullptr);
     EXPECT_TRUE(log.contains("potential PortProvider: _source"));
     EXPECT_TRUE(log.contains("testing for ProviderParamType 0 which is 0"));
-    EXPECT_EQ(editor.viewMan.menus.subMenus, std::vector<std::string>{"_source"});
-    ASSERT_EQ(editor.viewMan.menus.items.size(), 1u);
-    EXPECT_EQ(editor.viewMan.menus.items[0].text, "level");
-    EXPECT_EQ(editor.viewMan.menus.items[0].value, 24);
-    EXPECT_EQ(editor.viewMan.menus.items[0].data, provider->getPort(1));
+    EXPECT_EQ(editor.host.menus.subMenus, std::vector<std::string>{"_source"});
+    ASSERT_EQ(editor.host.menus.items.size(), 1u);
+    EXPECT_EQ(editor.host.menus.items[0].text, "level");
+    EXPECT_EQ(editor.host.menus.items[0].value, 24);
+    EXPECT_EQ(editor.host.menus.items[0].data, provider->getPort(1));
 }
 
 TEST(ViewControlMessages, SelectionQueriesAndRevealRequestsTravel) {
@@ -575,7 +575,7 @@ public:
 
 TEST(ViewControlMessages, PreferencesAreStoredWithTheirDefaultsInTheirScopes) {
     Editor editor;
-    auto* control = new PreferenceControl(&editor.viewMan, {0, 0, 10, 10});
+    auto* control = new PreferenceControl(&editor.host, {0, 0, 10, 10});
     editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
     control->setName("Dial");
     std::vector<std::string> heard;
@@ -583,9 +583,9 @@ TEST(ViewControlMessages, PreferencesAreStoredWithTheirDefaultsInTheirScopes) {
     std::vector<const QV_PreferenceDescriptor*> registered;
     editor.root->registerPreferences(false, registered);
     EXPECT_EQ(registered.size(), 3u);
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("Dial", "Zoom", 0), "1");
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("Table", "Style", 0), "flat");
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("All", "Hints", 0), "YES");
+    EXPECT_STREQ(editor.host.getPreferenceValue("Dial", "Zoom", 0), "1");
+    EXPECT_STREQ(editor.host.getPreferenceValue("Table", "Style", 0), "flat");
+    EXPECT_STREQ(editor.host.getPreferenceValue("All", "Hints", 0), "YES");
 
     control->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(heard, std::vector<std::string>{"1"});
@@ -629,8 +629,8 @@ TEST(ViewControlGeometry, ResizeKeepsAMinimumAndMovesCarryTheSubtree) {
 TEST(ViewControlGeometry, RelativeInsertionPlacesAFreshSubtreeLevelByLevel) {
     Editor editor;
     TableControl* parent = editor.add({100, 50, 200, 100});
-    auto* child = new TableControl(&editor.viewMan, {5, 5, 20, 20});
-    child->addControl(new TableControl(&editor.viewMan, {1, 1, 5, 5}), QV_ViewControl::kAllLayers, false);
+    auto* child = new TableControl(&editor.host, {5, 5, 20, 20});
+    child->addControl(new TableControl(&editor.host, {1, 1, 5, 5}), QV_ViewControl::kAllLayers, false);
     parent->addControl(child, 0x2, true);
     EXPECT_EQ(child->getBounds().x, 105.0f);
     EXPECT_EQ(child->getBounds().y, 55.0f);
@@ -639,7 +639,7 @@ TEST(ViewControlGeometry, RelativeInsertionPlacesAFreshSubtreeLevelByLevel) {
     EXPECT_EQ(grandchild->getBounds().y, 56.0f);
     EXPECT_EQ(child->getLayerMask(), 0x2u);
     EXPECT_TRUE(child->isVisible());  // takes the parent's visibility
-    EXPECT_EQ(child->host, editor.viewMan.getObjectHost());
+    EXPECT_EQ(child->host, editor.host.getObjectHost());
 }
 
 TEST(ViewControlGeometry, VisibilityFollowsLayersAndTheHiddenBit) {
@@ -687,24 +687,24 @@ TEST(ViewControlGeometry, HitTestingFindsTheTopmostControl) {
 TEST(ViewControlGeometry, RedrawsInvalidateTheVisibleAreaUnlessAnOverlayCovers) {
     Editor editor;
     TableControl* control = editor.add({10, 10, 50, 50});
-    editor.viewMan.invalidated.clear();
+    editor.host.invalidated.clear();
     const int32_t before = control->getRedrawCount();
     control->redraw();
-    ASSERT_EQ(editor.viewMan.invalidated.size(), 1u);
-    EXPECT_EQ(editor.viewMan.invalidated[0].w, 50.0f);
+    ASSERT_EQ(editor.host.invalidated.size(), 1u);
+    EXPECT_EQ(editor.host.invalidated[0].w, 50.0f);
     EXPECT_EQ(control->getRedrawCount(), before + 1);
 
-    editor.viewMan.overlayBusy = true;
+    editor.host.overlayBusy = true;
     control->redraw();
-    EXPECT_EQ(editor.viewMan.invalidated.size(), 1u);
+    EXPECT_EQ(editor.host.invalidated.size(), 1u);
     control->setHitPriority(1);
     control->redraw();
-    EXPECT_EQ(editor.viewMan.invalidated.size(), 2u);
+    EXPECT_EQ(editor.host.invalidated.size(), 2u);
 
     control->setVisible(false, QV_ViewControl::kAllLayers, false);
-    editor.viewMan.invalidated.clear();
+    editor.host.invalidated.clear();
     control->redraw();
-    EXPECT_TRUE(editor.viewMan.invalidated.empty());
+    EXPECT_TRUE(editor.host.invalidated.empty());
 }
 
 }  // namespace ViewControlTests

@@ -32,8 +32,8 @@ TEST(ViewControlThreads, AValueFromAnotherThreadArrivesOnTheNextTickOnly) {
     EXPECT_TRUE(follower->heard.empty());
     EXPECT_EQ(source->getRedrawCount(), redraws);
 
-    editor.viewMan.drainParameterPortExecs();
-    editor.viewMan.runExecs();
+    editor.host.drainParameterPortExecs();
+    editor.host.runExecs();
     EXPECT_EQ(source->getValue(0), 1.0f);  // only the latest value counts
     EXPECT_EQ(follower->heard, (std::vector<std::pair<int, float>>{{0, 1.0f}}));
     EXPECT_EQ(source->getRedrawCount(), redraws + 1);
@@ -45,7 +45,7 @@ TEST(ViewControlThreads, AValueFromAnotherThreadArrivesOnTheNextTickOnly) {
         source->setParameterValue(0, &value);
     });
     again.join();
-    editor.viewMan.drainParameterPortExecs();
+    editor.host.drainParameterPortExecs();
     EXPECT_EQ(source->getValue(0), 0.5f);
 }
 
@@ -65,6 +65,6 @@ TEST(ViewControlThreads, AControlDestroyedWithAValueQueuedDropsIt) {
     QV_Tree::unlink(source);
     delete source;
     EXPECT_EQ(other->getValue(0), 0.25f);  // taken over when the ring was emptied
-    editor.viewMan.drainParameterPortExecs();
+    editor.host.drainParameterPortExecs();
     EXPECT_EQ(other->getValue(0), 0.25f);
 }

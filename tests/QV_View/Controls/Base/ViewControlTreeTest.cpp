@@ -34,9 +34,9 @@ QV_ViewControl* childAt(QV_ViewControl* parent, int index) {
     return child;
 }
 
-std::vector<QV_ViewControl*> selectionChain(QV_ViewMan& viewMan) {
+std::vector<QV_ViewControl*> selectionChain(QV_ViewMan& host) {
     std::vector<QV_ViewControl*> chain;
-    for (QV_ViewControl* control = viewMan.getSelection(); control; control = control->getNextSelected())
+    for (QV_ViewControl* control = host.getSelection(); control; control = control->getNextSelected())
         chain.push_back(control);
     return chain;
 }
@@ -48,14 +48,14 @@ TEST(ControlTree, OnlyOutermostSelectedControlsAreChainedAndClearingEmptiesAll) 
     InputKnob* pane = editor.knob({0, 0, 200, 200}, nullptr, true);
     InputKnob* inner = editor.knob({10, 10, 20, 20}, pane, true);
     InputKnob* other = editor.knob({250, 0, 20, 20}, nullptr, true);
-    editor.viewMan.selectControl(inner, true);
-    editor.viewMan.selectControl(pane, true);
-    editor.viewMan.selectControl(other, true);
-    EXPECT_EQ(selectionChain(editor.viewMan), (std::vector<QV_ViewControl*>{pane, other}));
+    editor.host.selectControl(inner, true);
+    editor.host.selectControl(pane, true);
+    editor.host.selectControl(other, true);
+    EXPECT_EQ(selectionChain(editor.host), (std::vector<QV_ViewControl*>{pane, other}));
     EXPECT_EQ(inner->getEditModeWord() & (kSelected | kInside), kSelected | kInside);
 
-    editor.viewMan.selectControl(nullptr, false);
-    EXPECT_TRUE(selectionChain(editor.viewMan).empty());
+    editor.host.selectControl(nullptr, false);
+    EXPECT_TRUE(selectionChain(editor.host).empty());
     for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(pane), static_cast<QV_ViewControl*>(inner),
                                     static_cast<QV_ViewControl*>(other)})
         EXPECT_EQ(control->getEditModeWord() & (kSelected | kInside), 0u);
@@ -80,8 +80,8 @@ TEST(ControlTree, ClonesBindTheirPortsByTheCloneMode) {
         for (int id : {41, 43}) editor.bind(editor.knob({0, 0, 1, 1}), id, 1, 0, 1, 0, 0, "Osc1");
         QV_ParameterInfo* next = editor.bind(editor.knob({0, 0, 1, 1}), 140, 1, 0, 1, 0, 0, "Osc2", "Tune");
         next->moduleID = 1;
-        editor.viewMan.setCloneMode(c.mode);
-        editor.viewMan.setKeepingParameters(c.keep);
+        editor.host.setCloneMode(c.mode);
+        editor.host.setKeepingParameters(c.keep);
         QV_ViewControl* copy = knob->clone(false, nullptr, 5, 0);
         ASSERT_NE(copy, nullptr);
         const QV_ParameterInfo* bound = copy->getParamInfo(0);
@@ -91,8 +91,8 @@ TEST(ControlTree, ClonesBindTheirPortsByTheCloneMode) {
 
 TEST(ControlTree, CloningTheFirstSelectedCopiesTheSelectionWithSubtreeSlotsAndProperties) {
     InputEditor editor;
-    auto* colour = new QV_Colour(&editor.viewMan, "red", 0xFF0000FFu);
-    editor.viewMan.addColour(colour);
+    auto* colour = new QV_Colour(&editor.host, "red", 0xFF0000FFu);
+    editor.host.addColour(colour);
     InputKnob* pane = editor.knob({10, 20, 100, 100}, nullptr, true);
     InputKnob* child = editor.knob({15, 25, 20, 20}, pane, true);
     InputKnob* other = editor.knob({200, 20, 30, 30}, nullptr, true);
@@ -100,11 +100,11 @@ TEST(ControlTree, CloningTheFirstSelectedCopiesTheSelectionWithSubtreeSlotsAndPr
     pane->fine = 0.25f;
     std::strcpy(pane->caption, "Cutoff");
     child->fine = 0.5f;
-    editor.viewMan.selectControl(pane, true);
-    editor.viewMan.selectControl(other, true);
+    editor.host.selectControl(pane, true);
+    editor.host.selectControl(other, true);
     const int before = editor.root->countChildren();
 
-    auto* copy = static_cast<InputKnob*>(editor.viewMan.getSelection()->clone(false, nullptr, 50, 5));
+    auto* copy = static_cast<InputKnob*>(editor.host.getSelection()->clone(false, nullptr, 50, 5));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(editor.root->countChildren(), before + 2);
     EXPECT_EQ(childAt(editor.root, before), copy);
@@ -128,7 +128,7 @@ TEST(ControlTree, CloningTheFirstSelectedCopiesTheSelectionWithSubtreeSlotsAndPr
 TEST(ControlTree, AChildOfNoRegisteredTypeIsReported) {
     InputEditor editor;
     InputKnob* pane = editor.knob({0, 0, 100, 100}, nullptr, true);
-    auto* untypedChild = new TableControl(&editor.viewMan, {1, 1, 5, 5});
+    auto* untypedChild = new TableControl(&editor.host, {1, 1, 5, 5});
     pane->addControl(untypedChild, QV_ViewControl::kAllLayers, false);
     testing::internal::CaptureStdout();
     QV_ViewControl* copy = pane->clone(false, nullptr, 0, 0);
@@ -141,12 +141,12 @@ TEST(ControlTree, AChildOfNoRegisteredTypeIsReported) {
 TEST(ControlTree, RacksAreFoundByTypeAndTheEditorModuleIsProcessWide) {
     InputEditor editor;
     auto* first = editor.knob({0, 0, 10, 10});
-    auto* rack = new RackStub(&editor.viewMan, {0, 0, 100, 100});
+    auto* rack = new RackStub(&editor.host, {0, 0, 100, 100});
     editor.root->addControl(rack, QV_ViewControl::kAllLayers, false);
-    auto* innerRack = new RackStub(&editor.viewMan, {0, 0, 50, 50});
+    auto* innerRack = new RackStub(&editor.host, {0, 0, 50, 50});
     rack->addControl(innerRack, QV_ViewControl::kAllLayers, false);
     InputKnob* deep = editor.knob({0, 0, 5, 5}, innerRack);
-    auto* untyped = new UntypedStub(&editor.viewMan, {0, 0, 10, 10});
+    auto* untyped = new UntypedStub(&editor.host, {0, 0, 10, 10});
     rack->addControl(untyped, QV_ViewControl::kAllLayers, false);
     InputKnob* hidden = editor.knob({0, 0, 5, 5}, untyped);
 
@@ -212,7 +212,7 @@ TEST(ControlModDrops, SourcesByIndexOrNameWithinTheAllowedMask) {
 
     selector->assignModSource(0, "Env1", nullptr);
     EXPECT_EQ(editor.engine.sent, (std::vector<std::pair<int32_t, float>>{{5, 2.0f}}));
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"Change Modulation Source"});
+    EXPECT_EQ(editor.host.steps, std::vector<std::string>{"Change Modulation Source"});
     selector->assignModSource(0, "LFO2", nullptr);  // not allowed there
     EXPECT_EQ(editor.engine.sent.size(), 1u);
 

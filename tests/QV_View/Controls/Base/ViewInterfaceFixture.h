@@ -138,7 +138,7 @@ public:
     // Receives the root control's broadcasts.
     class Root : public QV_ViewControl {
     public:
-        Root(QV_ViewMan* viewMan, RecordingViewMan& owner) : QV_ViewControl(viewMan, {0, 0, 100, 100}), owner_(owner) {}
+        Root(QV_ViewMan* host, RecordingViewMan& owner) : QV_ViewControl(host, {0, 0, 100, 100}), owner_(owner) {}
         int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
             owner_.broadcasts.push_back({mask, type, argument, data ? static_cast<const char*>(data) : ""});
             return 0;
@@ -183,8 +183,8 @@ public:
 // A control with one port that accepts every number style and keeps the values it is given.
 class PortControl : public QV_ViewControl {
 public:
-    PortControl(QV_ControlHost* viewMan, const char* name, const QV_Rect& bounds = {0, 0, 20, 20})
-        : QV_ViewControl(viewMan, bounds) {
+    PortControl(QV_ControlHost* host, const char* name, const QV_Rect& bounds = {0, 0, 20, 20})
+        : QV_ViewControl(host, bounds) {
         static constexpr int32_t kStyles[] = {0, 1, 2, 3, 4, 5, 0x604};
         static const QV_PortDescriptor kPorts[] = {{0, "value", 7, kStyles}};
         initControl(0, 1, kPorts, 0, nullptr, 0, nullptr, 0, nullptr, false);

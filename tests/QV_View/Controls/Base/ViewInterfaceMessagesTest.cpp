@@ -39,7 +39,7 @@ struct MessageEngine : TableInterface {
 
 TEST(ViewInterfaceMessages, SendComKeepsNamesAndTheWholeMessageWithinTheirLimits) {
     MessageEngine engine;
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     const std::string name32(32, 'a');
     const std::string name33(33, 'a');
     struct Case {
@@ -77,14 +77,14 @@ TEST(ViewInterfaceMessages, SendComKeepsNamesAndTheWholeMessageWithinTheirLimits
 }
 
 struct PollFixture : ::testing::Test {
-    PollFixture() : viewMan(&engine) {
-        viewMan.root = new PortControl(&viewMan, "root");
-        auto* knob = new PortControl(&viewMan, "Knob 1");
-        viewMan.root->add(knob);
+    PollFixture() : host(&engine) {
+        host.root = new PortControl(&host, "root");
+        auto* knob = new PortControl(&host, "Knob 1");
+        host.root->add(knob);
         control = knob;
     }
     MessageEngine engine;
-    RecordingViewMan viewMan;
+    RecordingViewMan host;
     PortControl* control = nullptr;
 };
 
@@ -94,17 +94,17 @@ TEST_F(PollFixture, MessagesReachTheirAddressees) {
     engine.ring.post("Knob 1", "third", "3");
     engine.ring.post("Nobody", "fourth", "4");
     engine.pollComs();
-    EXPECT_EQ(viewMan.received, std::vector<std::string>{"first|1"});
-    ASSERT_EQ(viewMan.broadcasts.size(), 1u);
-    EXPECT_EQ(viewMan.broadcasts[0].mask, 1u);
-    EXPECT_EQ(viewMan.broadcasts[0].type, 8u);
+    EXPECT_EQ(host.received, std::vector<std::string>{"first|1"});
+    ASSERT_EQ(host.broadcasts.size(), 1u);
+    EXPECT_EQ(host.broadcasts[0].mask, 1u);
+    EXPECT_EQ(host.broadcasts[0].type, 8u);
     EXPECT_EQ(control->coms, std::vector<std::string>{"third|3"});
     EXPECT_EQ(engine.ring.pendingCount, 0.0f);
 }
 
 // A control that answers every message, as handlers that talk back to the engine do.
 struct ReplyingControl : PortControl {
-    ReplyingControl(QV_ViewMan* viewMan, MessageEngine& engine) : PortControl(viewMan, "Replier"), engine_(engine) {}
+    ReplyingControl(QV_ViewMan* host, MessageEngine& engine) : PortControl(host, "Replier"), engine_(engine) {}
     void receiveCom(const char* subject, const char* payload) override {
         PortControl::receiveCom(subject, payload);
         seenSubject = engine_.getComSubject() ? engine_.getComSubject() : "";
@@ -117,8 +117,8 @@ struct ReplyingControl : PortControl {
 };
 
 TEST_F(PollFixture, HandlersSeeTheMessageAndMayReply) {
-    auto* replier = new ReplyingControl(&viewMan, engine);
-    viewMan.root->add(replier);
+    auto* replier = new ReplyingControl(&host, engine);
+    host.root->add(replier);
     engine.ring.post("Replier", "ask", "payload");
     engine.pollComs();
     EXPECT_EQ(replier->seenSubject, "ask");
@@ -127,7 +127,7 @@ TEST_F(PollFixture, HandlersSeeTheMessageAndMayReply) {
     EXPECT_EQ(engine.getComPayload(), nullptr);
     EXPECT_EQ(engine.ring.pendingCount, 1.0f) << "the reply waits for the next poll";
     engine.pollComs();
-    ASSERT_EQ(viewMan.broadcasts.size(), 1u);
+    ASSERT_EQ(host.broadcasts.size(), 1u);
 }
 
 // Meta 1 with three slots ("MT11".."MT13" and their "ML"/"MR" offsets) and a target parameter "Cut".
@@ -154,12 +154,12 @@ struct MetaEngine : TableInterface {
 TEST(ViewInterfaceMeta, MetaWalkAndTargets) {
     {
         MetaEngine engine(false);
-        RecordingViewMan viewMan(&engine);
+        RecordingViewMan host(&engine);
         EXPECT_EQ(engine.beginMetaParameterList(), 0);
         EXPECT_STREQ(engine.nextMetaParameterName(), "NoMeta");
     }
     MetaEngine engine;
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     EXPECT_EQ(engine.beginMetaParameterList(), 1);
     EXPECT_EQ(engine.getNumMetaSlots(), 3);
     EXPECT_STREQ(engine.nextMetaParameterName(), "Macro 1");
@@ -168,7 +168,7 @@ TEST(ViewInterfaceMeta, MetaWalkAndTargets) {
     engine.values[size_t(engine.cutoff)] = 70;
     engine.assignMetaTarget(0, engine.cutoff, -1);
     EXPECT_EQ(engine.getMetaTarget(0, 0), engine.cutoff) << "the lowest free slot";
-    EXPECT_STREQ(viewMan.getInfoDisplayRecord(0)->valueText, "Target 1 -> Cutoff");
+    EXPECT_STREQ(host.getInfoDisplayRecord(0)->valueText, "Target 1 -> Cutoff");
     const QV_ParameterInfo* upper = engine.findParameter("PCore", "ML11");
     EXPECT_EQ(upper->maxValue, 100.0f);
     EXPECT_EQ(engine.values[size_t(upper->ParamID)], 50.0f);
@@ -183,12 +183,12 @@ TEST(ViewInterfaceMeta, MetaWalkAndTargets) {
     ASSERT_FALSE(engine.sent.empty());
     EXPECT_EQ(engine.sent[0].index, third);
     EXPECT_EQ(engine.sent[0].value, -1.0f);
-    EXPECT_STREQ(viewMan.getInfoDisplayRecord(0)->valueText, "Target 3 unassigned");
+    EXPECT_STREQ(host.getInfoDisplayRecord(0)->valueText, "Target 3 unassigned");
 }
 
 TEST(ViewInterfaceMeta, LockingSendsTheChangeOnlyOnce) {
     MessageEngine engine;
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     QV_ParameterInfo* record = engine.getParameterInfo(engine.queued, false);
     engine.setParameterLocked(record, true);
     engine.setParameterLocked(record, true);
@@ -220,8 +220,8 @@ struct ModulatorEngine : TableInterface {
 
 TEST(ViewInterfaceModulators, UsageReportsOnlyChangedSources) {
     ModulatorEngine engine;
-    RecordingViewMan viewMan(&engine);
-    viewMan.root = new RecordingViewMan::Root(&viewMan, viewMan);
+    RecordingViewMan host(&engine);
+    host.root = new RecordingViewMan::Root(&host, host);
     engine.createModulatorList(engine.getParameterInfo(engine.selector, false));
     ASSERT_EQ(engine.getNumModulators(), 30);
     EXPECT_STREQ(engine.getModulatorList() + 32, "Mod 1");
@@ -230,19 +230,19 @@ TEST(ViewInterfaceModulators, UsageReportsOnlyChangedSources) {
     engine.updateModulatorUsage(false, 7);
     // Against the starting masks 0x8fffffff none of the first 23 bits differs, all six used bits of the second do.
     std::vector<std::string> reported;
-    for (const auto& b : viewMan.broadcasts)
+    for (const auto& b : host.broadcasts)
         if (b.type == 36) reported.push_back(b.text);
     EXPECT_EQ(reported, (std::vector<std::string>{"Mod 24", "Mod 25", "Mod 26", "Mod 27", "Mod 28", "Mod 29"}));
-    ASSERT_FALSE(viewMan.broadcasts.empty());
-    EXPECT_EQ(viewMan.broadcasts.back().type, 204u);
-    EXPECT_EQ(viewMan.broadcasts.back().argument, 7);
+    ASSERT_FALSE(host.broadcasts.empty());
+    EXPECT_EQ(host.broadcasts.back().type, 204u);
+    EXPECT_EQ(host.broadcasts.back().argument, 7);
     EXPECT_EQ(engine.moduleRecord(25)->moduleGroup & 0x100, 0) << "a source's module follows its bit";
     EXPECT_NE(engine.moduleRecord(24)->moduleGroup & 0x100, 0);
 
-    viewMan.broadcasts.clear();
+    host.broadcasts.clear();
     engine.updateModulatorUsage(false, 8);
-    ASSERT_EQ(viewMan.broadcasts.size(), 1u);
-    EXPECT_EQ(viewMan.broadcasts[0].type, 204u);
+    ASSERT_EQ(host.broadcasts.size(), 1u);
+    EXPECT_EQ(host.broadcasts[0].type, 204u);
 
     LogCapture log;
     engine.createModulatorList(engine.getParameterInfo(engine.selector, false));
@@ -259,15 +259,15 @@ struct PresetFixture : ::testing::Test {
         const int core = engine.addModule({"PCore"}, "Core");
         engine.add(core, {"PFile"}, 4, 0, 64);
         engine.publishModules();
-        viewMan = std::make_unique<RecordingViewMan>(&engine);
-        auto list = std::make_unique<ModulePresetList>(viewMan.get(), "Pindra3", "Presets", "main", 0);
+        host = std::make_unique<RecordingViewMan>(&engine);
+        auto list = std::make_unique<ModulePresetList>(host.get(), "Pindra3", "Presets", "main", 0);
         presets = list.get();
         engine.addPresetList(std::move(list));
         std::strcpy(engine.texts[0].data(), "Folder/Bass.kfp");
     }
     ~PresetFixture() override { engine.releaseAttachments(); }
     TableInterface engine;
-    std::unique_ptr<RecordingViewMan> viewMan;
+    std::unique_ptr<RecordingViewMan> host;
     ModulePresetList* presets = nullptr;
 };
 
@@ -307,7 +307,7 @@ TEST(ViewInterfaceExport, ExportWritesTheFrameAndMappedValues) {
         "name=\"custom_properties\" >\n";
     const std::string tail = "\t\t</Object>\n\t</Properties>\n</JukeboxPatch>";
     ExportEngine engine;
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     auto text = [](const std::vector<char>& bytes) { return std::string(bytes.begin(), bytes.end()); };
     EXPECT_EQ(text(engine.exportPatchXML()), head + tail);
 

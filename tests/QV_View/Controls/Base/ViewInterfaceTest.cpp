@@ -33,7 +33,7 @@ struct LookupEngine : TableInterface {
 
 TEST(ViewInterfaceLookups, FindsModulesAndParametersByNameOrWholeAlias) {
     LookupEngine engine;
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     struct Case {
         const char* module;
         const char* name;
@@ -56,7 +56,7 @@ TEST(ViewInterfaceLookups, ModuleActivityFollowsChildren) {
     LookupEngine engine;
     engine.modules[1].subModules[0] = 0;
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     engine.setModuleActive("Osc1Alias", false);
     EXPECT_FALSE(engine.isModuleActive("OSC1"));
     EXPECT_FALSE(engine.isModuleActive("LFO1"));
@@ -73,14 +73,14 @@ struct BindingFixture : ::testing::Test {
         const int module = engine.addModule({"OSC1"}, "Oscillator 1");
         engine.add(module, {"Vol"}, 1, 0, 1, "Volume");
         engine.publishModules();
-        viewMan = std::make_unique<RecordingViewMan>(&engine);
+        host = std::make_unique<RecordingViewMan>(&engine);
     }
     PortControl* control(const char* name) {
-        controls.push_back(std::make_unique<PortControl>(viewMan.get(), name));
+        controls.push_back(std::make_unique<PortControl>(host.get(), name));
         return controls.back().get();
     }
     TableInterface engine;
-    std::unique_ptr<RecordingViewMan> viewMan;
+    std::unique_ptr<RecordingViewMan> host;
     std::vector<std::unique_ptr<PortControl>> controls;
 };
 
@@ -155,12 +155,12 @@ TEST(ViewInterfacePages, PageValueSelectsThePageOfItsWholePart) {
         if (c.pagesOn) engine.add(core, {"PagesOn"}, 1, 0, 2);
         engine.publishModules();
         if (c.pagesOn) engine.values[2] = c.pagesOnValue;
-        RecordingViewMan viewMan(&engine);
+        RecordingViewMan host(&engine);
         const float page = 3.7f;
         engine.extern_setParameter(1, &page, false);
-        EXPECT_EQ(viewMan.pages, c.expected) << c.pagesOnValue;
+        EXPECT_EQ(host.pages, c.expected) << c.pagesOnValue;
         engine.extern_setParameter(0, &page, false);
-        EXPECT_EQ(viewMan.leds, std::vector<float>{3.7f});
+        EXPECT_EQ(host.leds, std::vector<float>{3.7f});
     }
 }
 
@@ -172,12 +172,12 @@ TEST_F(BindingFixture, EditorValuesReflectAndRefreshOnFlag) {
     const float value = 0.5f;
     engine.view_setParameter(0, &value);
     EXPECT_EQ(a->received, std::vector<float>{0.5f});
-    const int refreshes = viewMan->controlRefreshes;
+    const int refreshes = host->controlRefreshes;
     engine.view_setParameter(0, &value);
-    EXPECT_EQ(viewMan->controlRefreshes, refreshes);
+    EXPECT_EQ(host->controlRefreshes, refreshes);
     engine.records[0].flags |= QV_ParamFlag::k_hostRescan;
     engine.view_setParameter(0, &value);
-    EXPECT_EQ(viewMan->controlRefreshes, refreshes + 1);
+    EXPECT_EQ(host->controlRefreshes, refreshes + 1);
 }
 
 TEST(ViewInterfaceTexts, TextParametersShowTheirTextAndSelectorsRound) {
@@ -186,7 +186,7 @@ TEST(ViewInterfaceTexts, TextParametersShowTheirTextAndSelectorsRound) {
     engine.add(module, {"Name"}, 4, 0, 8);
     engine.add(module, {"Steps"}, 0, 0, 10);
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     std::memcpy(engine.texts[0].data(), "Bright pad", 8);
     EXPECT_EQ(engine.getParameterText(&engine, 0, 0).getValue(), "Bright p");
     engine.values[1] = 2.6f;
@@ -201,7 +201,7 @@ TEST(ViewInterfaceTexts, StringParametersAreCutToTheirCapacity) {
     engine.add(core, {"Empty"}, 4, 0, 0);
     engine.add(core, {"0Instnc"}, 0, 0, 1);
     engine.publishModules();
-    RecordingViewMan viewMan(&engine);
+    RecordingViewMan host(&engine);
     engine.setStringParameterByName("PCore", "PFile", "Folder/Bass.kfp");
     EXPECT_EQ(engine.sentTexts, std::vector<std::string>{"Folde"});
     LogCapture log;

@@ -29,7 +29,7 @@ struct ActionRig {
     QV_View_Button* button = nullptr;
 
     ActionRig() {
-        button = new QV_View_Button(editor.rig.viewMan, {300, 300, 26, 12});
+        button = new QV_View_Button(editor.rig.host, {300, 300, 26, 12});
         button->setName("Go");
         editor.root->addControl(button, QV_ViewControl::kAllLayers, false);
         button->setEditMode(false);
@@ -153,7 +153,7 @@ TEST(ButtonActions, NamesHoldingTheDelimiterAreLoggedInsteadOfWritten) {
 
 TEST(ButtonActions, ActionsThatGoAwayAreUnboundFromEveryButton) {
     ActionRig rig;
-    auto* other = new QV_View_Button(rig.editor.rig.viewMan, {340, 300, 26, 12});
+    auto* other = new QV_View_Button(rig.editor.rig.host, {340, 300, 26, 12});
     other->setName("Other");
     rig.editor.root->addControl(other, QV_ViewControl::kAllLayers, false);
     for (QV_View_Button* button : {rig.button, other}) button->setProperty("buttonAction", 0, "Tab1->next Page");

@@ -160,7 +160,7 @@ TEST(Button, TheClientPaneFollowsTheValueAndIsForgottenWhenDestroyed) {
     ButtonEditor editor;
     QV_View_Button* button = editor.button("B");
     // The last child: a node takes its following siblings with it when it is deleted.
-    auto* pane = new QV_View_Pane(&editor.viewMan, {100, 100, 80, 80});
+    auto* pane = new QV_View_Pane(&editor.host, {100, 100, 80, 80});
     pane->setName("Pane1");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     pane->setVisible(false, QV_ViewControl::kAllLayers, false);
@@ -215,8 +215,8 @@ TEST(Button, EditorCommandsRunOnAClick) {
         if (c.pushOnly) button->setProperty("PushOnly", 1, "Yes");
         EXPECT_EQ(button->getActionId(), c.code) << c.actionId;
         EXPECT_EQ(button->mouseDown({12, 12}, 0), c.kept) << c.actionId;
-        ASSERT_EQ(editor.viewMan.commands.size(), 1u) << c.actionId;
-        EXPECT_EQ(editor.viewMan.commands[0], std::make_pair(c.code, c.text)) << c.actionId;
+        ASSERT_EQ(editor.host.commands.size(), 1u) << c.actionId;
+        EXPECT_EQ(editor.host.commands[0], std::make_pair(c.code, c.text)) << c.actionId;
     }
 }
 
@@ -239,7 +239,7 @@ TEST(Button, ScriptPropertiesReadAndWrite) {
     ButtonEditor editor;
     QV_View_Button* master = editor.button("Lead");
     QV_View_Button* button = editor.button("B", 50, 10);
-    auto* pane = new QV_View_Pane(&editor.viewMan, {100, 100, 80, 80});
+    auto* pane = new QV_View_Pane(&editor.host, {100, 100, 80, 80});
     pane->setName("Pane1");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
 

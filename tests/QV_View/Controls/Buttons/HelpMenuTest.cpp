@@ -41,7 +41,7 @@ struct HelpMenuTest : ::testing::Test {
         std::strcpy(description.main, "P");
         std::strcpy(description.sub, "Q");
         description.Version = (1 << 16) | (2 << 8) | 3;
-        editor.viewMan.setProcessDescription(&description);
+        editor.host.setProcessDescription(&description);
         button = editor.make<QV_View_Button>("Button On-Off", {10, 10, 26, 12});
         button->setName("help");
         button->setActionId(QV_View_Button::kWebAction);
@@ -61,11 +61,11 @@ struct HelpMenuTest : ::testing::Test {
     }
     // Opens the help menu with the modifiers and chooses the entry (none: only looks).
     void press(uint32_t modifiers, const std::string& pick = {}) {
-        editor.viewMan.pick = pick;
+        editor.host.pick = pick;
         button->mouseDown({12, 12}, modifiers);
     }
     std::string clipboardText() {
-        return editor.viewMan.getClipboard().getString(QV_Clipboard::kText).value_or("(none)");
+        return editor.host.getClipboard().getString(QV_Clipboard::kText).value_or("(none)");
     }
     bool command(int entry, void* data = nullptr) {
         QV_MenuItemRecord record;
@@ -78,18 +78,18 @@ struct HelpMenuTest : ::testing::Test {
 TEST_F(HelpMenuTest, ShiftPutsTheCopiesFirstAndThePressDispatchesNothing) {
     const std::string site = QV_HelpProduct::webAddresses().siteText;
     press(0);
-    EXPECT_EQ(editor.viewMan.texts(), (std::vector<std::string>{site, "Docs Folder", "Support Forum",
+    EXPECT_EQ(editor.host.texts(), (std::vector<std::string>{site, "Docs Folder", "Support Forum",
                                                                 "vost on Social Media", "vost on YouTube",
                                                                 "Install Soundset..."}));
-    EXPECT_TRUE(editor.viewMan.commands.empty());
+    EXPECT_TRUE(editor.host.commands.empty());
     press(QV_Keys::kShift);
-    const std::vector<std::string> texts = editor.viewMan.texts();
+    const std::vector<std::string> texts = editor.host.texts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Copy Build Information");
     EXPECT_EQ(texts[1], "Copy Commit Full SHA1");
     EXPECT_EQ(texts[2], site);
-    ASSERT_GE(editor.viewMan.shown.size(), 3u);
-    EXPECT_TRUE(editor.viewMan.shown[2].separator());
+    ASSERT_GE(editor.host.shown.size(), 3u);
+    EXPECT_TRUE(editor.host.shown[2].separator());
 }
 
 TEST_F(HelpMenuTest, CopiesTheBuildIdentifiersAsText) {
@@ -128,7 +128,7 @@ TEST_F(HelpMenuTest, UserGuideOnlyWhenTheFolderNamesOneClearly) {
         makeDocuments(c.files);
         const std::optional<fs::path> found = button->findUserGuide();
         press(0);
-        const bool listed = editor.viewMan.find("User Guide") != nullptr;
+        const bool listed = editor.host.find("User Guide") != nullptr;
         if (!c.guide) {
             EXPECT_FALSE(found);
             EXPECT_FALSE(listed);
@@ -160,26 +160,26 @@ TEST_F(HelpMenuTest, TheSiteEntryOpensTheButtonsOwnWebAddressOnly) {
     } cases[] = {{"https://example.org", "https://example.org"}, {"ftp://x", "(null)"}, {"help", "(null)"}};
     for (const auto& c : cases) {
         button->setName(c.name);
-        editor.viewMan.commands.clear();
+        editor.host.commands.clear();
         press(0, QV_HelpProduct::webAddresses().siteText);
-        ASSERT_EQ(editor.viewMan.commands.size(), 1u) << c.name;
-        EXPECT_EQ(editor.viewMan.commands[0].first, QV_View_Button::kWebAction);
-        EXPECT_EQ(editor.viewMan.commands[0].second, c.address) << c.name;
+        ASSERT_EQ(editor.host.commands.size(), 1u) << c.name;
+        EXPECT_EQ(editor.host.commands[0].first, QV_View_Button::kWebAction);
+        EXPECT_EQ(editor.host.commands[0].second, c.address) << c.name;
     }
     // The editor itself opens only web and mail addresses.
-    EXPECT_FALSE(editor.viewMan.QV_ViewMan::openWebAddress("ftp://x"));
+    EXPECT_FALSE(editor.host.QV_ViewMan::openWebAddress("ftp://x"));
 }
 
 TEST_F(HelpMenuTest, NumberedCommandsHandOnOnlyTheCopiesAndSoundsetInstall) {
     EXPECT_TRUE(command(617));
-    ASSERT_EQ(editor.viewMan.commands.size(), 1u);
-    EXPECT_EQ(editor.viewMan.commands[0].second, QV_HelpProduct::webAddresses().forum);
+    ASSERT_EQ(editor.host.commands.size(), 1u);
+    EXPECT_EQ(editor.host.commands[0].second, QV_HelpProduct::webAddresses().forum);
     EXPECT_TRUE(command(622));
     EXPECT_EQ(editor.engine.coms, std::vector<std::string>{"AudioMan|create report|for me"});
     QV_MenuItemRecord notChosen;
     notChosen.id = (616 << 16) | QV_View_Button::kActionKind;
     EXPECT_TRUE(button->performMenuCommand({0, 0}, 0, false, &notChosen));
-    EXPECT_EQ(editor.viewMan.commands.size(), 1u);
+    EXPECT_EQ(editor.host.commands.size(), 1u);
 }
 
 TEST_F(HelpMenuTest, InstallSoundsetAsksForAnArchiveAndKeepsNoReceiverWhenCancelled) {
@@ -193,7 +193,7 @@ TEST_F(HelpMenuTest, InstallSoundsetAsksForAnArchiveAndKeepsNoReceiverWhenCancel
     ASSERT_EQ(panel.requests().size(), 2u);
     EXPECT_EQ(panel.requests()[0].message, "Select a Soundset");
     EXPECT_EQ(panel.requests()[1].message, "Select a Soundset");
-    EXPECT_EQ(editor.viewMan.getArchiveReceiver(), nullptr);
+    EXPECT_EQ(editor.host.getArchiveReceiver(), nullptr);
 }
 
 }  // namespace

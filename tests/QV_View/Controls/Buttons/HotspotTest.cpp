@@ -10,7 +10,7 @@ using namespace TextControlFixtures;
 
 TEST(Hotspot, AClickWritesThePageWithOneEntryPerHotspotAndMessage) {
     TextControlEditor editor;
-    TableControl* view = new TableControl(&editor.viewMan, {100, 20, 300, 200});
+    TableControl* view = new TableControl(&editor.host, {100, 20, 300, 200});
     view->setVisible(true, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(view, QV_ViewControl::kAllLayers, false);
     auto* first = editor.make<QV_View_Hotspot>("Hotspot", {130, 40, 24, 24}, view);
@@ -39,7 +39,7 @@ TEST(Hotspot, AClickWritesThePageWithOneEntryPerHotspotAndMessage) {
 
     // Without a parent: the head and the rules only.
     QV_Rect bounds{5, 5, 24, 24};
-    std::unique_ptr<QV_ViewControl> loose(editor.viewMan.createControl("Hotspot", &bounds));
+    std::unique_ptr<QV_ViewControl> loose(editor.host.createControl("Hotspot", &bounds));
     log.clear();
     loose->mouseDown({6, 6}, 0);
     EXPECT_EQ(log.count("#hotspot_"), 0u);

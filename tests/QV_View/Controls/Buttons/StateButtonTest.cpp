@@ -123,7 +123,7 @@ TEST(StateButton, DelegatesComeFromTheParentAndAreForgottenWhenTheyGo) {
         bool keyDelegate_handleKey(QV_ViewControl*, int, uint32_t) override { return true; }
     };
     TextControlEditor editor;
-    auto* owner = new Owner(&editor.viewMan, {0, 0, 200, 100});
+    auto* owner = new Owner(&editor.host, {0, 0, 200, 100});
     editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     Control* button = editor.make<Control>("StateButton", {10, 10, 40, 12}, owner);
     button->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);

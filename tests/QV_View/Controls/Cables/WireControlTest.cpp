@@ -55,7 +55,7 @@ TEST(WireEnds, TypeRecordsMakeBothEnds) {
         QV_ControlTypeInfo* info = QV_ControlTypeRecords::find(type);
         ASSERT_NE(info, nullptr);
         ASSERT_NE(info->create, nullptr);
-        std::unique_ptr<QV_ViewControl> made(info->create(&editor.viewMan, {0, 0, 24, 24}));
+        std::unique_ptr<QV_ViewControl> made(info->create(&editor.host, {0, 0, 24, 24}));
         EXPECT_STREQ(made->getTypeName(), type);
         EXPECT_STREQ(made->getName(), type);
     }
@@ -71,12 +71,12 @@ TEST(WireEnds, SourceValueSelectsTheOutputByName) {
     editor.engineSets(kSlotFromTwo, 4);
     EXPECT_EQ(slot->getSource(), lfo2);
     EXPECT_TRUE(slot->isConnected());
-    EXPECT_GE(editor.viewMan.getOverlayIndex(slot), 0);
+    EXPECT_GE(editor.host.getOverlayIndex(slot), 0);
     EXPECT_EQ(slot->getColour(3), lfo2->getWireColour()) << "an unchained cable colours its output";
 
     editor.engineSets(kSlotFromTwo, 2);
     EXPECT_FALSE(slot->isConnected());
-    EXPECT_LT(editor.viewMan.getOverlayIndex(slot), 0) << "value 0 of the range shows no cable";
+    EXPECT_LT(editor.host.getOverlayIndex(slot), 0) << "value 0 of the range shows no cable";
     EXPECT_EQ(editor.value(kSlotFromTwo), 2.0f);
 
     LogCapture log;
@@ -111,7 +111,7 @@ TEST(WireEnds, WireColorPropertyTakesTheIndexModuloSix) {
         slot->setProperty("WireColor", 0, c.value);
         EXPECT_EQ(slot->getColourIndex(), c.index) << c.value;
         const std::string name = "WireC" + std::to_string(c.index + 1);
-        EXPECT_EQ(slot->getColour(3), editor.viewMan.findColour(name.c_str())) << c.value;
+        EXPECT_EQ(slot->getColour(3), editor.host.findColour(name.c_str())) << c.value;
     }
 }
 
@@ -215,7 +215,7 @@ TEST(WireBoss, OrphansGoInOneUndoStep) {
         EXPECT_EQ(editor.value(kSlot1), 0.0f) << cycle;
         EXPECT_EQ(editor.value(kSlot2), 0.0f) << cycle;
         EXPECT_EQ(editor.undoSteps(), steps + 1) << cycle;
-        editor.viewMan.undo();
+        editor.host.undo();
         EXPECT_EQ(editor.value(kSlot1), 1.0f) << cycle;
         EXPECT_EQ(editor.value(kSlot2), 1.0f) << cycle;
     }
@@ -299,7 +299,7 @@ TEST(WireEditing, ShiftClonesFromTheSameOutput) {
 TEST(WireEditing, SourceMenuAndClones) {
     SharedScope scope;
     WireEditor editor;
-    editor.viewMan.registerControlTypes();
+    editor.host.registerControlTypes();
     QV_View_WireIn* wide = editor.input(kWide, 100, 200);
     EXPECT_EQ(wide->addSourceMenuItems(0), 0);
     QV_View_WireOut* lfo1 = editor.output("LFO1", 10, 10);
@@ -332,10 +332,10 @@ TEST(WireEditing, ContextMenuOpensOnTheCurrentSource) {
     } cases[] = {{slot, kSlot1, 2, "LFO2"}, {slot, kSlot1, 0, "none"}, {fromTwo, kSlotFromTwo, 3, "LFO1"}};
     for (const auto& t : cases) {
         editor.engineSets(t.parameter, t.value);
-        editor.viewMan.openedOn.clear();
+        editor.host.openedOn.clear();
         const vecT<float> centre = wireJackCentre(*t.input);
         EXPECT_TRUE(t.input->mouseDown(centre, 2));
-        EXPECT_EQ(editor.viewMan.openedOn, t.openedOn) << t.value;
+        EXPECT_EQ(editor.host.openedOn, t.openedOn) << t.value;
     }
 }
 
@@ -349,13 +349,13 @@ TEST(WireEditing, CablesCrossingTheNewPlugsAreRaisedOverIt) {
     QV_View_WireIn* under = editor.input(kSlot1, 100, 258);  // its plug lies on the middle of the crossing cable
     QV_View_WireIn* crossing = editor.input(kSlot2, 200, 300);
     QV_View_WireIn* apart = editor.input(kSlot3, 600, 400);
-    QV_ViewMan& viewMan = editor.viewMan;
+    QV_ViewMan& host = editor.host;
     editor.engineSets(kSlot2, 2);
     editor.engineSets(kSlot1, 1);
-    EXPECT_GT(viewMan.getOverlayIndex(crossing), viewMan.getOverlayIndex(under)) << "the crossing cable was raised";
+    EXPECT_GT(host.getOverlayIndex(crossing), host.getOverlayIndex(under)) << "the crossing cable was raised";
     editor.engineSets(kSlot3, 3);
-    EXPECT_GT(viewMan.getOverlayIndex(apart), viewMan.getOverlayIndex(crossing)) << "a cable apart stays on top";
-    EXPECT_GT(viewMan.getOverlayIndex(crossing), viewMan.getOverlayIndex(under));
+    EXPECT_GT(host.getOverlayIndex(apart), host.getOverlayIndex(crossing)) << "a cable apart stays on top";
+    EXPECT_GT(host.getOverlayIndex(crossing), host.getOverlayIndex(under));
 }
 
 TEST(WireStyle, PreferencesSetTheStyleAndUnknownTextsKeepIt) {
@@ -368,8 +368,8 @@ TEST(WireStyle, PreferencesSetTheStyleAndUnknownTextsKeepIt) {
         int expectWeight, expectTransparency;
     } cases[] = {{"hair", "ghosted", 3, 3}, {"chunky", "solid", 3, 0}, {"natural", "fog", 4, 0}};
     for (const auto& c : cases) {
-        editor.viewMan.setPreferenceValue("Wire In", "WireWeight", c.weight, 0, 0, false);
-        editor.viewMan.setPreferenceValue("Wire In", "WireTransparency", c.transparency, 0, 0, false);
+        editor.host.setPreferenceValue("Wire In", "WireWeight", c.weight, 0, 0, false);
+        editor.host.setPreferenceValue("Wire In", "WireTransparency", c.transparency, 0, 0, false);
         slot->receiveMessage(nullptr, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
         EXPECT_EQ(QV_WireStyle::current().weight, c.expectWeight) << c.weight;
         EXPECT_EQ(QV_WireStyle::current().transparency, c.expectTransparency) << c.transparency;

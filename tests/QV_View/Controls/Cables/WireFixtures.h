@@ -85,30 +85,30 @@ struct SharedScope {
 };
 
 struct WireEditor {
-    WireEditor() : viewMan(&engine) {
-        root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 800, 600});
-        viewMan.setRootControl(root);
-        root->setHost(viewMan.getObjectHost());
+    WireEditor() : host(&engine) {
+        root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 800, 600});
+        host.setRootControl(root);
+        root->setHost(host.getObjectHost());
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         const uint32_t colours[6] = {0xE53935FF, 0x43A047FF, 0x1E88E5FF, 0xFDD835FF, 0x8E24AAFF, 0x00ACC1FF};
         for (int i = 0; i < 6; ++i) {
             const std::string name = "WireC" + std::to_string(i + 1);
-            viewMan.addColour(new QV_Colour(&viewMan, name.c_str(), colours[i]));
+            host.addColour(new QV_Colour(&host, name.c_str(), colours[i]));
         }
     }
     ~WireEditor() {
-        viewMan.setRootControl(nullptr);
+        host.setRootControl(nullptr);
         delete root;
     }
 
     QV_View_WireOut* output(const char* source, float x, float y) {
-        auto* out = new QV_View_WireOut(&viewMan, {x, y, 24, 24});
+        auto* out = new QV_View_WireOut(&host, {x, y, 24, 24});
         out->setName(std::string("Wire@") + source);
         add(out);
         return out;
     }
     QV_View_WireIn* input(int parameter, float x, float y, bool boss = false) {
-        auto* in = new QV_View_WireIn(&viewMan, {x, y, 24, 24});
+        auto* in = new QV_View_WireIn(&host, {x, y, 24, 24});
         add(in);
         if (parameter >= 0) in->connectParameterPort(0, engine.getParameterInfo(parameter, false));
         if (boss) {
@@ -120,7 +120,7 @@ struct WireEditor {
     void add(QV_ViewControl* control) {
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         // As the editor registers what its script builds, so that the controls hear each other's messages.
-        control->setHost(viewMan.getObjectHost());
+        control->setHost(host.getObjectHost());
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     // The editor was built: every control hears it once.
@@ -134,10 +134,10 @@ struct WireEditor {
     }
     float value(int parameter) const { return engine.values[size_t(parameter)]; }
     std::string text(int parameter) const { return engine.texts[size_t(parameter)].data(); }
-    int undoSteps() const { return viewMan.getUndoHistory().countSteps(); }
+    int undoSteps() const { return host.getUndoHistory().countSteps(); }
 
     WireEngine engine;
-    WireViewMan viewMan;
+    WireViewMan host;
     ViewInterfaceFixture::PortControl* root = nullptr;
 };
 

@@ -48,7 +48,7 @@ TEST(WireGolden, ChainedAndWorkerRenderedCables) {
         SharedScope scope;
         QV_WirePaintWorker::setManualForTests(true);
         WireEditor editor;
-        editor.viewMan.setGUIScale(float(scale));
+        editor.host.setGUIScale(float(scale));
         QV_View_WireOut* lfo1 = editor.output("LFO1", 10, 10);
         QV_View_WireOut* lfo2 = editor.output("LFO2", 200, 10);
         editor.input(kSlot4, 270, 170, true);
@@ -83,7 +83,7 @@ TEST(WireGolden, DraggedCables) {
     for (int scale : {1, 2}) {
         SharedScope scope;
         WireEditor editor;
-        editor.viewMan.setGUIScale(float(scale));
+        editor.host.setGUIScale(float(scale));
         QV_View_WireOut* lfo1 = editor.output("LFO1", 10, 10);
         QV_View_WireOut* lfo2 = editor.output("LFO2", 200, 10);
         SoftwareContext context;
@@ -93,7 +93,7 @@ TEST(WireGolden, DraggedCables) {
         lfo1->mouseDown({20, 20}, 0);
         lfo1->mouseDrag({120, 150}, 0);
         lfo1->drawAsOverlay(&context);
-        lfo2->setWireColour(editor.viewMan.findColour("WireC3"));
+        lfo2->setWireColour(editor.host.findColour("WireC3"));
         lfo2->mouseDown({210, 20}, 2);
         lfo2->mouseDrag({260, 170}, 0);
         lfo2->drawAsOverlay(&context);

@@ -24,7 +24,7 @@ struct NaturalCable {
         editor.initialize();
         editor.engineSets(kSlot1, 1);
         QV_WirePaintWorker::drainForTests();
-        editor.viewMan.invalidated.clear();
+        editor.host.invalidated.clear();
     }
     ~NaturalCable() {
         QV_WirePaintWorker::drainForTests();
@@ -33,7 +33,7 @@ struct NaturalCable {
     bool invalidatedCable() {
         QV_Rect r;
         a->getPaintBounds(&r);
-        auto& list = editor.viewMan.invalidated;
+        auto& list = editor.host.invalidated;
         return std::any_of(list.begin(), list.end(), [&](const QV_Rect& i) {
             return i.x == r.x && i.y == r.y && i.w == r.w && i.h == r.h;
         });
@@ -50,7 +50,7 @@ TEST(WireWorker, OneJobPerInputAndTheImageIsShownAfterTheNextTick) {
     NaturalCable c;
     ASSERT_TRUE(c.a->isSequenced());
     c.boss->timer();
-    c.editor.viewMan.invalidated.clear();
+    c.editor.host.invalidated.clear();
     c.a->requestCacheUpdate();
     c.a->requestCacheUpdate();
     EXPECT_EQ(QV_WirePaintWorker::getSizeOfPaintWireJobQueue(), 1u);
@@ -72,7 +72,7 @@ TEST(WireWorker, OneJobPerInputAndTheImageIsShownAfterTheNextTick) {
     EXPECT_TRUE(c.a->cachedImage().isPainted());
     EXPECT_EQ(QV_WirePaintWorker::getSizeOfPaintWireJobQueue(), 0u) << "a valid image asks for no job";
     EXPECT_GT(screen.countNonZero(), 0);
-    c.editor.viewMan.invalidated.clear();
+    c.editor.host.invalidated.clear();
     c.boss->timer();
     EXPECT_FALSE(c.invalidatedCable());
 }
@@ -82,7 +82,7 @@ TEST(WireWorker, ImagesFollowTheEditorsScale) {
     int covered[3] = {};
     for (int scale : {1, 2}) {
         NaturalCable c;
-        c.editor.viewMan.setGUIScale(float(scale));
+        c.editor.host.setGUIScale(float(scale));
         c.a->requestCacheUpdate();
         QV_WirePaintWorker::drainForTests();
         SoftwareContext screen;
@@ -98,7 +98,7 @@ TEST(WireWorker, ImagesFollowTheEditorsScale) {
 
 TEST(WireWorker, NoContextDropsTheJobAndClearsBusy) {
     NaturalCable c;
-    c.editor.viewMan.refuseContexts = true;
+    c.editor.host.refuseContexts = true;
     c.a->cachedImage().clear();
     c.a->requestCacheUpdate();
     QV_WirePaintWorker::drainForTests();

@@ -25,18 +25,18 @@ struct CompanionBench : KnobFixture::Bench {
         source = addParameter("Cut Source", 0, 0, 4, 0);
         depth = addParameter("Cut Depth", 1, -50, 50, 0);
         open();
-        root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 200});
+        root = new QV_ViewControl(host.get(), {0, 0, 400, 200});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan->setRootControl(root);
-        target = new QV_View_Knob(viewMan.get(), {0, 0, 48, 48});
+        host->setRootControl(root);
+        target = new QV_View_Knob(host.get(), {0, 0, 48, 48});
         target->setName("CutKnob");
         root->addControl(target, QV_ViewControl::kAllLayers, false);
         target->connectParameterPort(0, parameter(cut));
-        companion = new Companion(viewMan.get(), {60, 10, 109, 28});
+        companion = new Companion(host.get(), {60, 10, 109, 28});
         root->addControl(companion, QV_ViewControl::kAllLayers, false);
     }
     ~CompanionBench() {
-        viewMan->setRootControl(nullptr);
+        host->setRootControl(nullptr);
         delete root;
     }
     int children() const {
@@ -85,19 +85,19 @@ TEST(KnobModCompanion, BindsTheTargetModulesSourceAndDepthAndRingsOnlyWithASourc
 
 TEST(KnobModCompanion, IncompleteSubViewsAreReplacedAndBadTargetsAreReported) {
     CompanionBench bench;
-    auto* loaded = new QV_View_Knob(bench.viewMan.get(), {2, 2, 15, 24});
+    auto* loaded = new QV_View_Knob(bench.host.get(), {2, 2, 15, 24});
     bench.companion->addControl(loaded, QV_ViewControl::kAllLayers, true);
     // The loaded knob is under the pointer and selected in the edit mode.
-    ASSERT_NE(bench.viewMan->getContext(), nullptr);
-    bench.viewMan->getContext()->hoverControl = loaded;
-    bench.viewMan->setEditRoot(bench.root);
-    bench.viewMan->selectControl(loaded, true);
-    ASSERT_EQ(bench.viewMan->getSelection(), loaded);
+    ASSERT_NE(bench.host->getContext(), nullptr);
+    bench.host->getContext()->hoverControl = loaded;
+    bench.host->setEditRoot(bench.root);
+    bench.host->selectControl(loaded, true);
+    ASSERT_EQ(bench.host->getSelection(), loaded);
     LogCapture log;
     bench.companion->setProperty("TargetKnob", 1, "CutKnob");
     EXPECT_TRUE(log.contains("Deleteing all containing views. Setup is incomplete."));
-    EXPECT_EQ(bench.viewMan->getHoverControl(), bench.root) << "the hover goes to the root";
-    EXPECT_EQ(bench.viewMan->getSelection(), nullptr) << "the selection no longer lists the deleted knob";
+    EXPECT_EQ(bench.host->getHoverControl(), bench.root) << "the hover goes to the root";
+    EXPECT_EQ(bench.host->getSelection(), nullptr) << "the selection no longer lists the deleted knob";
     EXPECT_EQ(bench.children(), 2);
     EXPECT_NE(bench.companion->depthKnob(), nullptr);
     EXPECT_NE(bench.companion->sourceDisplay(), nullptr);
@@ -111,7 +111,7 @@ TEST(KnobModCompanion, IncompleteSubViewsAreReplacedAndBadTargetsAreReported) {
     // "Attach Knob" lists the knobs, the target checked.
     bench.companion->performEditMenu({0, 0}, false);
     bool listed = false;
-    for (const auto& item : bench.viewMan->menus.items)
+    for (const auto& item : bench.host->menus.items)
         if (item.data == bench.target) listed = item.flags != 0;
     EXPECT_TRUE(listed);
 

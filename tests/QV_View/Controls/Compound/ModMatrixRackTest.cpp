@@ -83,33 +83,33 @@ struct RackEngine : ViewInterfaceFixture::TableInterface {
 struct RackBench {
     RackBench() {
         engine.publishModules();
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
         // Clones are made by type name, as the editor makes every control.
-        ModulationScene::registerControlTypes(*viewMan);
-        root = new QV_ViewControl(viewMan.get(), {0, 0, 800, 600});
+        ModulationScene::registerControlTypes(*host);
+        root = new QV_ViewControl(host.get(), {0, 0, 800, 600});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan->setRootControl(root);
-        prototype = new QV_View_Pane(viewMan.get(), {0, 0, 200, 30});
+        host->setRootControl(root);
+        prototype = new QV_View_Pane(host.get(), {0, 0, 200, 30});
         prototype->setName("SlotPane");
         root->addControl(prototype, QV_ViewControl::kAllLayers, false);
         for (const char* layer : {"on", "new", "off"}) prototype->createLayer(layer);
-        auto* label = new QV_View_Label(viewMan.get(), {0, 0, 20, 12});
+        auto* label = new QV_View_Label(host.get(), {0, 0, 20, 12});
         label->setName("SlotIndexLabel");
         prototype->addControl(label, QV_ViewControl::kAllLayers, true);
-        auto* button = new QV_View_Button(viewMan.get(), {20, 0, 12, 12});
+        auto* button = new QV_View_Button(host.get(), {20, 0, 12, 12});
         button->setName("SlotDeleteButton");
         prototype->addControl(button, QV_ViewControl::kAllLayers, true);
-        auto* knob = new QV_View_Knob(viewMan.get(), {40, 0, 24, 24});
+        auto* knob = new QV_View_Knob(host.get(), {40, 0, 24, 24});
         knob->setName("SourceKnob");
         prototype->addControl(knob, QV_ViewControl::kAllLayers, true);
         knob->connectParameterPort(0, engine.findParameterInModule(engine.firstSlot, "Depth1"));
-        rack = new Control(viewMan.get(), {300, 0, 220, 400});
+        rack = new Control(host.get(), {300, 0, 220, 400});
         root->addControl(rack, QV_ViewControl::kAllLayers, false);
         rack->setProperty("SlotPrototype", 1, "SlotPane");
         rack->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     ~RackBench() {
-        viewMan->setRootControl(nullptr);
+        host->setRootControl(nullptr);
         delete root;
     }
     float& value(int slot, const char* name) {
@@ -131,7 +131,7 @@ struct RackBench {
     }
 
     RackEngine engine;
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
     QV_ViewControl* root = nullptr;
     QV_View_Pane* prototype = nullptr;
     Control* rack = nullptr;
@@ -217,7 +217,7 @@ TEST(ModMatrixRack, DeletingASlotMovesTheLaterOnesUpAndRetargetsAsOneStep) {
     bench.value(5, "Dest1") = float(depthOf(6));  // into a moved slot: follows it
     bench.value(1, "Dest1") = float(depthOf(3));  // into the deleted slot: back to the default
     bench.rack->onMatrixParameterChanged(bench.engine.findParameterInModule(bench.engine.firstSlot + 2, "Source")->ParamID);
-    ASSERT_EQ(bench.viewMan->steps.size(), 1u);
+    ASSERT_EQ(bench.host->steps.size(), 1u);
     EXPECT_FLOAT_EQ(bench.value(3, "Via"), 2) << "slot 4 moved to 3";
     EXPECT_FLOAT_EQ(bench.value(4, "Dest1"), float(depthOf(5))) << "slot 5 moved to 4 and points at slot 6, now 5";
     EXPECT_FLOAT_EQ(bench.value(5, "Source"), 1) << "slot 6 moved to 5";
@@ -225,11 +225,11 @@ TEST(ModMatrixRack, DeletingASlotMovesTheLaterOnesUpAndRetargetsAsOneStep) {
     EXPECT_FLOAT_EQ(bench.value(6, "Active"), 1);
     EXPECT_FLOAT_EQ(bench.value(1, "Dest1"), -1);
 
-    const size_t steps = bench.viewMan->steps.size();
+    const size_t steps = bench.host->steps.size();
     bench.value(5, "Source") = 0;
     bench.value(5, "Dest1") = -1;
     bench.rack->onMatrixParameterChanged(bench.engine.findParameterInModule(bench.engine.firstSlot + 4, "Source")->ParamID);
-    EXPECT_EQ(bench.viewMan->steps.size(), steps) << "the last assigned slot leaves no gap";
+    EXPECT_EQ(bench.host->steps.size(), steps) << "the last assigned slot leaves no gap";
 
     for (int slot = 1; slot <= kSlots; ++slot) bench.assign(slot, 2, 1);
     QV_View_Button* twelve =
@@ -240,7 +240,7 @@ TEST(ModMatrixRack, DeletingASlotMovesTheLaterOnesUpAndRetargetsAsOneStep) {
     EXPECT_FLOAT_EQ(bench.value(12, "Source"), 0);
     EXPECT_FLOAT_EQ(bench.value(11, "Source"), 2);
     bench.value(12, "Source") = 2;
-    QV_View_Button stray(bench.viewMan.get(), {0, 0, 1, 1});
+    QV_View_Button stray(bench.host.get(), {0, 0, 1, 1});
     for (const char* name : {"MM13 SlotDeleteButton", "MMx SlotDeleteButton", "MM0 SlotDeleteButton"}) {
         stray.setName(name);
         bench.rack->menuDelegate_performMenu(&stray, {0, 0}, 0);
@@ -260,8 +260,8 @@ TEST(ModMatrixRack, OneUndoRestoresADeletedSlotWhole) {
         dynamic_cast<QV_View_Button*>(QV_GuiObject::findObjectByName(bench.rack, "MM3 SlotDeleteButton"));
     ASSERT_NE(three, nullptr);
     bench.rack->menuDelegate_performMenu(three, {0, 0}, 0);
-    ASSERT_EQ(bench.viewMan->steps.size(), 1u);
-    QV_UndoObject& step = *bench.viewMan->steps[0];
+    ASSERT_EQ(bench.host->steps.size(), 1u);
+    QV_UndoObject& step = *bench.host->steps[0];
     EXPECT_STREQ(step.getName(), "Delete Modmatrix Slot");
     ASSERT_TRUE(step.commit());
     const std::vector<float> after = bench.engine.values;

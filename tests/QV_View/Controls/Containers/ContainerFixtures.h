@@ -16,7 +16,7 @@ struct ContainerEditor : MenuPicking::PickingEditor {
     ContainerEditor() : PickingEditor({0, 0, 800, 600}) {
         animations()->setNow([this] { return QV::Animation::Clock::time_point(std::chrono::milliseconds(nowMs)); });
     }
-    QV::Animation::Manager* animations() { return viewMan.getAnimationManager(); }
+    QV::Animation::Manager* animations() { return host.getAnimationManager(); }
     // Moves the clock on and runs one animation tick.
     void advance(int64_t ms) {
         nowMs += ms;
@@ -25,7 +25,7 @@ struct ContainerEditor : MenuPicking::PickingEditor {
     // A plain visible child of the parent.
     TableControl* box(QV_ViewControl* parent, const QV_Rect& bounds, const char* name = nullptr,
                       uint32_t mask = QV_ViewControl::kAllLayers) {
-        auto* child = new TableControl(&viewMan, bounds);
+        auto* child = new TableControl(&host, bounds);
         if (name) child->setName(name);
         parent->addControl(child, mask, false);
         child->setBounds(bounds);
@@ -43,7 +43,7 @@ struct HeardMessage {
 
 class MessageRecorder : public TableControl {
 public:
-    MessageRecorder(QV_ViewMan* viewMan, uint32_t type) : TableControl(viewMan, {0, 0, 1, 1}), type_(type) {}
+    MessageRecorder(QV_ViewMan* host, uint32_t type) : TableControl(host, {0, 0, 1, 1}), type_(type) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == type_) heard.push_back({type, argument, data ? static_cast<const char*>(data) : ""});
         TableControl::receiveMessage(sender, type, argument, data);

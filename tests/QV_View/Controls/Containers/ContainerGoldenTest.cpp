@@ -21,7 +21,7 @@ namespace {
 
 class SwatchGraphic : public QV_Graphic {
 public:
-    SwatchGraphic(QV_ViewMan* viewMan, const char* name, uint32_t rgba) : QV_Graphic(viewMan, 0), rgba_(rgba) {
+    SwatchGraphic(QV_ViewMan* host, const char* name, uint32_t rgba) : QV_Graphic(host, 0), rgba_(rgba) {
         setName(name);
         width_ = 14;
         height_ = 14;
@@ -54,7 +54,7 @@ TEST(ContainerGolden, ScrollViewsWithSquareAndRoundedHandlesBesideAndOverTheCont
         const uint32_t colours[] = {0x2A3A4AFFu, 0x8899AAFFu, 0x202020FFu, 0x606060FFu, 0xE0C060FFu};
         for (int i = 0; i < 5; ++i) view->setColour(editor.colour("c", colours[i]), i);
         TableControl* content = editor.box(view, {0, 0, 44, 200});
-        view->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+        view->receiveMessage(&editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
         view->receiveMessage(content, QV_ControlMessage::kBoundsChanged, 0, nullptr);
         view->mouseWheel({30, 30}, 0, -40, 0, 0);
         expectPaintedGolden("controls", c.name, view->getBounds(), [&](QV_Context* context) {
@@ -70,7 +70,7 @@ TEST(ContainerGolden, RackWithItsThumb) {
     const uint32_t colours[] = {0x203040FFu, 0x90A0B0FFu, 0x707070FFu, 0xD0D0D0FFu};
     for (int i = 0; i < 4; ++i) rack->setColour(editor.colour("c", colours[i]), i);
     for (float height : {50.0f, 60.0f, 70.0f}) {
-        auto* unit = new TableControl(&editor.viewMan, {0, 0, 60, height});
+        auto* unit = new TableControl(&editor.host, {0, 0, 60, height});
         rack->addControl(unit, QV_ViewControl::kAllLayers, false);
     }
     for (int i = 0; i < 40; ++i) rack->layoutUnits();
@@ -83,9 +83,9 @@ TEST(ContainerGolden, RackWithItsThumb) {
 
 TEST(ContainerGolden, NodeViewWithEyesFoldersASelectionAndTheInsertionLine) {
     ContainerEditor editor;
-    editor.viewMan.addGraphic(new SwatchGraphic(&editor.viewMan, "eye", 0x60C060FFu));
-    editor.viewMan.addGraphic(new SwatchGraphic(&editor.viewMan, "empty", 0x404040FFu));
-    editor.viewMan.addGraphic(new SwatchGraphic(&editor.viewMan, "GUI_ItemIcon", 0x6080E0FFu));
+    editor.host.addGraphic(new SwatchGraphic(&editor.host, "eye", 0x60C060FFu));
+    editor.host.addGraphic(new SwatchGraphic(&editor.host, "empty", 0x404040FFu));
+    editor.host.addGraphic(new SwatchGraphic(&editor.host, "GUI_ItemIcon", 0x6080E0FFu));
     auto* view = editor.make<QV_View_NodeView>("NodeView", {0, 0, 240, 24 + 5 * 40 + 1});
     const uint32_t colours[] = {0x181818FFu, 0x505050FFu, 0xE0E0E0FFu, 0x282828FFu, 0x385878FFu};
     for (int i = 0; i < 5; ++i) view->setColour(editor.colour("c", colours[i]), i);

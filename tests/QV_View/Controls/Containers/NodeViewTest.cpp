@@ -137,13 +137,13 @@ TEST(NodeView, ReleasesInsertByTheHalfOfTheLastDragRowAndRefuseAFolderIntoItself
 TEST(NodeView, DoubleClicksRenameFoldersOnlyAndANewRootEndsTheRename) {
     NodeScene scene;
     scene.view->doubleClick(NodeScene::row(1), 0);
-    EXPECT_EQ(scene.editor.viewMan.fieldsOpened, 0) << "images are not renamable";
+    EXPECT_EQ(scene.editor.host.fieldsOpened, 0) << "images are not renamable";
     // In the header band the first row's node is meant.
     scene.view->doubleClick({120, 10}, 0);
-    ASSERT_EQ(scene.editor.viewMan.fieldsOpened, 1);
-    EXPECT_EQ(scene.editor.viewMan.field.length, 32);
-    EXPECT_STREQ(scene.editor.viewMan.field.buffer, "F");
-    scene.editor.viewMan.typeAndEnd("Layers", false);
+    ASSERT_EQ(scene.editor.host.fieldsOpened, 1);
+    EXPECT_EQ(scene.editor.host.field.length, 32);
+    EXPECT_STREQ(scene.editor.host.field.buffer, "F");
+    scene.editor.host.typeAndEnd("Layers", false);
     EXPECT_STREQ(scene.folder->getName(), "Layers");
 
     scene.view->doubleClick(NodeScene::row(0), 0);
@@ -151,7 +151,7 @@ TEST(NodeView, DoubleClicksRenameFoldersOnlyAndANewRootEndsTheRename) {
     scene.view->setRootNode(other.get());
     EXPECT_EQ(scene.view->activeNode, nullptr);
     EXPECT_FALSE(scene.view->renaming);
-    scene.editor.viewMan.typeAndEnd("Late", false);
+    scene.editor.host.typeAndEnd("Late", false);
     EXPECT_STREQ(scene.folder->getName(), "Layers") << "a rename of the old tree is dropped";
 }
 

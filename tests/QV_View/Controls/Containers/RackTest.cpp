@@ -24,7 +24,7 @@ struct RackScene {
         const char* names[] = {"OSC1", "FLT1", "ENV1"};
         const float heights[] = {100, 150, 200};
         for (int i = 0; i < 3; ++i) {
-            auto* unit = new TableControl(&editor.viewMan, {20, 10, 180, heights[i]});
+            auto* unit = new TableControl(&editor.host, {20, 10, 180, heights[i]});
             rack->addControl(unit, QV_ViewControl::kAllLayers, false);
             unit->setBounds({20, 10, 180, heights[i]});
             QV_copyName(rack->unitNames[i], names[i]);
@@ -105,7 +105,7 @@ TEST(Rack, WheelStepsScrollThirtyWithinLimits) {
 
 TEST(Rack, SelectingAUnitAnnouncesItOnceAndTheContextMenuSwitchesTheMode) {
     RackScene scene;
-    auto* recorder = new MessageRecorder(&scene.editor.viewMan, 79);
+    auto* recorder = new MessageRecorder(&scene.editor.host, 79);
     scene.editor.root->addControl(recorder, QV_ViewControl::kAllLayers, false);
     scene.rack->setUnitState("OSC1", QV_View_Rack::kSelect);
     scene.rack->setUnitState("OSC1", QV_View_Rack::kSelect);
@@ -117,13 +117,13 @@ TEST(Rack, SelectingAUnitAnnouncesItOnceAndTheContextMenuSwitchesTheMode) {
     EXPECT_EQ(recorder->heard[1].text + std::to_string(recorder->heard[1].argument), "OSC10");
     EXPECT_EQ(recorder->heard[2].text + std::to_string(recorder->heard[2].argument), "ENV11");
 
-    scene.editor.viewMan.pick = "auto scroll";
+    scene.editor.host.pick = "auto scroll";
     scene.rack->mouseDown({50, 50}, 2);
-    ASSERT_NE(scene.editor.viewMan.find("auto scroll"), nullptr);
-    EXPECT_TRUE(scene.editor.viewMan.find("auto scroll")->checked());
-    EXPECT_FALSE(scene.editor.viewMan.find("selected on top")->checked());
+    ASSERT_NE(scene.editor.host.find("auto scroll"), nullptr);
+    EXPECT_TRUE(scene.editor.host.find("auto scroll")->checked());
+    EXPECT_FALSE(scene.editor.host.find("selected on top")->checked());
     EXPECT_EQ(scene.rack->autoScrollMode, QV_View_Rack::kNoAutoScroll);
-    scene.editor.viewMan.pick = "selected on top";
+    scene.editor.host.pick = "selected on top";
     scene.rack->mouseDown({50, 50}, 2);
     EXPECT_EQ(scene.rack->autoScrollMode, QV_View_Rack::kSelectedOnTop);
 }

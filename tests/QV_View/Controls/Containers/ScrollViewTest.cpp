@@ -18,7 +18,7 @@ struct ScrollScene {
         view = editor.make<QV_View_ScrollView>("ScrollView", {10, 20, 100, 100});
         view->wheelSpeed = wheelSpeed;
         content = editor.box(view, {10, 20, 84, contentHeight});
-        view->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+        view->receiveMessage(&editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
         view->receiveMessage(content, QV_ControlMessage::kBoundsChanged, 0, nullptr);
     }
     float position() const { return view->getScrollPosition(); }
@@ -49,7 +49,7 @@ TEST(ScrollView, NextToViewGivesTheContentTheWidthLessTheBarAndOverlayTheWholeWi
     EXPECT_EQ(scene.view->contentRect.w, 84.0f);
     EXPECT_EQ(scene.content->getBounds().w, 84.0f);
     scene.view->placement = QV_Scrollbar::kOverlay;
-    scene.view->receiveMessage(&scene.editor.viewMan, QV_ControlMessage::kAttributeChanged, 0, &scene.view->placement);
+    scene.view->receiveMessage(&scene.editor.host, QV_ControlMessage::kAttributeChanged, 0, &scene.view->placement);
     EXPECT_EQ(scene.view->contentRect.w, 100.0f);
     EXPECT_EQ(scene.content->getBounds().w, 100.0f);
 }
@@ -89,7 +89,7 @@ TEST(ScrollView, FittingContentTakesNoBarPressesAndTwoDimensionalWheelingIgnores
     EXPECT_FALSE(fits.view->getScrollbar().isScrollable());
 
     ScrollScene tall(250);
-    tall.editor.viewMan.setTwoDimensionalWheeling(true);
+    tall.editor.host.setTwoDimensionalWheeling(true);
     EXPECT_FALSE(tall.view->mouseWheel({50, 50}, -3, 0, 0, 0));
     EXPECT_EQ(tall.position(), 0.0f);
     tall.wheel(-2);
@@ -104,7 +104,7 @@ TEST(ScrollView, TwoChildrenGetNoSizeAndHideOnInitWaitsForTheEndOfEditMode) {
     TableControl* first = editor.box(view, {0, 0, 30, 40});
     TableControl* second = editor.box(view, {0, 50, 30, 40});
     view->orientation = QV_Scrollbar::kHorizontal;
-    view->receiveMessage(&editor.viewMan, QV_ControlMessage::kAttributeChanged, 0, &view->orientation);
+    view->receiveMessage(&editor.host, QV_ControlMessage::kAttributeChanged, 0, &view->orientation);
     EXPECT_EQ(first->getBounds().w, 30.0f);
     EXPECT_EQ(first->getBounds().h, 40.0f);
     EXPECT_EQ(second->getBounds().h, 40.0f);
@@ -114,7 +114,7 @@ TEST(ScrollView, TwoChildrenGetNoSizeAndHideOnInitWaitsForTheEndOfEditMode) {
         auto* hidden = scene.make<QV_View_ScrollView>("ScrollView", {0, 0, 100, 100});
         hidden->hideOnInit = true;
         hidden->setEditable(editing);
-        hidden->receiveMessage(&scene.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+        hidden->receiveMessage(&scene.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
         EXPECT_EQ(hidden->isVisible(), editing);
     }
 }
@@ -122,10 +122,10 @@ TEST(ScrollView, TwoChildrenGetNoSizeAndHideOnInitWaitsForTheEndOfEditMode) {
 TEST(ScrollView, ADirectionChangeRefitsTheSingleChildAndTellsIt) {
     ContainerEditor editor;
     auto* view = editor.make<QV_View_ScrollView>("ScrollView", {0, 0, 100, 80});
-    auto* content = new MessageRecorder(&editor.viewMan, 203);
+    auto* content = new MessageRecorder(&editor.host, 203);
     view->addControl(content, QV_ViewControl::kAllLayers, false);
     view->orientation = QV_Scrollbar::kHorizontal;
-    view->receiveMessage(&editor.viewMan, QV_ControlMessage::kAttributeChanged, 0, &view->orientation);
+    view->receiveMessage(&editor.host, QV_ControlMessage::kAttributeChanged, 0, &view->orientation);
     const QV_Rect placed = content->getBounds();
     EXPECT_EQ((std::vector<float>{placed.x, placed.y, placed.w, placed.h}), (std::vector<float>{0, 0, 100, 64}));
     ASSERT_EQ(content->heard.size(), 1u);

@@ -13,7 +13,7 @@ namespace {
 
 class FakeOnOffButton : public TableControl, public IOnOffButton {
 public:
-    explicit FakeOnOffButton(QV_ViewMan* viewMan) : TableControl(viewMan, {0, 0, 26, 12}) { setName("FilterButton"); }
+    explicit FakeOnOffButton(QV_ViewMan* host) : TableControl(host, {0, 0, 26, 12}) { setName("FilterButton"); }
     const char* getTypeName() const override { return "Button On-Off"; }
     void setValueIndex(int index) override { valueIndex = index; }
     void setMenuDelegate(QV_View_MenuDelegate* delegate) override { menuDelegate = delegate; }
@@ -49,8 +49,8 @@ struct ScrolledScene {
         view = editor.make<QV_View_ScrollView>("ScrollView", {0, 0, 100, 100});
         rack = editor.make<QV_View_StackedRack>("StackedRack", {0, 0, 84, 100}, view);
         for (int i = 1; i <= 5; ++i) editor.box(rack, {0, 0, 60, 40}, ("M" + std::to_string(i)).c_str());
-        view->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
-        rack->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+        view->receiveMessage(&editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
+        rack->receiveMessage(&editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
 };
 
@@ -75,7 +75,7 @@ TEST(StackedRack, FilterTextParsesIntoTrimmedNamesWithoutEmptyParts) {
     // The parsed names are the rack's own: a new text does not change them until the next parse.
     std::strcpy(rack->filterText, "X");
     EXPECT_EQ(rack->filterNames.size(), 2u);
-    rack->receiveMessage(&editor.viewMan, QV_ControlMessage::kAttributeChanged, 0, nullptr);
+    rack->receiveMessage(&editor.host, QV_ControlMessage::kAttributeChanged, 0, nullptr);
     EXPECT_EQ(rack->filterNames, (std::vector<std::string>{"X"}));
 }
 
@@ -159,7 +159,7 @@ TEST(StackedRack, ATinyParentContentAreaChangesNoSize) {
     auto* view = editor.make<QV_View_ScrollView>("ScrollView", {0, 0, 100, 0.05f});
     auto* rack = editor.make<QV_View_StackedRack>("StackedRack", {0, 0, 50, 100}, view);
     editor.box(rack, {0, 0, 30, 40}, "M1");
-    view->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+    view->receiveMessage(&editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
     ASSERT_EQ(rack->direction, QV_View_StackedRack::kVertical);
     rack->setRackItems({"M1"}, QV_View_StackedRack::Immediate);
     EXPECT_EQ(rack->getBounds().h, 100.0f);
@@ -168,31 +168,31 @@ TEST(StackedRack, ATinyParentContentAreaChangesNoSize) {
 
 TEST(StackedRack, TheFilterFollowsThePreferenceAndTheButton) {
     StackScene scene(300);
-    auto* button = new FakeOnOffButton(&scene.editor.viewMan);
+    auto* button = new FakeOnOffButton(&scene.editor.host);
     scene.editor.root->addControl(button, QV_ViewControl::kAllLayers, false);
     std::strcpy(scene.rack->filterText, "M2");
     scene.rack->setProperty("FilterOnOffButton", 1, "FilterButton");
     EXPECT_EQ(button->menuDelegate, scene.rack);
     EXPECT_EQ(button->valueIndex, 0);
     const std::string key = std::string(scene.rack->getName()) + "_Filter";
-    scene.editor.viewMan.preferences["StackedRack/" + key] = "YES";
-    scene.rack->receiveMessage(&scene.editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
+    scene.editor.host.preferences["StackedRack/" + key] = "YES";
+    scene.rack->receiveMessage(&scene.editor.host, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(button->valueIndex, 1);
     scene.rack->setRackItems({"M1", "M2", "M3"}, QV_View_StackedRack::Immediate);
     EXPECT_EQ(scene.rack->members, (std::vector<QV_ViewControl*>{scene.members[0], scene.members[2]}));
 
     const QV_MenuDelegateResult click = scene.rack->menuDelegate_performMenu(button, {0, 0}, 0);
     EXPECT_FALSE(click.handled);
-    EXPECT_EQ(scene.editor.viewMan.preferences["StackedRack/" + key], "NO");
+    EXPECT_EQ(scene.editor.host.preferences["StackedRack/" + key], "NO");
     EXPECT_EQ(scene.rack->members.size(), 3u);
     EXPECT_EQ(scene.members[1]->getBounds().y, 40.0f - 30.0f) << "slides in from above";
     scene.rack->menuDelegate_performMenu(button, {0, 0}, 0);
-    EXPECT_EQ(scene.editor.viewMan.preferences["StackedRack/" + key], "YES");
+    EXPECT_EQ(scene.editor.host.preferences["StackedRack/" + key], "YES");
     EXPECT_FALSE(scene.members[1]->isVisible()) << "leaves at once";
 
     for (const char* filter : {"", "M2"}) {
         ContainerEditor editor;
-        auto* fresh = new QV_View_StackedRack(&editor.viewMan, {0, 0, 200, 400});
+        auto* fresh = new QV_View_StackedRack(&editor.host, {0, 0, 200, 400});
         std::strcpy(fresh->filterText, filter);
         std::vector<const QV_PreferenceDescriptor*> items;
         fresh->getPreferenceDescriptors(items);
@@ -213,13 +213,13 @@ TEST(StackedRack, SelectionMessagesScrollOnlyWhenAskedAndScrollToStartGoesToZero
     ScrolledScene scene;
     scene.rack->setRackItems({"M1", "M2", "M3", "M4", "M5"}, QV_View_StackedRack::Immediate);
     char name[] = "M5";
-    scene.rack->receiveMessage(&scene.editor.viewMan, QV_ControlMessage::kNameSelected, 0, name);
+    scene.rack->receiveMessage(&scene.editor.host, QV_ControlMessage::kNameSelected, 0, name);
     EXPECT_FALSE(scene.editor.animations()->isAnimating(scene.view));
     scene.rack->quietSelect = true;
-    scene.rack->receiveMessage(&scene.editor.viewMan, QV_ControlMessage::kNameSelected, 1, name);
+    scene.rack->receiveMessage(&scene.editor.host, QV_ControlMessage::kNameSelected, 1, name);
     EXPECT_FALSE(scene.editor.animations()->isAnimating(scene.view));
     scene.rack->quietSelect = false;
-    scene.rack->receiveMessage(&scene.editor.viewMan, QV_ControlMessage::kNameSelected, 1, name);
+    scene.rack->receiveMessage(&scene.editor.host, QV_ControlMessage::kNameSelected, 1, name);
     EXPECT_TRUE(scene.editor.animations()->isAnimating(scene.view));
     scene.editor.advance(300);
     scene.editor.advance(1);

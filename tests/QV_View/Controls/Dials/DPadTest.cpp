@@ -35,7 +35,7 @@ const std::vector<int32_t> kTwoByFour = {-1, 1, -1, -1, 2, 3, 4, 5};
 
 // Keeps the framework messages the editor's broadcasts bring.
 struct PadMessageListener : QV_ViewControl {
-    explicit PadMessageListener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 0, 1, 1}) {}
+    explicit PadMessageListener(QV_ViewMan* host) : QV_ViewControl(host, {0, 0, 1, 1}) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         heard.push_back(type);
         QV_ViewControl::receiveMessage(sender, type, argument, data);
@@ -53,17 +53,17 @@ struct PadScene : KnobFixture::Bench {
         open();
         const std::vector<char> bytes = padTableBytes(rows, columns, cells);
         std::memcpy(engine.texts[size_t(matrixId)].data(), bytes.data(), bytes.size());
-        root = std::make_unique<QV_View_Pane>(viewMan.get(), QV_Rect{0, 0, 400, 300});
+        root = std::make_unique<QV_View_Pane>(host.get(), QV_Rect{0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        holder = new QV_View_Pane(viewMan.get(), {100, 200, 80, 80});
+        holder = new QV_View_Pane(host.get(), {100, 200, 80, 80});
         root->addControl(holder, QV_ViewControl::kAllLayers, false);
-        pad = new Pad(viewMan.get(), {108, 208, 64, 64});
+        pad = new Pad(host.get(), {108, 208, 64, 64});
         holder->addControl(pad, QV_ViewControl::kAllLayers, false);
-        pane = new QV_View_Pane(viewMan.get(), {0, 0, 350, 95});
+        pane = new QV_View_Pane(host.get(), {0, 0, 350, 95});
         for (const char* layer : {"off", "one", "two", "three"}) pane->createLayer(layer);
         root->addControl(pane, QV_ViewControl::kAllLayers, false);
         pane->setVisible(false, QV_ViewControl::kAllLayers, false);
-        closer = new QV_View_Button(viewMan.get(), {0, 0, 10, 10});
+        closer = new QV_View_Button(host.get(), {0, 0, 10, 10});
         closer->setName("menu btn-cls");
         pane->addControl(closer, QV_ViewControl::kAllLayers, false);
         for (auto* g : {&up, &down, &left, &right}) {
@@ -235,7 +235,7 @@ TEST(DPad, OneDimensionalWheelWalksRowByRowAndStops) {
         scene.pad->mouseWheel({0, 0}, 0, 1, 0, 0);
         EXPECT_TRUE(scene.pad->coord == expected) << scene.pad->coord.row << "," << scene.pad->coord.column;
     }
-    EXPECT_EQ(scene.viewMan->steps.size(), 1u) << "one undo step for the gesture";
+    EXPECT_EQ(scene.host->steps.size(), 1u) << "one undo step for the gesture";
 }
 
 TEST(DPad, HostModesMoveThePositionOrResetIt) {
@@ -265,8 +265,8 @@ TEST(DPad, LayerMenuOpensAndCloses) {
     scene.at({0, 1});
     scene.pad->layoutAreas();
     scene.pad->setProperty("Menu Pane Layer", 0, "2");
-    PadMessageListener listener(scene.viewMan.get());
-    scene.viewMan->registerControl(&listener, nullptr);
+    PadMessageListener listener(scene.host.get());
+    scene.host->registerControl(&listener, nullptr);
     scene.pad->mouseDown(scene.areaPoint(Pad::kCentre), 0);
     EXPECT_FLOAT_EQ(scene.sentValue(scene.layerId), 2);
     EXPECT_EQ(scene.pane->getCurrentLayer(), 2);
@@ -415,7 +415,7 @@ TEST(DPad, ClearingAMatrixDestinationResetsTheSlotOptions) {
     const int binary = bench.addParameter("Blob", 4, 0, 8, 0);
     bench.open();
     bench.parameter(dest)->flags |= 0x10000;
-    Pad pad(bench.viewMan.get(), {0, 0, 64, 64});
+    Pad pad(bench.host.get(), {0, 0, 64, 64});
     ASSERT_TRUE(pad.connectParameterPort(Pad::kModePort, bench.parameter(dest)));
     bench.engineValue(dest, 12);
     for (int id : {amount, depth, curve, nextDest, nextOption}) bench.engine.values[size_t(id)] = 4;
@@ -447,10 +447,10 @@ TEST(DPad, ClosingTheWindowMenuClearsTheEditSelection) {
     pad.toggleMenu();
     auto buttons = pad.generatedButtons();
     ASSERT_FALSE(buttons.empty());
-    scene.viewMan->setSelection(buttons[1]);
+    scene.host->setSelection(buttons[1]);
     pad.toggleMenu();
     EXPECT_TRUE(pad.generatedButtons().empty());
-    EXPECT_EQ(scene.viewMan->getSelection(), nullptr);
+    EXPECT_EQ(scene.host->getSelection(), nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct Editor {
     Editor() { module = engine.addModule({"OSC1"}, "Oscillator 1"); }
     // The recording editor deletes its root itself.
     ~Editor() {
-        if (viewMan) viewMan->setRootControl(nullptr);
+        if (host) host->setRootControl(nullptr);
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -52,14 +52,14 @@ struct Editor {
     void open() {
         engine.publishModules();
         engine.reflect = true;
-        viewMan = std::make_unique<MenuViewMan>(&engine);
-        viewMan->registerControlTypes();
-        root = new ViewInterfaceFixture::RecordingViewMan::Root(viewMan.get(), *viewMan);
+        host = std::make_unique<MenuViewMan>(&engine);
+        host->registerControlTypes();
+        root = new ViewInterfaceFixture::RecordingViewMan::Root(host.get(), *host);
         root->setBounds({0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         root->setEditMode(false);
-        viewMan->root = root;
-        viewMan->setRootControl(root);
+        host->root = root;
+        host->setRootControl(root);
     }
     int add(const char* name, int32_t style, float minimum, float maximum, float defaultValue = 0.0f,
             int inModule = -1, const char* longName = nullptr) {
@@ -71,7 +71,7 @@ struct Editor {
     QV_ParameterInfo* parameter(int id) { return engine.getParameterInfo(id, false); }
     template <class Control = QV_View_Display>
     Control* place(const QV_Rect& bounds) {
-        auto* control = static_cast<Control*>(Control::create(viewMan.get(), bounds));
+        auto* control = static_cast<Control*>(Control::create(host.get(), bounds));
         control->setEditMode(false);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -92,7 +92,7 @@ struct Editor {
     float value(int id) const { return engine.values[size_t(id)]; }
 
     ViewInterfaceFixture::TableInterface engine;
-    std::unique_ptr<MenuViewMan> viewMan;
+    std::unique_ptr<MenuViewMan> host;
     QV_ViewControl* root = nullptr;
     int module = 0;
 };

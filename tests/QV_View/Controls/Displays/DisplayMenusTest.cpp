@@ -160,7 +160,7 @@ TEST(DisplayTargetMenu, ChoosingATargetAndUnassigning) {
 TEST(DisplayTargetMenu, OptionBoundToAControlIsNotOffered) {
     TargetBench t;
     QV_View_Display* d = t.e.display(t.destination);
-    auto* knob = static_cast<QV_ViewControl*>(QV_View_KnobInt::create(t.e.viewMan.get(), {200, 100, 40, 40}));
+    auto* knob = static_cast<QV_ViewControl*>(QV_View_KnobInt::create(t.e.host.get(), {200, 100, 40, 40}));
     t.e.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     knob->connectParameterPort(0, t.e.parameter(t.optionA));
     QV_Menu::Menu menu;

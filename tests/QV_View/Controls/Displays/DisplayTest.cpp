@@ -35,7 +35,7 @@ QV_NamedEntryRegistry::Entry* modulationList() {
 // Keeps the messages of the assignment kind it hears.
 class AssignListener : public QV_ViewControl {
 public:
-    explicit AssignListener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 290, 5, 5}) {
+    explicit AssignListener(QV_ViewMan* host) : QV_ViewControl(host, {0, 290, 5, 5}) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
@@ -82,12 +82,12 @@ TEST(ValueDisplay, PressChoosesMenuOrDragByRangeModeAndList) {
         d->setProperty("Drag Mode", 0, modeNames[c.dragMode]);
         d->connectParameterPort(0, e.parameter(id));
         EXPECT_EQ(d->namedList != nullptr, c.takesList);
-        const int shownBefore = e.viewMan->menusShown;
+        const int shownBefore = e.host->menusShown;
         d->mouseDown({20, 15}, 0);
         // Five points up: a drag raises the value by five, a menu leaves it.
         d->mouseDrag({20, 10}, 0);
         EXPECT_EQ(e.value(id), c.drags ? 5.0f : 0.0f);
-        EXPECT_EQ(e.viewMan->menusShown - shownBefore, c.drags ? 0 : 1);
+        EXPECT_EQ(e.host->menusShown - shownBefore, c.drags ? 0 : 1);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ValueDisplay, WheelSkipsMaskedValuesStopsAtTheTopAndRecordsOneUndoStep) {
     d->mouseWheel({20, 15}, 0, -1, 0, 0);
     d->mouseWheel({20, 15}, 0, -1, 0, 0);
     EXPECT_EQ(e.value(id), 1.0f);
-    EXPECT_EQ(e.viewMan->steps.size(), 1u) << "one undo record for the whole gesture";
+    EXPECT_EQ(e.host->steps.size(), 1u) << "one undo record for the whole gesture";
 }
 
 TEST(ValueDisplay, AnActiveMaskRefusesValuesOutsideItsBits) {
@@ -187,13 +187,13 @@ TEST(ValueDisplay, ClientPaneFollowsValuesWithinItsLayersAndAnnouncesTheChange) 
     DisplayFixture::Editor e;
     const int id = e.add("Page", 0, 0, 3);
     e.open();
-    auto* pane = static_cast<QV_ViewControl*>(QV_View_Pane::create(e.viewMan.get(), {100, 100, 50, 50}));
+    auto* pane = static_cast<QV_ViewControl*>(QV_View_Pane::create(e.host.get(), {100, 100, 50, 50}));
     pane->setName("Pages");
     pane->setEditMode(false);
     e.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     while (pane->getNumLayers() < 3) pane->createLayer("page");
     ASSERT_EQ(pane->getNumLayers(), 3);
-    auto* listener = new AssignListener(e.viewMan.get());
+    auto* listener = new AssignListener(e.host.get());
     e.root->addControl(listener, QV_ViewControl::kAllLayers, false);
     QV_View_Display* d = e.display(id);
     d->setProperty("clientpane", 1, "Pages");
@@ -229,7 +229,7 @@ TEST(ValueDisplay, HintFillsInfoRecordZeroUnlessTheParameterIsHidden) {
     e.open();
     QV_View_Display* d = e.display(id);
     EXPECT_TRUE(d->mouseEnter({20, 15}, 0));
-    QV_InfoDisplayRecord* record = e.viewMan->getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* record = e.host->getInfoDisplayRecord(0);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->label, "Filter Mode");
     EXPECT_EQ(record->source, e.engine.getModuleInfo(e.module));
@@ -304,7 +304,7 @@ TEST(TargetDisplay, DrawsNoneOrTheTargetByFilterAndNameModes) {
 TEST(TargetDisplay, BeamDropsOnAModulatableKnobButNotOnEmptySpaceOrItself) {
     MatrixBench m;
     QV_View_Display* d = m.e.display(m.destination, {0, 0, 64, 12});
-    auto* knob = static_cast<QV_ViewControl*>(QV_View_Knob::create(m.e.viewMan.get(), {200, 100, 40, 40}));
+    auto* knob = static_cast<QV_ViewControl*>(QV_View_Knob::create(m.e.host.get(), {200, 100, 40, 40}));
     knob->setEditMode(false);
     m.e.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     knob->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -319,12 +319,12 @@ TEST(TargetDisplay, BeamDropsOnAModulatableKnobButNotOnEmptySpaceOrItself) {
     }
     ASSERT_TRUE(d->mouseDown({10, 5}, 0));
     EXPECT_TRUE(d->beamActive);
-    m.e.viewMan->invalidated.clear();
+    m.e.host->invalidated.clear();
     d->mouseDrag({220, 120}, 0);
     EXPECT_EQ(d->getDropTarget(), knob);
     // The drag step invalidates only the beam's rectangle.
-    ASSERT_EQ(m.e.viewMan->invalidated.size(), 1u);
-    const QV_Rect r = m.e.viewMan->invalidated[0];
+    ASSERT_EQ(m.e.host->invalidated.size(), 1u);
+    const QV_Rect r = m.e.host->invalidated[0];
     EXPECT_EQ(r.x, d->getRedrawRect().x);
     EXPECT_LT(r.w * r.h, 400.0f * 300.0f);
     d->mouseUp({220, 120}, 0);
@@ -378,7 +378,7 @@ TEST(ValueDisplay, EditorMakesDisplaysAndRadiosByTypeName) {
     DisplayFixture::Editor e;
     e.open();
     for (const char* type : {"Display", "Radio/Buttongroup"}) {
-        QV_ViewControl* control = e.viewMan->createControl(type, nullptr);
+        QV_ViewControl* control = e.host->createControl(type, nullptr);
         ASSERT_NE(control, nullptr) << type;
         EXPECT_STREQ(control->getTypeName(), type);
         EXPECT_EQ(std::string(control->getName()).rfind(type, 0), 0u) << control->getName();

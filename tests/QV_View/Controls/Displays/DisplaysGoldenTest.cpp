@@ -28,7 +28,7 @@ struct GoldenBench {
         e.open();
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(e.viewMan.get(), name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(e.host.get(), name, rgba));
         return colours.back().get();
     }
     void style(QV_View_Display* d) {
@@ -56,7 +56,7 @@ TEST(DisplaysGolden, IntegerAndTargetDisplaysBeamAndRadio) {
     target->textTruncMode = 1;
     b.e.engineValue(b.destination, float(b.cutoff));
 
-    auto* knob = static_cast<QV_ViewControl*>(QV_View_Knob::create(b.e.viewMan.get(), {100, 50, 40, 40}));
+    auto* knob = static_cast<QV_ViewControl*>(QV_View_Knob::create(b.e.host.get(), {100, 50, 40, 40}));
     knob->setEditMode(false);
     b.e.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     knob->setVisible(true, QV_ViewControl::kAllLayers, false);

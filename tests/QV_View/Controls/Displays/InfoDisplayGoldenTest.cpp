@@ -33,7 +33,7 @@ TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
     QV_View_InfoDisplay* name = make(4);
     name->receiveMessage(nullptr, QV_Message_PresetName, 0, const_cast<char*>("Warm Pad"));
     QV_View_InfoDisplay* record = make(38);
-    QV_InfoDisplayRecord* shown = editor.viewMan.getInfoDisplayRecord(1);
+    QV_InfoDisplayRecord* shown = editor.host.getInfoDisplayRecord(1);
     ASSERT_NE(shown, nullptr);
     shown->source = nullptr;
     shown->setLabel("Cutoff");

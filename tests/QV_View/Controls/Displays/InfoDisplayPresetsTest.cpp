@@ -44,7 +44,7 @@ struct PresetRig {
     PresetRig() {
         for (const char* name : {"Bass", "Lead"}) FileFixtures::writeFile(bank / (std::string(name) + ".kfp"), patchText(name));
         FileFixtures::writeFile(pad, patchText("Pad"));
-        auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
+        auto owned = std::make_unique<ModulePresetList>(&editor.host, "Pindra3", "Presets", "main", 0);
         list = owned.get();
         editor.engine.addPresetList(std::move(owned));
         auto library = std::make_shared<PresetListFixtures::FakeDatabase>();
@@ -62,7 +62,7 @@ struct PresetRig {
     // Files dropped from another program on the display, through the editor view's drag and drop.
     bool dropFiles(std::vector<std::string> files, uint32_t keys) {
         QV_DragDrop::SessionCore core;
-        QV_LinuxDragDrop drag(core, &editor.viewMan);
+        QV_LinuxDragDrop drag(core, &editor.host);
         Platform::AppKit::DropData data;
         data.files = std::move(files);
         return drag.simulateDrop(data, 20, 10, keys);
@@ -92,13 +92,13 @@ private:
 TEST(InfoDisplayPresets, APlainClickListsTheFolderAndLoadsTheChosenPreset) {
     PresetRig rig;
     rig.display->mouseDown({5, 5}, 0);
-    EXPECT_EQ(rig.editor.viewMan.texts(), (std::vector<std::string>{"Bass", "Lead", "init"}));
-    EXPECT_TRUE(rig.editor.viewMan.find("Lead")->checked());
-    EXPECT_FALSE(rig.editor.viewMan.find("Bass")->checked());
-    ASSERT_TRUE(rig.editor.viewMan.shown.size() > 2u);
-    EXPECT_TRUE(rig.editor.viewMan.shown[2].separator()) << "a separator between the presets and init";
+    EXPECT_EQ(rig.editor.host.texts(), (std::vector<std::string>{"Bass", "Lead", "init"}));
+    EXPECT_TRUE(rig.editor.host.find("Lead")->checked());
+    EXPECT_FALSE(rig.editor.host.find("Bass")->checked());
+    ASSERT_TRUE(rig.editor.host.shown.size() > 2u);
+    EXPECT_TRUE(rig.editor.host.shown[2].separator()) << "a separator between the presets and init";
 
-    rig.editor.viewMan.pick = "Bass";
+    rig.editor.host.pick = "Bass";
     rig.display->mouseDown({5, 5}, 0);
     ASSERT_FALSE(rig.editor.engine.states.empty());
     EXPECT_EQ(rig.lastState().substr(0, patchText("Bass").size()), patchText("Bass"));
@@ -125,7 +125,7 @@ TEST(InfoDisplayPresets, TheDragSaysWhatADropWouldDo) {
         SCOPED_TRACE(c.title);
         PresetRig rig;
         QV_DragDrop::SessionCore core;
-        QV_LinuxDragDrop drag(core, &rig.editor.viewMan);
+        QV_LinuxDragDrop drag(core, &rig.editor.host);
         PresetInitiator initiator(rig.pad.string(), c.product, c.moduleKind);
         drag.startDragFromControl(&initiator, {300, 200});
         drag.beginDrag();

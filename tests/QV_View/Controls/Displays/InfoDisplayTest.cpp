@@ -23,7 +23,7 @@ struct DisplayRig : MenuPicking::PickingEditor {
     DisplayRig() {
         QV_ProcessDescription product;
         std::snprintf(product.name, sizeof product.name, "Pindra3");
-        viewMan.setProcessDescription(&product);
+        host.setProcessDescription(&product);
     }
     QV_View_InfoDisplay* display(const QV_Rect& bounds = {0, 0, 200, 24}) {
         return make<QV_View_InfoDisplay>("InfoDisplay", bounds);
@@ -163,33 +163,33 @@ TEST(InfoDisplay, ControlClickOffersMidiChannelAndVersionOptions) {
 
     // A plain click without a preset list offers only "init".
     display->mouseDown({5, 5}, 0);
-    EXPECT_EQ(rig.viewMan.texts(), std::vector<std::string>{"init"});
+    EXPECT_EQ(rig.host.texts(), std::vector<std::string>{"init"});
 
     display->mouseDown({5, 5}, 2);
-    ASSERT_NE(rig.viewMan.find("MIDI Controllers"), nullptr);
+    ASSERT_NE(rig.host.find("MIDI Controllers"), nullptr);
     for (const char* kind : {"Encoder127", "Encoder64", "Continuous7bit", "Continuous14bit"})
-        ASSERT_NE(rig.viewMan.find(kind), nullptr) << kind;
-    EXPECT_TRUE(rig.viewMan.find("Continuous7bit")->checked());
+        ASSERT_NE(rig.host.find(kind), nullptr) << kind;
+    EXPECT_TRUE(rig.host.find("Continuous7bit")->checked());
     for (const char* stereo : {"Stereo 1+2", "Stereo 3+4", "Stereo 5+6", "Stereo 7+8", "Stereo-Surround"})
-        EXPECT_TRUE(rig.viewMan.find(stereo)->disabled()) << stereo;
+        EXPECT_TRUE(rig.host.find(stereo)->disabled()) << stereo;
     for (const char* other : {"Auto/Surround", "Multichannel", "Mono", "Mono-Surround"})
-        EXPECT_FALSE(rig.viewMan.find(other)->disabled()) << other;
-    EXPECT_TRUE(rig.viewMan.find("Auto/Surround")->checked());
+        EXPECT_FALSE(rig.host.find(other)->disabled()) << other;
+    EXPECT_TRUE(rig.host.find("Auto/Surround")->checked());
     const std::vector<std::string>& modes = display->getVersionModeNames();
     ASSERT_EQ(modes.size(), 3u);
     for (size_t i = 0; i < modes.size(); ++i) {
         const std::string ending = i + 1 < modes.size() ? " mode" : " mode (native)";
         EXPECT_EQ(modes[i].substr(modes[i].size() - ending.size()), ending) << modes[i];
-        EXPECT_NE(rig.viewMan.find(modes[i]), nullptr);
+        EXPECT_NE(rig.host.find(modes[i]), nullptr);
     }
-    rig.viewMan.pick = "Encoder64";
+    rig.host.pick = "Encoder64";
     display->mouseDown({5, 5}, 2);
     EXPECT_EQ(rig.sentTo(kMidiT), std::vector<float>{1});
 
     // With a MIDI-learn pane the controller options are the pane's.
-    rig.viewMan.midiLearnPane = true;
+    rig.host.midiLearnPane = true;
     display->mouseDown({5, 5}, 2);
-    EXPECT_EQ(rig.viewMan.find("MIDI Controllers"), nullptr);
+    EXPECT_EQ(rig.host.find("MIDI Controllers"), nullptr);
 }
 
 TEST(InfoDisplay, InitLoadsTheInitPatchWithItsAuthor) {
@@ -226,12 +226,12 @@ TEST(InfoDisplay, TheConfirmingButtonActionRunsOnlyAfterTheFirstButton) {
     EXPECT_EQ(actions[0]->getName(), "init plugin state");
     EXPECT_EQ(actions[1]->getName(), "init plugin state confirm");
     // The alert offers one button; an alert that was dismissed unanswered changes nothing.
-    rig.viewMan.alertAnswer = -1;
+    rig.host.alertAnswer = -1;
     actions[1]->perform();
     EXPECT_TRUE(rig.engine.states.empty());
-    ASSERT_EQ(rig.viewMan.alerts.size(), 1u);
-    EXPECT_EQ(rig.viewMan.alerts[0], "Load Init Preset?|Beware, current setting will be lost!|3");
-    rig.viewMan.alertAnswer = 0;
+    ASSERT_EQ(rig.host.alerts.size(), 1u);
+    EXPECT_EQ(rig.host.alerts[0], "Load Init Preset?|Beware, current setting will be lost!|3");
+    rig.host.alertAnswer = 0;
     actions[1]->perform();
     EXPECT_EQ(rig.engine.states.size(), 1u);
     actions[0]->perform();
@@ -275,7 +275,7 @@ TEST(InfoDisplay, BindsTheVersionParameterOfTheModuleTheProductNames) {
         QV_ProcessDescription product;
         std::snprintf(product.name, sizeof product.name, "Pindra3");
         std::snprintf(product.versionModule, sizeof product.versionModule, "%s", c.versionModule);
-        rig.viewMan.setProcessDescription(&product);
+        rig.host.setProcessDescription(&product);
         LogCapture log;
         QV_View_InfoDisplay* display = rig.display();
         EXPECT_EQ(display->getParamInfo(0) == rig.engine.getParameterInfo(kVers, false), c.expectBound)

@@ -76,13 +76,13 @@ TEST(ValueDisplay, PollingRedrawsOnlyOnAChange) {
     QV_View_ValueDisplay* display = makeDisplay(editor);
     ASSERT_TRUE(display->connectParameterPort(0, editor.engine.add("Env", parameter(8, "Att", "Attack", 1))));
     EXPECT_TRUE(display->wantsTimer());
-    editor.viewMan.invalidated.clear();
+    editor.host.invalidated.clear();
     display->timer();
-    EXPECT_TRUE(editor.viewMan.invalidated.empty());
+    EXPECT_TRUE(editor.host.invalidated.empty());
     editor.engine.values[8] = 0.75f;
     display->timer();
     display->timer();
-    EXPECT_EQ(editor.viewMan.invalidated.size(), 1u);
+    EXPECT_EQ(editor.host.invalidated.size(), 1u);
     EXPECT_EQ(display->shownValue, 0.75f);
 }
 

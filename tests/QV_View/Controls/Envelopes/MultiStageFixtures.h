@@ -126,17 +126,17 @@ inline float stageX(float time) { return 5.0f + time * 10.0f; }
 inline float stageY(float level) { return 84.0f - level * 72.0f; }
 
 struct StageEditor {
-    StageEditor() : viewMan(&engine) {
-        viewMan.root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    StageEditor() : host(&engine) {
+        host.root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 1000, 600});
+        host.setRootControl(host.root);
+        host.root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
-    ~StageEditor() { viewMan.setRootControl(nullptr); }
+    ~StageEditor() { host.setRootControl(nullptr); }
 
     // A multi-stage editor with the listed envelopes connected in that order, with their phases.
     TestStage* stage(std::vector<int> connected = {0}, const QV_Rect& bounds = kStageBounds) {
-        auto* control = new TestStage(&viewMan, bounds);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        auto* control = new TestStage(&host, bounds);
+        host.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         for (int e : connected) {
             control->connectParameterPort(QV_View_MultiStage::envelopePort(e),
@@ -147,8 +147,8 @@ struct StageEditor {
         return control;
     }
     QV_View_Scale4* scale(const QV_Rect& bounds = {0, 0, 137, 73}, int parameter = kScale) {
-        auto* control = new QV_View_Scale4(&viewMan, bounds);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        auto* control = new QV_View_Scale4(&host, bounds);
+        host.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         control->connectParameterPort(0, engine.getParameterInfo(parameter, false));
         return control;
@@ -164,7 +164,7 @@ struct StageEditor {
 
     StageEngine engine;
     std::vector<std::unique_ptr<QV_Colour>> colours;
-    StageViewMan viewMan;
+    StageViewMan host;
 };
 
 // Remembers the colour (by name) of every stroke, line, path, rectangle and circle fill, and text.

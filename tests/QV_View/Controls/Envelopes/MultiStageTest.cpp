@@ -528,7 +528,7 @@ TEST(MultiStage, ARunningDragIsReappliedAtThePointerWithoutSending) {
 
 TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     StageEditor editor;
-    ChoosingMenus& menus = editor.viewMan.choosing;
+    ChoosingMenus& menus = editor.host.choosing;
     TestStage* stage = editor.stage({0});
     editor.colourSlots(*stage, kSlotColours);
     QV_MultiStageEnvelope& e = stage->envelopes[0];
@@ -602,7 +602,7 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
 
 TEST(MultiStage, CopyInOneEditorPastesTheWholeRecordInAnother) {
     StageEditor editor;
-    ChoosingMenus& menus = editor.viewMan.choosing;
+    ChoosingMenus& menus = editor.host.choosing;
     editor.engine.record(0).modeAndSnaps = 0x0C0402;
     editor.engine.record(0).reserved = 77;
     editor.engine.record(0).numSegments = 5;

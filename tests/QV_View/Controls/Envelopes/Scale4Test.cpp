@@ -32,7 +32,7 @@ std::string propertiesText(QV_ViewControl& control) {
 }
 
 std::string hintOf(StageEditor& editor) {
-    const QV_InfoDisplayRecord* hint = editor.viewMan.getInfoDisplayRecord(0);
+    const QV_InfoDisplayRecord* hint = editor.host.getInfoDisplayRecord(0);
     return hint ? hint->getLabel() + " / " + hint->getValueText() : "";
 }
 
@@ -160,7 +160,7 @@ TEST(Scale4, PointHintsInKeyAndVelocityMode) {
 
 TEST(Scale4, ScaleValPropertyAndTheSecondaryEntry) {
     StageEditor editor;
-    ChoosingMenus& menus = editor.viewMan.choosing;
+    ChoosingMenus& menus = editor.host.choosing;
     QV_View_Scale4* scale = editor.scale();
     scale->setName("Vel");
     EXPECT_EQ(propertiesText(*scale).find("scaleVal"), std::string::npos);
@@ -185,7 +185,7 @@ TEST(Scale4, ScaleValPropertyAndTheSecondaryEntry) {
 
 TEST(Scale4, ScriptCreatesBothTypesWithTheirAttributes) {
     StageEditor editor;
-    editor.viewMan.registerControlTypes();
+    editor.host.registerControlTypes();
     struct Type {
         const char* name;
         float width, height;
@@ -198,7 +198,7 @@ TEST(Scale4, ScriptCreatesBothTypesWithTheirAttributes) {
         EXPECT_EQ(info->defaultWidth, t.width);
         EXPECT_EQ(info->defaultHeight, t.height);
         std::unique_ptr<QV_ViewControl> made(
-            info->create(&editor.viewMan, {0, 0, info->defaultWidth, info->defaultHeight}));
+            info->create(&editor.host, {0, 0, info->defaultWidth, info->defaultHeight}));
         EXPECT_STREQ(made->getTypeName(), t.name);
         EXPECT_EQ(std::string(made->getName()).rfind(std::string(t.name) + " ", 0), 0u) << made->getName();
         QV_View_Property properties[iView_PropertyInterface::kMaxProperties];

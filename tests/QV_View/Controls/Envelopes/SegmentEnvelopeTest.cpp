@@ -300,7 +300,7 @@ TEST(SegmentEnvelope, ProfilesDecideWhatPressesAndDragsChange) {
     for (int segment : {0, 4, 8}) EXPECT_FLOAT_EQ(main->record.maxLevel[segment], 0.5f) << segment;
     EXPECT_FLOAT_EQ(main->record.maxLevel[12], 1.0f);
     EXPECT_FLOAT_EQ(editor.engine.engineRecord().maxLevel[8], 0.5f);
-    const QV_InfoDisplayRecord* hint = editor.viewMan.getInfoDisplayRecord(0);
+    const QV_InfoDisplayRecord* hint = editor.host.getInfoDisplayRecord(0);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getLabel(), "Max");
     EXPECT_EQ(hint->getValueText(), "50.00");  // the framework's "%f"
@@ -362,7 +362,7 @@ TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
     // Through the editor, which keeps the wheel's point and the run's undo flag.
     auto wheel = [&](float delta, uint32_t modifiers) {
         vecT<float> point = over;
-        editor.viewMan.handleMouseWheel(&point, modifiers, 0, delta, 0);
+        editor.host.handleMouseWheel(&point, modifiers, 0, delta, 0);
     };
     for (const auto& [delta, shapes] :
          {std::pair{1.0f, std::vector<int>{1, 2, 0}}, std::pair{-1.0f, std::vector<int>{2, 1, 0}}})
@@ -416,8 +416,8 @@ TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
         EXPECT_EQ(mag->magnifyStep, k.selected);
     }
     // A run of edit keys records one step.
-    editor.viewMan.steps.clear();
-    editor.viewMan.setUndoStepOpen(false);
+    editor.host.steps.clear();
+    editor.host.setUndoStepOpen(false);
     for (int key : {8, 13, int('+'), int('-')}) EXPECT_TRUE(env->handleKeyEvent(key, 0));
     EXPECT_EQ(editor.undoSteps(), 1u);
 }
@@ -431,13 +431,13 @@ TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
     main->usageProfile = 4;
     main->applyUsageProfile();
     main->record.shape[8] = 1;
-    editor.viewMan.menus.items.clear();
+    editor.host.menus.items.clear();
     main->mouseDown(cellPoint(9), QV_Keys::kControl);
-    ASSERT_EQ(editor.viewMan.menus.items.size(), 3u);
+    ASSERT_EQ(editor.host.menus.items.size(), 3u);
     const int expectedFlags[] = {0x20000, 0x60000, 0x20000};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(editor.viewMan.menus.items[size_t(k)].value, ((k + 1) << 16) | 5);
-        EXPECT_EQ(editor.viewMan.menus.items[size_t(k)].flags, expectedFlags[k]);
+        EXPECT_EQ(editor.host.menus.items[size_t(k)].value, ((k + 1) << 16) | 5);
+        EXPECT_EQ(editor.host.menus.items[size_t(k)].flags, expectedFlags[k]);
     }
     QV_MenuItemRecord triangle{"Triangle", 0, 0x30005, nullptr};
     EXPECT_TRUE(main->performMenuCommand({}, 0, true, &triangle));
@@ -449,13 +449,13 @@ TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
 
     for (QV_View_SegmentEnvelope* current : {static_cast<QV_View_SegmentEnvelope*>(nullptr), other}) {
         main->magnifier = current;
-        editor.viewMan.menus.items.clear();
-        editor.viewMan.menus.subMenus.clear();
+        editor.host.menus.items.clear();
+        editor.host.menus.subMenus.clear();
         main->performEditMenu({5, 5}, false);
-        ASSERT_FALSE(editor.viewMan.menus.subMenus.empty());
-        EXPECT_EQ(editor.viewMan.menus.subMenus.back(), "Magnified View");
+        ASSERT_FALSE(editor.host.menus.subMenus.empty());
+        EXPECT_EQ(editor.host.menus.subMenus.back(), "Magnified View");
         std::vector<std::string> listed;
-        for (const auto& item : editor.viewMan.menus.items)
+        for (const auto& item : editor.host.menus.items)
             if (item.value == 16) {
                 listed.push_back(item.text);
                 EXPECT_EQ(item.flags, item.data == current ? 0x60000 : 0);
@@ -468,9 +468,9 @@ TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
     EXPECT_EQ(main->magnifier, other);
     // A magnifier offers no magnifier of its own.
     other->setMagnifyStep(main, 0);
-    editor.viewMan.menus.subMenus.clear();
+    editor.host.menus.subMenus.clear();
     other->performEditMenu({5, 5}, false);
-    for (const std::string& sub : editor.viewMan.menus.subMenus) EXPECT_NE(sub, "Magnified View");
+    for (const std::string& sub : editor.host.menus.subMenus) EXPECT_NE(sub, "Magnified View");
 }
 
 TEST(SegmentEnvelope, MagnifierLinkRoundTripsAndEndsWithEitherControl) {
@@ -544,13 +544,13 @@ TEST(SegmentEnvelope, InactiveSegmentsFromTheEngineAreNoSegments) {
 
 TEST(SegmentEnvelope, ScriptCreatesBothTypesWithTheirAttributes) {
     SegmentEditor editor;
-    editor.viewMan.registerControlTypes();
+    editor.host.registerControlTypes();
     for (const char* type : {"SegmentEnvelope", "SegmentSelector"}) {
         QV_ControlTypeInfo* info = QV_ControlTypeRecords::find(type);
         ASSERT_NE(info, nullptr);
         ASSERT_NE(info->create, nullptr) << type;
         std::unique_ptr<QV_ViewControl> made(
-            info->create(&editor.viewMan, {0, 0, info->defaultWidth, info->defaultHeight}));
+            info->create(&editor.host, {0, 0, info->defaultWidth, info->defaultHeight}));
         EXPECT_STREQ(made->getTypeName(), type);
         EXPECT_EQ(std::string(made->getName()).rfind(std::string(type) + " ", 0), 0u) << made->getName();
     }

@@ -35,24 +35,24 @@ struct SegmentEngine : ViewInterfaceFixture::TableInterface {
 };
 
 struct SegmentEditor {
-    SegmentEditor() : viewMan(&engine) {
-        viewMan.root = new PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    SegmentEditor() : host(&engine) {
+        host.root = new PortControl(&host, "root", {0, 0, 1000, 600});
+        host.setRootControl(host.root);
+        host.root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
-    ~SegmentEditor() { viewMan.setRootControl(nullptr); }
+    ~SegmentEditor() { host.setRootControl(nullptr); }
 
     QV_View_SegmentEnvelope* envelope(const char* name, const QV_Rect& bounds = {0, 0, 256, 64}, bool bind = true) {
-        auto* control = new QV_View_SegmentEnvelope(&viewMan, bounds);
+        auto* control = new QV_View_SegmentEnvelope(&host, bounds);
         control->setName(name);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        host.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         if (bind) control->connectParameterPort(0, engine.getParameterInfo(kEnvelope, false));
         return control;
     }
     QV_View_SegmentSelector* selector(const QV_Rect& bounds = {0, 0, 256, 64}) {
-        auto* control = new QV_View_SegmentSelector(&viewMan, bounds);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        auto* control = new QV_View_SegmentSelector(&host, bounds);
+        host.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         for (int r = 0; r < 4; ++r) control->connectParameterPort(r, engine.getParameterInfo(kSelectA + r, false));
         return control;
@@ -61,8 +61,8 @@ struct SegmentEditor {
     std::vector<PortControl*> buttons(QV_ViewControl* control, int count) {
         std::vector<PortControl*> made;
         for (int k = 0; k < count; ++k) {
-            auto* button = new PortControl(&viewMan, "button");
-            viewMan.root->addControl(button, QV_ViewControl::kAllLayers, false);
+            auto* button = new PortControl(&host, "button");
+            host.root->addControl(button, QV_ViewControl::kAllLayers, false);
             control->setListener(k, new QV_ListenerRecord{&button->getPortDescriptor(0)->index, button});
             made.push_back(button);
         }
@@ -71,11 +71,11 @@ struct SegmentEditor {
     QV_Colour* colour(const char* name, uint32_t rgba) {
         return colours.emplace_back(std::make_unique<QV_Colour>(nullptr, name, rgba)).get();
     }
-    size_t undoSteps() const { return viewMan.steps.size(); }
+    size_t undoSteps() const { return host.steps.size(); }
 
     SegmentEngine engine;
     std::vector<std::unique_ptr<QV_Colour>> colours;
-    ViewInterfaceFixture::RecordingViewMan viewMan;
+    ViewInterfaceFixture::RecordingViewMan host;
 };
 
 // The last value each button was given (-1: none yet).

@@ -94,8 +94,8 @@ TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
     const QV_Rect hovered = sel->getCellRect(3, 2, false);
     sel->mouseHover({hovered.x + hovered.w / 2.0f, hovered.y + hovered.h / 2.0f}, 0);
     sel->selectedRow = 1;
-    editor.viewMan.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
-    editor.viewMan.setMouseControl(sel, false);
+    editor.host.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
+    editor.host.setMouseControl(sel, false);
     expectGolden(*sel, "segment-selector-2x2-square");
 
     sel->layout = 0;

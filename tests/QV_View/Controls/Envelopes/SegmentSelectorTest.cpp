@@ -142,8 +142,8 @@ TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
     EXPECT_EQ(editor.engine.values[kSelectA + 3], 129.0f);
     EXPECT_EQ(lit(buttons), (std::vector<float>{-1, -1, -1, -1}));
     // A run of edit keys records one undo step per row.
-    editor.viewMan.steps.clear();
-    editor.viewMan.setUndoStepOpen(false);
+    editor.host.steps.clear();
+    editor.host.setUndoStepOpen(false);
     for (int key : {8, int('+'), int('-')}) EXPECT_TRUE(sel->handleKeyEvent(key, 0));
     EXPECT_EQ(editor.undoSteps(), 4u);
     // Hover follows the selected row while one is chosen, and leaving clears it: the pointer over row 3 frames

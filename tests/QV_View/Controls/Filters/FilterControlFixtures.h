@@ -24,7 +24,7 @@ public:
 
 class FilterPane : public QV_ViewControl {
 public:
-    FilterPane(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    FilterPane(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {}
     QV_Context* getOffscreenContext() override { return &offscreen; }
     SoftwareContext offscreen;
 };

@@ -17,13 +17,13 @@ constexpr int kGoldenWidth = 60, kGoldenHeight = 44;
 template <typename Filter>
 void expectFilterGolden(const char* name, const std::function<void(Filter&, FilterViewMan&)>& setUp) {
     for (int scale : {1, 2}) {
-        FilterViewMan viewMan;
-        auto* pane = new FilterPane(&viewMan, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
-        auto* filter = new Filter(&viewMan, {8, 6, 30, 20});
+        FilterViewMan host;
+        auto* pane = new FilterPane(&host, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
+        auto* filter = new Filter(&host, {8, 6, 30, 20});
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
         goLive(*pane);
         drawTestPicture(pane->offscreen, kGoldenWidth, kGoldenHeight, scale);
-        setUp(*filter, viewMan);
+        setUp(*filter, host);
         filter->paintInRect(screenContext(), {0, 0, float(kGoldenWidth), float(kGoldenHeight)}, true, true, false);
         EXPECT_TRUE(GoldenImage::matchesReference(pane->offscreen, "filters", name, scale, 0)) << name << scale;
         delete pane;
@@ -33,13 +33,13 @@ void expectFilterGolden(const char* name, const std::function<void(Filter&, Filt
 }  // namespace
 
 TEST(FilterGolden, Standard) {
-    expectFilterGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, FilterViewMan& viewMan) {
+    expectFilterGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, FilterViewMan& host) {
         f.contrast = 0.3f;
         f.gamma = 0.8f;
         f.gauss = 2.0f;
         f.noise = 0.4f;
         f.hue = 0.1f;
-        f.setColour(viewMan.add("tint", 0x4080FF60u), 0);
+        f.setColour(host.add("tint", 0x4080FF60u), 0);
         f.alpha = 0.9f;
     });
 }
@@ -57,8 +57,8 @@ TEST(FilterGolden, PNoise) {
 }
 
 TEST(FilterGolden, Shadow) {
-    expectFilterGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, FilterViewMan& viewMan) {
-        f.setColour(viewMan.add("warm", 0xFFE0A0FFu), 0);
+    expectFilterGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, FilterViewMan& host) {
+        f.setColour(host.add("warm", 0xFFE0A0FFu), 0);
         f.highLight = 1.0f;
         f.shade = 1.0f;
         f.depth = 0.6f;

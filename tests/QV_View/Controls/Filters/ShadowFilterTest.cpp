@@ -14,9 +14,9 @@ namespace {
 constexpr QV_Rect kShadowPane{0, 0, 24, 24};
 
 struct ShadowRig {
-    FilterViewMan viewMan;
-    FilterPane* pane = new FilterPane(&viewMan, kShadowPane);
-    QV_View_Shadow* shadow = new QV_View_Shadow(&viewMan, {2, 2, 10, 10});
+    FilterViewMan host;
+    FilterPane* pane = new FilterPane(&host, kShadowPane);
+    QV_View_Shadow* shadow = new QV_View_Shadow(&host, {2, 2, 10, 10});
     ShadowRig() {
         pane->addControl(shadow, QV_ViewControl::kAllLayers, false);
         goLive(*pane);
@@ -106,7 +106,7 @@ TEST(ShadowFilter, HighlightNeedsAWholeStrength) {
     auto lit = [](float strength, bool withColour) {
         auto rig = std::make_unique<ShadowRig>();
         rig->square({50, 50, 50, 200});
-        if (withColour) rig->viewMan.add("white", 0xFFFFFFFFu);
+        if (withColour) rig->host.add("white", 0xFFFFFFFFu);
         rig->shadow->alpha = 0.0f;
         rig->shadow->depth = 1.0f;
         rig->shadow->highLight = strength;
@@ -138,8 +138,8 @@ TEST(ShadowFilter, ShadeDarkensTheFarEdge) {
 }
 
 TEST(ShadowFilter, NoPixelsIsLogged) {
-    FilterViewMan viewMan;
-    QV_View_Shadow shadow(&viewMan, {});
+    FilterViewMan host;
+    QV_View_Shadow shadow(&host, {});
     SoftwareContext bare;
     LogCapture log;
     shadow.paintShadow(&bare);

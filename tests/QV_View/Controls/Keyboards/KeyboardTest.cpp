@@ -53,16 +53,16 @@ TEST(Keyboard, ATimerTickRedrawsOnlyWhenTheEngineChangedSomething) {
     auto* keyboard = rig.make<QV_View_Keyboard>("Keyboard", {0, 0, 720, 108});
     rig.bind(keyboard, {kKeyMeter, kVelMeter, kNote, kVelocity, kHeld});
     keyboard->timer();
-    rig.viewMan.invalidated.clear();
+    rig.host.invalidated.clear();
     keyboard->timer();
-    EXPECT_TRUE(rig.viewMan.invalidated.empty());
+    EXPECT_TRUE(rig.host.invalidated.empty());
     rig.engine.values[kKeyMeter] = 72;
     keyboard->timer();
-    EXPECT_EQ(rig.viewMan.invalidated.size(), 1u);
+    EXPECT_EQ(rig.host.invalidated.size(), 1u);
     EXPECT_EQ(keyboard->getKeyMeter(), 72.0f);
     rig.hold(100);
     keyboard->timer();
-    EXPECT_EQ(rig.viewMan.invalidated.size(), 2u);
+    EXPECT_EQ(rig.host.invalidated.size(), 2u);
     EXPECT_TRUE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 100));
 }
 

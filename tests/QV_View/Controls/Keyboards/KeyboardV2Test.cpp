@@ -58,7 +58,7 @@ TEST(KeyboardV2, ScalesOfTheQuantizeMenuBuildTheirMaskOnTheClickedKey) {
         KeyboardRig rig;
         auto* keyboard = rig.make<QV_View_KeyboardV2>("KeyboardV2", {0, 0, 140, 100});
         rig.bind(keyboard, {0, 0, 0, 0, 0, kScale});
-        rig.viewMan.pick = c.choice;
+        rig.host.pick = c.choice;
         keyboard->mouseDown({c.x, 90}, 2);
         EXPECT_EQ(rig.sentTo(kScale), std::vector<float>{c.mask}) << c.choice;
         EXPECT_EQ(keyboard->getQuantizeBits(), int32_t(c.mask)) << c.choice;

@@ -75,10 +75,10 @@ protected:
 struct Bench : EngineBench {
     void open() {
         publish();
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
     }
-    QV_ControlHost* editor() { return viewMan.get(); }
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    QV_ControlHost* editor() { return host.get(); }
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
 };
 
 // The bench over a control host without a view manager, which keeps the items controls add to its menus.

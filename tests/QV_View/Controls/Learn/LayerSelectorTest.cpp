@@ -25,7 +25,7 @@ namespace {
 
 struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> {
     QV_View_Pane* addPane(const char* name, int layers) {
-        auto* pane = new QV_View_Pane(&viewMan, {0, 100, 100, 100});
+        auto* pane = new QV_View_Pane(&host, {0, 100, 100, 100});
         pane->setName(name);
         root->addControl(pane, QV_ViewControl::kAllLayers, false);
         for (int layer = 1; layer < layers; ++layer) pane->setProperty("layer", layer, pane->layerNames[layer]);
@@ -35,7 +35,7 @@ struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> 
     }
     // 200 points wide at the origin: the inner rectangle runs from 1.5 to 198.5.
     QV_View_LayerSelector* addSelector(const char* name, float width = 203.0f) {
-        auto* selector = new QV_View_LayerSelector(&viewMan, {0, 0, width, 16});
+        auto* selector = new QV_View_LayerSelector(&host, {0, 0, width, 16});
         selector->setName(name);
         root->addControl(selector, QV_ViewControl::kAllLayers, false);
         selector->setEditMode(false);
@@ -150,7 +150,7 @@ TEST(LayerSelector, TheDefaultViewIsStoredByNameAndAppliedByMinusOne) {
     selector->alwaysSyncToPrefs = true;
     selector->mouseDown(SelectorEditor::buttonPoint(selector, 1), QV_Keys::kControl);
     EXPECT_EQ(pane->getCurrentLayer(), 1);
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("DefaultSel", "default", 0), pane->getLayerName(1));
+    EXPECT_STREQ(editor.host.getPreferenceValue("DefaultSel", "default", 0), pane->getLayerName(1));
 
     // The editor's first opening applies the stored view; later ones only with alwaysSyncToPrefs.
     pane->selectLayer(0);
@@ -265,7 +265,7 @@ TEST(LayerSelector, TheWheelInEditModeMovesTheBorderAndKeepsTheMinimumWidth) {
         // Through the editor, which notes where the pointer is.
         auto wheel = [&](float delta, uint32_t modifiers) {
             vecT<float> at = over;
-            editor.viewMan.handleMouseWheel(&at, modifiers, 0, delta, 0);
+            editor.host.handleMouseWheel(&at, modifiers, 0, delta, 0);
         };
         wheel(c.delta, 0);
         EXPECT_FLOAT_EQ(selector->buttonRects[0].w, c.left) << c.delta;
@@ -287,10 +287,10 @@ TEST(LayerSelector, EditMenuTogglesAndCustomiseEntry) {
     QV_View_Pane* pane = editor.addPane("Pages", 2);
     QV_View_LayerSelector* selector = editor.addSelector("Sel");
     selector->attachPane(pane, -1);
-    editor.viewMan.menus.items.clear();
+    editor.host.menus.items.clear();
     selector->performEditMenu(SelectorEditor::buttonPoint(selector, 1), false);
     std::vector<std::string> texts;
-    for (const auto& item : editor.viewMan.menus.items) texts.push_back(item.text);
+    for (const auto& item : editor.host.menus.items) texts.push_back(item.text);
     for (const char* expected : {"scrolling", "vertical", "skip selected"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Customise ") + pane->getLayerName(1)), texts.end());
@@ -321,7 +321,7 @@ TEST(LayerSelectorGolden, HorizontalVerticalAndCustomSpacedWithEditFramesAtBothS
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
             SelectorEditor editor;
-            editor.viewMan.setGUIScale(float(scale));
+            editor.host.setGUIScale(float(scale));
             QV_View_LayerSelector* selector = nullptr;
             if (c.spaced) {
                 selector = editor.addSpacedSelector();
@@ -334,7 +334,7 @@ TEST(LayerSelectorGolden, HorizontalVerticalAndCustomSpacedWithEditFramesAtBothS
             std::vector<std::unique_ptr<QV_Colour>> colours;
             const uint32_t rgba[] = {0x283038FFu, 0x8890A0FFu, 0xD0D8E0FFu, 0xE08A2CFFu, 0x101010FFu};
             for (int slot = 0; slot < 5; ++slot) {
-                colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, "golden", rgba[slot]));
+                colours.push_back(std::make_unique<QV_Colour>(&editor.host, "golden", rgba[slot]));
                 selector->setColour(colours.back().get(), slot);
             }
             selector->setEditMode(true);

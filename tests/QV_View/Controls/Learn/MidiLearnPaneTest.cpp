@@ -58,7 +58,7 @@ public:
 
 struct LearnEditor {
     LearnEngine engine;
-    PaneFixture::PixelViewMan viewMan{&engine};
+    PaneFixture::PixelViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     QV_View_MidiLearnPane* learnPane = nullptr;
     QV_View_Knob* knob = nullptr;
@@ -66,14 +66,14 @@ struct LearnEditor {
     QV_View_Pane* pages = nullptr;  // the selector's client
 
     LearnEditor() {
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, 400, 300});
+        root = new ControlFixtures::TableControl(&host, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
         engine.moduleNames = {"PCore", "OSC1"};
         engine.add("PCore", ControlFixtures::parameter(kLearnCommandId, "MidiC", "MidiC", 0));
         knobParameter = engine.add("OSC1", ControlFixtures::parameter(5, "Cut", "Cutoff", 1));
-        knob = new QV_View_Knob(&viewMan, {10, 10, 40, 40});
+        knob = new QV_View_Knob(&host, {10, 10, 40, 40});
         addChild(knob);
         knob->connectParameterPort(0, knobParameter);
     }
@@ -84,11 +84,11 @@ struct LearnEditor {
     }
     // A selector over a pane of three pages at (100, 200), 203 x 16.
     CountingSelector* addSelector(bool throughMidiLearn, const QV_Rect& bounds = {100, 200, 203, 16}) {
-        pages = new QV_View_Pane(&viewMan, {300, 100, 50, 50});
+        pages = new QV_View_Pane(&host, {300, 100, 50, 50});
         pages->setName("Pages");
         addChild(pages);
         for (int layer = 1; layer < 3; ++layer) pages->setProperty("layer", layer, pages->layerNames[layer]);
-        auto* selector = new CountingSelector(&viewMan, bounds);
+        auto* selector = new CountingSelector(&host, bounds);
         selector->setName("Sel");
         addChild(selector);
         selector->attachPane(pages, -1);
@@ -97,7 +97,7 @@ struct LearnEditor {
     }
     // The overlay on top of everything, shown; what showing it sent is forgotten.
     QV_View_MidiLearnPane* showLearnPane(const QV_Rect& bounds = {0, 0, 400, 300}) {
-        learnPane = new QV_View_MidiLearnPane(&viewMan, bounds);
+        learnPane = new QV_View_MidiLearnPane(&host, bounds);
         learnPane->setName("MidiLearnPane");
         learnPane->setEditMode(false);
         root->addControl(learnPane, QV_ViewControl::kAllLayers, false);
@@ -189,7 +189,7 @@ TEST(MidiLearnPane, DimmingShowsThroughSelectorsUnlessAlphaIsOne) {
         LearnEditor editor;
         editor.addSelector(true);
         QV_View_MidiLearnPane* pane = editor.showLearnPane();
-        QV_Colour dim(&editor.viewMan, "dim", 0x000000C0u);
+        QV_Colour dim(&editor.host, "dim", 0x000000C0u);
         pane->setColour(&dim, 0);
         pane->clickThroughAlpha = c.alpha;
         QV_CG_Context screen(400, 300);
@@ -226,11 +226,11 @@ TEST(MidiLearnPaneGolden, DimmingWithAThroughLearnSelectorAndEvenDimmingAtBothSc
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
             LearnEditor editor;
-            editor.viewMan.setGUIScale(float(scale));
+            editor.host.setGUIScale(float(scale));
             CountingSelector* selector = editor.addSelector(true, {60, 24, 90, 16});
-            PaneFixture::Probe block(&editor.viewMan, {60, 48, 90, 24}, 0x3070D0FFu);
+            PaneFixture::Probe block(&editor.host, {60, 48, 90, 24}, 0x3070D0FFu);
             QV_View_MidiLearnPane* pane = editor.showLearnPane(picture);
-            QV_Colour dim(&editor.viewMan, "dim", 0x101820B0u);
+            QV_Colour dim(&editor.host, "dim", 0x101820B0u);
             pane->setColour(&dim, 0);
             pane->clickThroughAlpha = c.alpha;
             const int w = int(picture.w) * scale, h = int(picture.h) * scale;

@@ -12,20 +12,20 @@ namespace LitGoldenTests {
 TEST(LitGolden, SceneOfThreePrimitivesAndTwoLights) {
     for (int scale : {1, 2}) {
         const float k = float(scale);
-        FilterViewMan viewMan;
-        viewMan.add("white", 0xFFFFFFFFu);
-        QV_Colour* blue = viewMan.add("blue", 0x4070E0FFu);
-        QV_Colour* warm = viewMan.add("warm", 0xFFD0A0FFu);
+        FilterViewMan host;
+        host.add("white", 0xFFFFFFFFu);
+        QV_Colour* blue = host.add("blue", 0x4070E0FFu);
+        QV_Colour* warm = host.add("warm", 0xFFD0A0FFu);
         SoftwareContext c;
         fillContext(c, 96 * scale, 64 * scale);
-        QV_ViewPrimitive box(&viewMan, {4 * k, 36 * k, 60 * k, 24 * k}),
-            cylinder(&viewMan, {6 * k, 4 * k, 30 * k, 30 * k}), sphere(&viewMan, {56 * k, 6 * k, 32 * k, 32 * k});
+        QV_ViewPrimitive box(&host, {4 * k, 36 * k, 60 * k, 24 * k}),
+            cylinder(&host, {6 * k, 4 * k, 30 * k, 30 * k}), sphere(&host, {56 * k, 6 * k, 32 * k, 32 * k});
         box.baseShape = QV_ViewPrimitive::kBox;
         box.bevel = 0.5f;
         cylinder.baseShape = QV_ViewPrimitive::kCylinder;
         cylinder.setColour(blue, 0);
         sphere.baseShape = QV_ViewPrimitive::kSphere;
-        QV_ViewLight hard(&viewMan, {0, 0, 96 * k, 64 * k}), soft(&viewMan, {0, 0, 96 * k, 64 * k});
+        QV_ViewLight hard(&host, {0, 0, 96 * k, 64 * k}), soft(&host, {0, 0, 96 * k, 64 * k});
         hard.x = -4 * k;
         hard.y = -3 * k;
         hard.z = 9 * k;
@@ -47,15 +47,15 @@ TEST(LitGolden, SceneOfThreePrimitivesAndTwoLights) {
 TEST(LitGolden, BallPainter) {
     for (int scale : {1, 2}) {
         const float k = float(scale);
-        FilterViewMan viewMan;
-        viewMan.add("white", 0xFFFFFFFFu);
+        FilterViewMan host;
+        host.add("white", 0xFFFFFFFFu);
         SoftwareContext c;
         fillContext(c, 48 * scale, 48 * scale);
-        QV_ViewPrimitive ball(&viewMan, {0, 0, 10, 10});
-        ball.setColour(viewMan.add("red", 0xD04030FFu), 0);
+        QV_ViewPrimitive ball(&host, {0, 0, 10, 10});
+        ball.setColour(host.add("red", 0xD04030FFu), 0);
         ball.ambient = 0.2f;
         ball.specDepth = 0.6f;
-        QV_ViewLight light(&viewMan, {0, 0, 10, 10});
+        QV_ViewLight light(&host, {0, 0, 10, 10});
         light.x = -3;
         light.y = -3;
         light.z = -4;

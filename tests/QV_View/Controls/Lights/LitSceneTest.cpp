@@ -18,19 +18,19 @@ namespace LitSceneTests {
 namespace {
 
 struct LitLab {
-    FilterViewMan viewMan;
+    FilterViewMan host;
     SoftwareContext context;
-    QV_Colour* white = viewMan.add("white", 0xFFFFFFFFu);
+    QV_Colour* white = host.add("white", 0xFFFFFFFFu);
 
     LitLab() { fillContext(context, 100, 100); }
     QV_ViewPrimitive* primitive(QV_Rect bounds, int32_t shape) {
-        auto* p = new QV_ViewPrimitive(&viewMan, bounds);
+        auto* p = new QV_ViewPrimitive(&host, bounds);
         p->baseShape = shape;
         owned.emplace_back(p);
         return p;
     }
     QV_ViewLight* light(QV_Rect bounds, float z, float size) {
-        auto* l = new QV_ViewLight(&viewMan, bounds);
+        auto* l = new QV_ViewLight(&host, bounds);
         l->z = z;
         l->size = size;
         owned.emplace_back(l);
@@ -41,7 +41,7 @@ struct LitLab {
 
 TEST(LitPrimitives, PreparationResolvesColoursAndGeometry) {
     LitLab lab;
-    QV_Colour* red = lab.viewMan.add("red", 0xFF0000FFu);
+    QV_Colour* red = lab.host.add("red", 0xFF0000FFu);
     QV_ViewLight* light = lab.light({0, 0, 10, 10}, 0, 1);
     for (float softness : {0.0f, 1.0f}) {
         light->softness = softness;
@@ -99,7 +99,7 @@ TEST(LitShading, AmbientOnlyWithoutLights) {
     LitLab lab;
     QV_ViewPrimitive* p = lab.primitive({10, 10, 20, 20}, QV_ViewPrimitive::kBox);
     p->ambient = 0.5f;
-    p->setColour(lab.viewMan.add("amb", 0x4080C0FFu), 2);
+    p->setColour(lab.host.add("amb", 0x4080C0FFu), 2);
     lab.context.addPrimitive(p);
     p->draw(&lab.context);
     EXPECT_EQ(lab.context.pixel(20, 20), 0xFF604020u);  // half of (64, 128, 192)
@@ -280,10 +280,10 @@ TEST(BallPainter, AmbientDiscWithSmoothEdgesOverTheBytes) {
 
 TEST(LitScene, MembersRegisterInChildOrderBeforeDrawing) {
     LitLab lab;
-    QV_ViewControl pane(&lab.viewMan, {0, 0, 100, 100});
-    auto* primitive = new QV_ViewPrimitive(&lab.viewMan, {0, 0, 10, 10});
-    auto* light = new QV_ViewLight(&lab.viewMan, {0, 0, 10, 10});
-    auto* other = new QV_ViewControl(&lab.viewMan, {0, 0, 10, 10});
+    QV_ViewControl pane(&lab.host, {0, 0, 100, 100});
+    auto* primitive = new QV_ViewPrimitive(&lab.host, {0, 0, 10, 10});
+    auto* light = new QV_ViewLight(&lab.host, {0, 0, 10, 10});
+    auto* other = new QV_ViewControl(&lab.host, {0, 0, 10, 10});
     pane.addControl(primitive, QV_ViewControl::kAllLayers, false);
     pane.addControl(other, QV_ViewControl::kAllLayers, false);
     pane.addControl(light, QV_ViewControl::kAllLayers, false);

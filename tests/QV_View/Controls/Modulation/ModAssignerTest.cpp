@@ -72,13 +72,13 @@ struct AssignerBench {
     AssignerBench() {
         engine.publishModules();
         engine.reflect = true;
-        viewMan = std::make_unique<TickingViewMan>(&engine);
-        root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 200});
+        host = std::make_unique<TickingViewMan>(&engine);
+        root = new QV_ViewControl(host.get(), {0, 0, 400, 200});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan->setRootControl(root);
+        host->setRootControl(root);
         for (int i = 0; i < 3; ++i)
             knobs.push_back(addKnob({100.0f + 60 * float(i), 0, 48, 48}, engine.targets[size_t(i)]));
-        selector = new ViewInterfaceFixture::PortControl(viewMan.get(), "Selector", {100, 100, 48, 48});
+        selector = new ViewInterfaceFixture::PortControl(host.get(), "Selector", {100, 100, 48, 48});
         root->addControl(selector, QV_ViewControl::kAllLayers, false);
         selector->setVisible(true, QV_ViewControl::kAllLayers, false);
         selector->connectParameterPort(0, engine.getParameterInfo(engine.sourceSelector, false));
@@ -86,18 +86,18 @@ struct AssignerBench {
         root->setEditMode(false);
     }
     ~AssignerBench() {
-        viewMan->setRootControl(nullptr);
+        host->setRootControl(nullptr);
         delete root;
     }
     QV_View_Knob* addKnob(const QV_Rect& bounds, int parameter) {
-        auto* made = new QV_View_Knob(viewMan.get(), bounds);
+        auto* made = new QV_View_Knob(host.get(), bounds);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         made->connectParameterPort(0, engine.getParameterInfo(parameter, false));
         return made;
     }
     QV_View_ModAssigner* addAssigner(const QV_Rect& bounds, const char* source) {
-        auto* made = new QV_View_ModAssigner(viewMan.get(), bounds);
+        auto* made = new QV_View_ModAssigner(host.get(), bounds);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         made->setProperty("ModSource", 0, source);
@@ -120,7 +120,7 @@ struct AssignerBench {
     }
 
     AssignerEngine engine;
-    std::unique_ptr<TickingViewMan> viewMan;
+    std::unique_ptr<TickingViewMan> host;
     QV_ViewControl* root = nullptr;
     std::vector<QV_View_Knob*> knobs;
     ViewInterfaceFixture::PortControl* selector = nullptr;
@@ -164,13 +164,13 @@ TEST(ModAssigner, ScanLinksTheFirstTwoDestinationsOfItsSourceAndTheTimerFollowsC
 TEST(ModAssigner, OnlyAnActiveAssignerIsInTheViewTimerAndItFollowsTheEngineFromTheNextTick) {
     AssignerBench bench;
     auto ticked = [&](QV_ViewControl* control) {
-        for (QV_ViewControl* c = bench.viewMan->getTimerChain(); c; c = c->getNextInTimerChain())
+        for (QV_ViewControl* c = bench.host->getTimerChain(); c; c = c->getNextInTimerChain())
             if (c == control) return true;
         return false;
     };
-    bench.viewMan->updateTimerChain();
+    bench.host->updateTimerChain();
     EXPECT_FALSE(ticked(bench.assigner));
-    bench.viewMan->onTimer();
+    bench.host->onTimer();
     EXPECT_FALSE(ticked(bench.assigner));
 
     // A press activates it; the view manager's next tick runs its timer, which follows a depth the engine changed.
@@ -179,11 +179,11 @@ TEST(ModAssigner, OnlyAnActiveAssignerIsInTheViewTimerAndItFollowsTheEngineFromT
     bench.assigner->mouseUp({10, 6}, 0);
     ASSERT_TRUE(bench.assigner->active);
     bench.matrix(2, "Depth1") = 25;
-    bench.viewMan->onTimer();
+    bench.host->onTimer();
     EXPECT_TRUE(ticked(bench.assigner));
     EXPECT_FLOAT_EQ(bench.knobs[1]->lastDepthValue, 25);
     bench.matrix(2, "Depth1") = -30;
-    bench.viewMan->onTimer();
+    bench.host->onTimer();
     EXPECT_FLOAT_EQ(bench.knobs[1]->lastDepthValue, -30);
 
     // Another assigner's press releases it: from the next tick only the other one is ticked.
@@ -192,7 +192,7 @@ TEST(ModAssigner, OnlyAnActiveAssignerIsInTheViewTimerAndItFollowsTheEngineFromT
     other->mouseDown({10, 26}, 0);
     other->mouseUp({10, 26}, 0);
     ASSERT_FALSE(bench.assigner->active);
-    bench.viewMan->onTimer();
+    bench.host->onTimer();
     EXPECT_FALSE(ticked(bench.assigner));
     EXPECT_TRUE(ticked(other));
 }
@@ -251,7 +251,7 @@ TEST(ModAssigner, DropsRouteThroughTheMatrixOrAssignTheSelectorDirectly) {
         }
         EXPECT_FLOAT_EQ(bench.matrix(c.expectModule, c.expectDest), float(cut)) << c.label;
         EXPECT_FLOAT_EQ(bench.matrix(c.expectModule, "Source"), 1) << c.label;
-        EXPECT_EQ(bench.viewMan->steps.size(), c.undoSteps) << c.label;
+        EXPECT_EQ(bench.host->steps.size(), c.undoSteps) << c.label;
         if (c.expectModule == 2) {
             EXPECT_FLOAT_EQ(bench.matrix(2, "Via"), 0);
             EXPECT_FLOAT_EQ(bench.matrix(2, "Dest2"), -1);
@@ -354,7 +354,7 @@ TEST(ModAssigner, ScriptPropertiesAndEditMenuChooseTheSource) {
 
     bench.assigner->performEditMenu({0, 0}, false);
     std::vector<std::string> sources;
-    for (const auto& item : bench.viewMan->menus.items)
+    for (const auto& item : bench.host->menus.items)
         if (item.value == QV_View_ModAssigner::kSourceItem) sources.push_back(item.text);
     EXPECT_EQ(sources, (std::vector<std::string>{"Off", "LFO1", "Env2"}));
     char env[] = "Env2";

@@ -111,7 +111,7 @@ TEST(ModulationGolden, MatrixRackOfThreeLayeredSlotViews) {
     for (const char* layer : {"on", "new", "off"}) prototype->createLayer(layer);
     prototype->setColour(scene.colour("SlotBack", 0x2C3440FFu), 0);
     prototype->setColour(scene.colour("SlotBorder", 0x5A6270FFu), 1);
-    auto* index = new QV_View_Label(scene.viewMan.get(), {4, 8, 20, 12});
+    auto* index = new QV_View_Label(scene.host.get(), {4, 8, 20, 12});
     index->setName("SlotIndexLabel");
     index->setFont(&scene.font);
     index->setFontSize(9.0f);
@@ -120,14 +120,14 @@ TEST(ModulationGolden, MatrixRackOfThreeLayeredSlotViews) {
     QV_View_Knob* depth = scene.knob({40, 2, 24, 24}, -1, "DepthKnob", prototype);
     depth->setLayerMask(0x5);
     depth->connectParameterPort(0, scene.engine.matrixParameter(1, "Depth1"));
-    auto* offered = new QV_View_Label(scene.viewMan.get(), {40, 8, 100, 12});
+    auto* offered = new QV_View_Label(scene.host.get(), {40, 8, 100, 12});
     offered->setName("NewHint");
     offered->setFont(&scene.font);
     offered->setFontSize(9.0f);
     offered->setColour(scene.colour("HintText", 0x8FA3BFFFu), 1);
     offered->setText("new routing");
     prototype->addControl(offered, 0x2, true);
-    auto* off = new QV_View_Label(scene.viewMan.get(), {112, 8, 40, 12});
+    auto* off = new QV_View_Label(scene.host.get(), {112, 8, 40, 12});
     off->setName("OffHint");
     off->setColour(scene.colour("OffText", 0xE05A47FFu), 1);
     off->setText("off");
@@ -149,7 +149,7 @@ TEST(ModulationGolden, MatrixRackOfThreeLayeredSlotViews) {
         if (auto* label = dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(rack, name)))
             label->setFont(&scene.font);
     // The slot views slide in; the picture shows where they land.
-    scene.viewMan->getAnimationManager()->finishAll();
+    scene.host->getAnimationManager()->finishAll();
     scene.expectGolden("matrix-rack", 186, 116);
 }
 

@@ -19,8 +19,8 @@ namespace ModulationScene {
 
 // Every control type of the records, so that controls (slot views among them) can be made by type name, as the
 // editor makes every control.
-inline void registerControlTypes(QV_ViewMan& viewMan) {
-    if (QV_View_ControlsRegistrar* registrar = viewMan.getControlsRegistrar())
+inline void registerControlTypes(QV_ViewMan& host) {
+    if (QV_View_ControlsRegistrar* registrar = host.getControlsRegistrar())
         for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
             if (!registrar->findControlTypeInfo(record.name)) registrar->chainControlType(record, 0);
 }
@@ -79,20 +79,20 @@ struct Editor {
     explicit Editor(int matrixModules, int extraTargets = 2) : engine(matrixModules, extraTargets) {
         engine.publishModules();
         engine.reflect = true;
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
-        registerControlTypes(*viewMan);
-        root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 300});
+        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+        registerControlTypes(*host);
+        root = new QV_ViewControl(host.get(), {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan->setRootControl(root);
+        host->setRootControl(root);
     }
     ~Editor() {
-        viewMan->setRootControl(nullptr);
+        host->setRootControl(nullptr);
         delete root;
     }
     // A visible control on the root (or on `parent`), which owns it.
     template <typename Control>
     Control* place(const QV_Rect& bounds, QV_ViewControl* parent = nullptr, const char* name = nullptr) {
-        auto* made = new Control(viewMan.get(), bounds);
+        auto* made = new Control(host.get(), bounds);
         if (name) made->setName(name);
         (parent ? parent : root)->addControl(made, QV_ViewControl::kAllLayers, parent != nullptr);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -105,12 +105,12 @@ struct Editor {
         engine.extern_setParameter(id, &value, false);
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(viewMan.get(), name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(host.get(), name, rgba));
         return colours.back().get();
     }
 
     Engine engine;
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
     QV_ViewControl* root = nullptr;
     std::vector<std::unique_ptr<QV_Colour>> colours;
 };

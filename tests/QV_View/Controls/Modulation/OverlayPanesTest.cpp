@@ -25,8 +25,8 @@ TEST(OverlayPanes, SuspendHidesOnceAndReleaseShowsWhatItHid) {
     QV_ViewControl* tags = e.pane("TagPane");
     QV_ViewControl* link = e.pane("GeneralLinkOVL");
     uint8_t state[3] = {};
-    suspendOverlayPanes(state, true, &e.viewMan);
-    suspendOverlayPanes(state, true, &e.viewMan);
+    suspendOverlayPanes(state, true, &e.host);
+    suspendOverlayPanes(state, true, &e.host);
     EXPECT_FALSE(browser->isVisible());
     EXPECT_FALSE(tags->isVisible());
     EXPECT_FALSE(link->isVisible());
@@ -34,7 +34,7 @@ TEST(OverlayPanes, SuspendHidesOnceAndReleaseShowsWhatItHid) {
 
     // The user shows the tag pane meanwhile: the release leaves it, and its byte stays set.
     tags->setVisible(true, QV_ViewControl::kAllLayers, false);
-    suspendOverlayPanes(state, false, &e.viewMan);
+    suspendOverlayPanes(state, false, &e.host);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_TRUE(link->isVisible());
     EXPECT_TRUE(tags->isVisible());
@@ -44,7 +44,7 @@ TEST(OverlayPanes, SuspendHidesOnceAndReleaseShowsWhatItHid) {
 
     // A pane hidden by someone else is not shown by a release.
     browser->setVisible(false, QV_ViewControl::kAllLayers, false);
-    suspendOverlayPanes(state, false, &e.viewMan);
+    suspendOverlayPanes(state, false, &e.host);
     EXPECT_FALSE(browser->isVisible());
 }
 
@@ -52,8 +52,8 @@ TEST(OverlayPanes, ScriptWithoutThePanesIsLeftAlone) {
     OverlayPaneEditor e;
     QV_ViewControl* other = e.pane("Main");
     uint8_t state[3] = {};
-    suspendOverlayPanes(state, true, &e.viewMan);
-    suspendOverlayPanes(state, false, &e.viewMan);
+    suspendOverlayPanes(state, true, &e.host);
+    suspendOverlayPanes(state, false, &e.host);
     EXPECT_TRUE(other->isVisible());
     EXPECT_EQ(state[0] + state[1] + state[2], 0);
     suspendOverlayPanes(state, true, nullptr);

@@ -139,7 +139,7 @@ TEST(GridDrawing, AGraphicStackPaintsTheCellThroughTheElementNamedAfterTheModule
     GridScene scene;
     useSmallCells(*scene.grid);
     TallyGraphic oscillator, filter, plain;
-    auto* stack = new QV_View_StackGraphic(&scene.editor.viewMan, 0);
+    auto* stack = new QV_View_StackGraphic(&scene.editor.host, 0);
     auto* folder = new QV_View_StackFolder();
     folder->setName("Modules");
     stack->addElement(folder);

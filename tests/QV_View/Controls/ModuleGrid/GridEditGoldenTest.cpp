@@ -85,9 +85,9 @@ TEST(GridEditGolden, GroupsRackWithLitUnlitAndTemporaryEntries) {
         const uint32_t buttonColours[] = {0x34495EFFu, 0x9AB0CCFFu, 0xE8ECF2FFu, 0xF2C14EFFu, 0x1B1E24FFu};
         std::vector<QV_View_Button*> buttons;
         for (const char* name : {"Group1", "Group2", "GroupTmp"}) {
-            auto* view = new TableControl(&scene.editor.viewMan, {0, 0, 64, 24});
+            auto* view = new TableControl(&scene.editor.host, {0, 0, 64, 24});
             view->setName((std::string(name) + " view").c_str());
-            auto* button = new QV_View_Button(&scene.editor.viewMan, {0, 0, 64, 24});
+            auto* button = new QV_View_Button(&scene.editor.host, {0, 0, 64, 24});
             button->setName((std::string(name) + " button").c_str());
             for (int i = 0; i < 5; ++i) button->setColour(scene.editor.colour("button", buttonColours[i]), i);
             view->addControl(button, QV_ViewControl::kAllLayers, false);

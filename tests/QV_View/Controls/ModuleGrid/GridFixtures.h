@@ -145,7 +145,7 @@ struct GridScene {
     QV_View_Grid* grid = nullptr;
 
     GridScene() {
-        editor.viewMan.getAnimationManager()->setNow(
+        editor.host.getAnimationManager()->setNow(
             [this] { return QV::Animation::Clock::time_point(std::chrono::milliseconds(nowMs)); });
         grid = editor.make<QV_View_Grid>("Grid", {0, 0, 200, 400});
         bind(grid, 0, kGridId, 0x504, float(GridStructure::kSize));
@@ -165,7 +165,7 @@ struct GridScene {
     }
     void advance(int64_t ms) {
         nowMs += ms;
-        editor.viewMan.getAnimationManager()->update();
+        editor.host.getAnimationManager()->update();
     }
     int64_t nowMs = 1000;
 };
@@ -185,7 +185,7 @@ inline void useEditGeometry(QV_View_Grid& grid) {
 // Modules of those names in the engine, and a recording rack "Panels" attached as the grid's client rack.
 inline RecordingRack* addModulesAndRack(GridScene& scene, std::initializer_list<const char*> names) {
     for (const char* name : names) scene.editor.engine.addModule(name);
-    auto* rack = new RecordingRack(&scene.editor.viewMan, {0, 0, 10, 10});
+    auto* rack = new RecordingRack(&scene.editor.host, {0, 0, 10, 10});
     rack->setName("Panels");
     scene.editor.root->addControl(rack, QV_ViewControl::kAllLayers, false);
     scene.grid->setProperty("clientRack", 1, "Panels");

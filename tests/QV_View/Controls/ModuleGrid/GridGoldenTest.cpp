@@ -155,7 +155,7 @@ TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
         selector->setParameterValue(0, &scene.grid->structure);
         // Built later, once the editor has a drawing context: every button then has the selector's width.
         selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
-        editor.viewMan.context = &context;
+        editor.host.context = &context;
         selector->layoutPass();
         selector->displayState = QV_View_ModuleSelector::kOpen;
         selector->showAnimated();
@@ -168,7 +168,7 @@ TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
         scroll->paintInRect(&context, area, true, true, false);
         context.setFont(nullptr);
         EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "grid-module-selector", scale)) << scale;
-        editor.viewMan.context = nullptr;
+        editor.host.context = nullptr;
     }
 }
 

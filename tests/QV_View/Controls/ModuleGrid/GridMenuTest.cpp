@@ -19,11 +19,11 @@ struct MenuScene : EditingScene {
     static vecT<float> centre(Coord c) { return centreOf(c.row, c.column); }
     // Opens the slot menu of the cell and chooses the entry (none: only look).
     void slotMenu(Coord c, const std::string& entry = "") {
-        editor.viewMan.pick = entry;
+        editor.host.pick = entry;
         grid->mouseDown(centre(c), QV_Keys::kControl);
     }
     GridObject& cell(Coord c) { return grid->structure.cells[c.row][c.column]; }
-    const MenuPicking::ShownEntry* shown(const std::string& text) { return editor.viewMan.find(text); }
+    const MenuPicking::ShownEntry* shown(const std::string& text) { return editor.host.find(text); }
 };
 
 GridStructure laneRecord() {
@@ -44,7 +44,7 @@ TEST(GridMenus, LaneItemsSetTheLaneBitsAndCheckTheCurrentSource) {
     MenuScene scene;
     scene.apply(laneRecord());
     scene.slotMenu({1, 0});
-    EXPECT_EQ(scene.editor.viewMan.texts(),
+    EXPECT_EQ(scene.editor.host.texts(),
               (std::vector<std::string>{"Copy", "Paste", "In: Lane 1", "In: Lane 2", "In: Lane 3", "In: Lane 4",
                                         "In: Same", "Deactivate", "Solo", "Activate All", "Remove"}));
     EXPECT_TRUE(scene.shown("In: Same")->checked());
@@ -166,9 +166,9 @@ TEST(GridMenus, TheInstallMenuListsParkedModulesInEngineOrderAndClampsTheTarget)
     GridStructure record = laneRecord();
     record.rows = 3;
     scene.apply(record);
-    scene.editor.viewMan.pick = "";
+    scene.editor.host.pick = "";
     scene.grid->mouseDown(MenuScene::centre({0, 3}), QV_Keys::kControl);
-    EXPECT_EQ(scene.editor.viewMan.texts(), (std::vector<std::string>{"Add & Paste", "DLY1", "DLY2"}));
+    EXPECT_EQ(scene.editor.host.texts(), (std::vector<std::string>{"Add & Paste", "DLY1", "DLY2"}));
     EXPECT_TRUE(scene.shown("Add & Paste")->disabled()) << "nothing on the clipboard";
 
     scene.grid->installParked(scene.cell({3, 3}), {9, 7});

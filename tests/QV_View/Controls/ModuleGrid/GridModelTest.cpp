@@ -23,7 +23,7 @@ struct ClientScene : GridScene {
 
     ClientScene() {
         for (const char* name : {"OSC1", "OSC2", "OSC3", "OSC4", "FLT1", "LFO1", "LFO2", "ENV1"}) editor.engine.addModule(name);
-        rack = new RecordingRack(&editor.viewMan, {0, 0, 10, 10});
+        rack = new RecordingRack(&editor.host, {0, 0, 10, 10});
         rack->setName("Panels");
         editor.root->addControl(rack, QV_ViewControl::kAllLayers, false);
         stacked = editor.make<QV_View_StackedRack>("StackedRack", {300, 0, 50, 50});
@@ -31,11 +31,11 @@ struct ClientScene : GridScene {
         modRack = editor.make<QV_View_StackedRack>("StackedRack", {300, 100, 50, 50});
         modRack->setName("Mods");
         for (const char* name : {"LFO1", "LFO2", "ENV1"}) {
-            auto* member = new TableControl(&editor.viewMan, {0, 0, 10, 10});
+            auto* member = new TableControl(&editor.host, {0, 0, 10, 10});
             member->setName(name);
             modRack->addControl(member, QV_ViewControl::kAllLayers, false);
         }
-        recorder = new MessageRecorder(&editor.viewMan, 79);
+        recorder = new MessageRecorder(&editor.host, 79);
         editor.root->addControl(recorder, QV_ViewControl::kAllLayers, false);
     }
     std::vector<std::string> heard() const {

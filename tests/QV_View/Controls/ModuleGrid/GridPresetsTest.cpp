@@ -74,7 +74,7 @@ struct PresetGridScene {
         for (const char* name : {"OSC1", "DLY1", "DLY2", "DLY3"}) {
             editor.engine.addModule(name);
             editor.engine.addPresetList(std::make_unique<ModulePresetList>(
-                &editor.viewMan, "Pindra3", PresetGridEngine::listNameOf(name), name, 2));
+                &editor.host, "Pindra3", PresetGridEngine::listNameOf(name), name, 2));
         }
         grid = editor.make<QV_View_Grid>("Grid", {0, 0, 200, 400});
         useEditGeometry(*grid);
@@ -89,7 +89,7 @@ struct PresetGridScene {
     static vecT<float> centre(Coord c) { return EditingScene::centreOf(c.row, c.column); }
     GridObject& cell(Coord c) { return grid->structure.cells[c.row][c.column]; }
     void slotMenu(Coord c, const std::string& entry) {
-        editor.viewMan.pick = entry;
+        editor.host.pick = entry;
         grid->mouseDown(centre(c), QV_Keys::kControl);
     }
     // The last state handed to the module's list, or empty.
@@ -110,15 +110,15 @@ TEST(GridPresets, CopiedSettingsPasteIntoAModuleOfTheirTypeOrInstallAParkedOne) 
 
     // Into another active delay: its settings become the copied ones, with an undo step.
     scene.slotMenu({1, 1}, "");
-    ASSERT_NE(scene.editor.viewMan.find("Paste"), nullptr);
-    EXPECT_FALSE(scene.editor.viewMan.find("Paste")->disabled());
+    ASSERT_NE(scene.editor.host.find("Paste"), nullptr);
+    EXPECT_FALSE(scene.editor.host.find("Paste")->disabled());
     scene.slotMenu({1, 1}, "Paste");
     EXPECT_EQ(scene.lastStateOf("DLY2"), copied);
 
     // Not into the oscillator.
     scene.slotMenu({0, 0}, "");
-    ASSERT_NE(scene.editor.viewMan.find("Paste"), nullptr);
-    EXPECT_TRUE(scene.editor.viewMan.find("Paste")->disabled());
+    ASSERT_NE(scene.editor.host.find("Paste"), nullptr);
+    EXPECT_TRUE(scene.editor.host.find("Paste")->disabled());
     scene.grid->_pasteModule({0, 0});
     EXPECT_EQ(scene.lastStateOf("OSC1"), "");
     EXPECT_TRUE(log.contains(
@@ -131,7 +131,7 @@ TEST(GridPresets, CopiedSettingsPasteIntoAModuleOfTheirTypeOrInstallAParkedOne) 
     EXPECT_EQ(scene.lastStateOf("DLY3"), copied);
     // With no delay left to install, the empty cell offers nothing to paste.
     scene.slotMenu({2, 0}, "");
-    EXPECT_TRUE(scene.editor.viewMan.find("Add & Paste 'DLY'")->disabled());
+    EXPECT_TRUE(scene.editor.host.find("Add & Paste 'DLY'")->disabled());
 }
 
 TEST(GridPresets, AModulePresetFileDroppedOnAModuleLoadsIntoIt) {
@@ -139,7 +139,7 @@ TEST(GridPresets, AModulePresetFileDroppedOnAModuleLoadsIntoIt) {
     const fs::path file = fs::path(scene.tmp.path()) / "Downloads" / "Long Echo.kfp";
     FileFixtures::writeFile(file, PresetGridEngine::stateText("DLY2", "0.5"));
     QV_DragDrop::SessionCore core;
-    QV_LinuxDragDrop drag(core, &scene.editor.viewMan);
+    QV_LinuxDragDrop drag(core, &scene.editor.host);
     const auto drop = [&](Coord on) {
         Platform::AppKit::DropData data;
         data.files = {file.string()};

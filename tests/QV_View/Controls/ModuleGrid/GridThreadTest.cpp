@@ -49,7 +49,7 @@ TEST(GridThreads, StructureFromTheEngineThreadArrivesWholeOnTheGuiThread) {
     first.join();
     scene.grid->timer();
     EXPECT_EQ(heldRecord(*scene.grid), 0);
-    scene.editor.viewMan.drainParameterPortExecs();
+    scene.editor.host.drainParameterPortExecs();
     scene.grid->timer();
     EXPECT_EQ(heldRecord(*scene.grid), 2);
 
@@ -64,13 +64,13 @@ TEST(GridThreads, StructureFromTheEngineThreadArrivesWholeOnTheGuiThread) {
     int torn = 0;
     int ticks = 0;
     while (!done.load(std::memory_order_acquire) || ticks == 0) {
-        scene.editor.viewMan.drainParameterPortExecs();
+        scene.editor.host.drainParameterPortExecs();
         scene.grid->timer();
         if (heldRecord(*scene.grid) < 0) ++torn;
         if (ticks++ % 16 == 0) scene.grid->draw(&context);
     }
     engine.join();
-    scene.editor.viewMan.drainParameterPortExecs();
+    scene.editor.host.drainParameterPortExecs();
     scene.grid->timer();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(heldRecord(*scene.grid), (kSends - 1) % 4);

@@ -37,12 +37,12 @@ struct GroupsScene : GridScene {
         editor.engine.emptyByte = 0;
         bind(groups, 0, kGroupsBlockId, QV_ParamStyle::k_binary, 512);
         for (const char* name : {"Group1 view", "Group2 view", "Group3 view", "Group4 view", "GroupTmp view"}) {
-            auto* view = new TableControl(&editor.viewMan, {0, 0, 100, 20});
+            auto* view = new TableControl(&editor.host, {0, 0, 100, 20});
             view->setName(name);
-            auto* button = new QV_View_Button(&editor.viewMan, {0, 0, 20, 20});
+            auto* button = new QV_View_Button(&editor.host, {0, 0, 20, 20});
             button->setName((std::string(name, 6) == "GroupT" ? std::string("GroupTmp") : std::string(name, 6)) + " button");
             view->addControl(button, QV_ViewControl::kAllLayers, false);
-            auto* field = new QV_View_TextInput(&editor.viewMan, {20, 0, 80, 20});
+            auto* field = new QV_View_TextInput(&editor.host, {20, 0, 80, 20});
             field->setName((std::string(name, 6) == "GroupT" ? std::string("GroupTmp") : std::string(name, 6)) + " name");
             view->addControl(field, QV_ViewControl::kAllLayers, false);
             groups->addControl(view, QV_ViewControl::kAllLayers, false);
@@ -95,7 +95,7 @@ TEST(ModuleGroups, ItemNamesAndGroupControls) {
                  {"Group0", "", -1},               {"Grou", "", -1},          {"Panel", "", -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(scene.groups->extractItemName(c.name, std::strlen(c.name)), c.item) << c.name;
-        TableControl probe(&scene.editor.viewMan, {0, 0, 1, 1});
+        TableControl probe(&scene.editor.host, {0, 0, 1, 1});
         probe.setName(c.name);
         const std::optional<int> index = scene.groups->groupIndexFromControl(&probe);
         EXPECT_EQ(index.value_or(-1), c.index) << c.name;

@@ -41,7 +41,7 @@ struct SelectorScene {
     int64_t nowMs = 1000;
 
     explicit SelectorScene(const std::string& groups) {
-        editor.viewMan.getAnimationManager()->setNow(
+        editor.host.getAnimationManager()->setNow(
             [this] { return QV::Animation::Clock::time_point(std::chrono::milliseconds(nowMs)); });
         editor.engine.addModule("OSC1", 0);
         editor.engine.addModule("OSC2", 0);
@@ -63,12 +63,12 @@ struct SelectorScene {
         selector->setParameterValue(2, &defaults);
     }
     void start() {
-        editor.viewMan.context = &context;
+        editor.host.context = &context;
         selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     void advance(int64_t ms) {
         nowMs += ms;
-        editor.viewMan.getAnimationManager()->update();
+        editor.host.getAnimationManager()->update();
     }
     // Header titles with the number of buttons under each.
     std::vector<std::pair<std::string, int>> headers() const {
@@ -135,7 +135,7 @@ TEST(ModuleSelector, AClosedSelectorStaysHiddenAndADeferredBuildSizesEveryButton
     scene.selector->setVisible(true, QV_ViewControl::kAllLayers, false);
     EXPECT_FALSE(scene.selector->isVisible(false));
 
-    scene.editor.viewMan.context = &scene.context;
+    scene.editor.host.context = &scene.context;
     scene.selector->moduleButtonWidth = 33;
     scene.selector->layoutPass();
     ASSERT_EQ(scene.selector->moduleButtons.size(), 5u);

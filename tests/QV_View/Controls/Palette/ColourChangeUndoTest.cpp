@@ -10,7 +10,7 @@ namespace ColourChangeUndoTests {
 TEST(ColourChangeUndo, CommitSeesChangesAndUndoRedoRestoreThem) {
     MenuPicking::PickingEditor editor;
     QV_Colour* colour = editor.colour("Lime", 0x00FF00FF);
-    QV_Colour element(&editor.viewMan, "Inner", 0x000000FF);
+    QV_Colour element(&editor.host, "Inner", 0x000000FF);
     struct Case {
         const char* what;
         void (*change)(QV_Colour*);
@@ -63,11 +63,11 @@ TEST(ColourChangeUndo, ColourComponentFieldRecordsItsStep) {
     ASSERT_TRUE(field->mouseDown({20, 15}, 0));
     field->mouseDrag({60, 15}, 0);
     field->mouseUp({60, 15}, 0);
-    editor.viewMan.closeUndoStep();
+    editor.host.closeUndoStep();
     ASSERT_NE(colour->getRed(), before);
-    ASSERT_NE(editor.viewMan.getUndoHistory().getFirstStep(), nullptr);
-    EXPECT_STREQ(editor.viewMan.getUndoHistory().getFirstStep()->getName(), "Change Colour Component");
-    editor.viewMan.undo();
+    ASSERT_NE(editor.host.getUndoHistory().getFirstStep(), nullptr);
+    EXPECT_STREQ(editor.host.getUndoHistory().getFirstStep()->getName(), "Change Colour Component");
+    editor.host.undo();
     EXPECT_EQ(colour->getRed(), before);
 }
 

@@ -26,7 +26,7 @@ struct ColourScene {
     QV_View_ColourView* view = nullptr;
 
     ColourScene() {
-        editor.viewMan.getAnimationManager()->setSpeed(PaletteFixtures::kNoAnimation);
+        editor.host.getAnimationManager()->setSpeed(PaletteFixtures::kNoAnimation);
         view = make({10, 10, 60, 60});
     }
     QV_View_ColourView* make(const QV_Rect& bounds) {
@@ -34,31 +34,31 @@ struct ColourScene {
     }
     // A colour of the editor's list, which owns it.
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        auto* made = new QV_Colour(&editor.viewMan, name, rgba);
-        editor.viewMan.addColour(made);
+        auto* made = new QV_Colour(&editor.host, name, rgba);
+        editor.host.addColour(made);
         return made;
     }
     QV_Colour* gradient(const char* name, std::initializer_list<std::pair<uint32_t, float>> elements) {
         QV_Colour* made = colour(name, 0xFFFFFFFF);
         for (const auto& [rgba, location] : elements) {
-            auto* element = new QV_Colour(&editor.viewMan, nullptr, rgba);
+            auto* element = new QV_Colour(&editor.host, nullptr, rgba);
             made->add(element);
             element->setLocation(location);
             element->setElement(true);
         }
         return made;
     }
-    std::string infoText() { return editor.viewMan.getInfoDisplayRecord(1)->valueText; }
+    std::string infoText() { return editor.host.getInfoDisplayRecord(1)->valueText; }
     std::string clipboardText() {
-        for (const QV_Clipboard::Item& item : editor.viewMan.getClipboard().getItems())
+        for (const QV_Clipboard::Item& item : editor.host.getClipboard().getItems())
             if (auto text = item.findString(QV_Clipboard::kText)) return *text;
         return "";
     }
-    void setClipboard(const std::string& text) { editor.viewMan.copyText(text); }
+    void setClipboard(const std::string& text) { editor.host.copyText(text); }
     // The records of the open undo step, by name.
     std::vector<std::string> openRecords() {
         std::vector<std::string> names;
-        QV_UndoObject* step = editor.viewMan.getUndoHistory().getOpenStep();
+        QV_UndoObject* step = editor.host.getUndoHistory().getOpenStep();
         if (!step) return names;
         names.push_back(step->getName());
         for (QV_Tree* child = step->firstChild; child; child = child->next)
@@ -67,9 +67,9 @@ struct ColourScene {
     }
     std::vector<std::string> contextMenu(QV_View_ColourView* target, vecT<float> at) {
         target->performContextMenu(&at, 2);
-        return editor.viewMan.texts();
+        return editor.host.texts();
     }
-    bool offered(const std::string& text) const { return editor.viewMan.find(text) != nullptr; }
+    bool offered(const std::string& text) const { return editor.host.find(text) != nullptr; }
 };
 
 bool menuHas(const std::vector<std::string>& texts, const std::string& text) {
@@ -135,7 +135,7 @@ TEST(ColourView, WheelWalksTheColourListAndWrapsOnlyForward) {
         QV_Colour* expected;
     };
     // The list's head: the editor's own colours come before these.
-    QV_Colour* head = scene.editor.viewMan.findColour(nullptr);
+    QV_Colour* head = scene.editor.host.findColour(nullptr);
     const Case cases[] = {{last, 1, head}, {head, -1, head}, {first, 1, middle}, {last, -1, middle}, {nullptr, 1, head}};
     for (const Case& c : cases) {
         scene.view->setEditedColour(c.from);
@@ -180,8 +180,8 @@ TEST(ColourView, DeletingAGradientMarksItAndItsElementsAndUndoRestoresThem) {
     scene.view->deleteColour(gradient);
     EXPECT_EQ(scene.openRecords().size(), 2u);
 
-    scene.editor.viewMan.closeUndoStep();
-    scene.editor.viewMan.undo();
+    scene.editor.host.closeUndoStep();
+    scene.editor.host.undo();
     EXPECT_STREQ(gradient->getName(), "Sunset");
     EXPECT_EQ(gradient->getRGBA(), (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(element->getRGBA(), (std::array<float, 4>{0, 0, 1, 1}));
@@ -261,10 +261,10 @@ TEST(ColourView, NewGradientAndDuplicateAndRename) {
     // The name takes whole characters only: a character cut by the field's byte limit is dropped.
     scene.view->renameColour();
     EXPECT_EQ(scene.openRecords(), (std::vector<std::string>{"Rename Colour"}));
-    scene.editor.viewMan.typeAndEnd(std::string(30, 'x') + "\xC3\xA9", false);
+    scene.editor.host.typeAndEnd(std::string(30, 'x') + "\xC3\xA9", false);
     EXPECT_EQ(std::string(copy->getName()), std::string(30, 'x'));
     scene.view->renameColour();
-    scene.editor.viewMan.typeAndEnd("Kept", true);
+    scene.editor.host.typeAndEnd("Kept", true);
     EXPECT_EQ(std::string(copy->getName()), std::string(30, 'x'));
 }
 
@@ -390,7 +390,7 @@ TEST(ColourPaletteItems, CellMenuOffersPerElementPasteAndDeleteOnlyWhenMutable) 
                 EXPECT_TRUE(cell.mouseHandler->wantsMouseDown({0, 0}, 2, &cell));
                 EXPECT_FALSE(cell.mouseHandler->wantsMouseDown({0, 0}, 0, &cell));
                 cell.mouseHandler->handleMouseDown({0, 0}, 2, &cell);
-                return scene.editor.viewMan.texts();
+                return scene.editor.host.texts();
             }
         return std::vector<std::string>{};
     };
@@ -404,10 +404,10 @@ TEST(ColourPaletteItems, PaletteSortsAboveOtherOverlays) {
     PaletteScene scene;
     auto* pane = scene.add<PaletteFixtures::DropTarget>(QV_Rect{0, 0, 10, 10});
     pane->setDrawLayer(30);
-    scene.editor.viewMan.addOverlay(scene.palette, true, false);
-    scene.editor.viewMan.addOverlay(pane, true, false);
+    scene.editor.host.addOverlay(scene.palette, true, false);
+    scene.editor.host.addOverlay(pane, true, false);
     EXPECT_EQ(scene.palette->getZLayer(), 101);
-    EXPECT_LT(scene.editor.viewMan.getOverlayIndex(pane), scene.editor.viewMan.getOverlayIndex(scene.palette));
+    EXPECT_LT(scene.editor.host.getOverlayIndex(pane), scene.editor.host.getOverlayIndex(scene.palette));
 }
 
 // The swatch: a square of the shorter side's share, its checkerboard under the fill, the border capped at half.
@@ -449,7 +449,7 @@ TEST(ColourSwatch, PaintsItsSquareOverACheckerboard) {
 // its palette beside the sliders and widens its parent around both.
 TEST(ColourView, MainEditorLaysOutSliderRowsAndItsPalette) {
     ColourScene scene;
-    auto* parent = new ControlFixtures::TableControl(&scene.editor.viewMan, {0, 0, 300, 300});
+    auto* parent = new ControlFixtures::TableControl(&scene.editor.host, {0, 0, 300, 300});
     scene.editor.root->addControl(parent, QV_ViewControl::kAllLayers, false);
     parent->setVisible(true, QV_ViewControl::kAllLayers, false);
     auto* view = scene.make({20, 30, 50, 50});

@@ -31,7 +31,7 @@ inline PaletteItem item(uint32_t id, int32_t group, uint32_t kind = PaletteKind:
 // A control that is a palette client and keeps every choice reported to it.
 class RecordingClient : public TableControl, public iPaletteClient {
 public:
-    RecordingClient(QV_ViewMan* viewMan, const char* name) : TableControl(viewMan, {0, 0, 10, 10}) {
+    RecordingClient(QV_ViewMan* host, const char* name) : TableControl(host, {0, 0, 10, 10}) {
         setName(name);
     }
     void updateItems() override {
@@ -58,7 +58,7 @@ public:
 
 class DropTarget : public TableControl, public iInternalPaletteDrag {
 public:
-    DropTarget(QV_ControlHost* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds) {}
+    DropTarget(QV_ControlHost* host, const QV_Rect& bounds) : TableControl(host, bounds) {}
     bool acceptsDrop(const char* kind, vecT<float>) override { return accepting && std::string(kind) == "Colour"; }
     void drop(void* payload, const char* kind, vecT<float>) override { drops.emplace_back(payload, kind); }
     bool accepting = true;
@@ -74,13 +74,13 @@ struct PaletteScene {
     QV_View_Palette* palette = nullptr;
 
     explicit PaletteScene(const QV_Rect& bounds = {0, 0, 100, 200}, int speed = kNoAnimation) {
-        editor.viewMan.getAnimationManager()->setSpeed(speed);
+        editor.host.getAnimationManager()->setSpeed(speed);
         palette = editor.make<QV_View_Palette>("Palette", bounds);
         palette->setName("Pal");
     }
     template <typename Control, typename... Args>
     Control* add(Args&&... args) {
-        auto* control = new Control(&editor.viewMan, std::forward<Args>(args)...);
+        auto* control = new Control(&editor.host, std::forward<Args>(args)...);
         editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);

@@ -23,9 +23,9 @@ namespace {
 struct PaletteGolden {
     QV_Font font{"DejaVuSans", kDejaVuSansPath};
 
-    QV_Colour* colour(QV_ViewMan& viewMan, const char* name, uint32_t rgba) {
-        auto* made = new QV_Colour(&viewMan, name, rgba);
-        viewMan.addColour(made);
+    QV_Colour* colour(QV_ViewMan& host, const char* name, uint32_t rgba) {
+        auto* made = new QV_Colour(&host, name, rgba);
+        host.addColour(made);
         return made;
     }
     void expectGolden(const char* name, int width, int height, const std::vector<QV_ViewControl*>& controls) {
@@ -47,12 +47,12 @@ struct PaletteGolden {
 TEST(PaletteGolden, TwoGroupsWithValueTextsAndAStackArrow) {
     PaletteGolden golden;
     PaletteScene scene({0, 0, 180, 120});
-    QV_ViewMan& viewMan = scene.editor.viewMan;
-    scene.palette->setColour(golden.colour(viewMan, "pal back", 0x303030FF), 0);
-    scene.palette->setColour(golden.colour(viewMan, "pal head", 0x505050FF), 2);
-    scene.palette->setColour(golden.colour(viewMan, "pal cell", 0x606060FF), 3);
-    scene.palette->setColour(golden.colour(viewMan, "pal select", 0xD08020FF), 4);
-    scene.palette->setColour(golden.colour(viewMan, "pal text", 0xF0F0F0FF), 6);
+    QV_ViewMan& host = scene.editor.host;
+    scene.palette->setColour(golden.colour(host, "pal back", 0x303030FF), 0);
+    scene.palette->setColour(golden.colour(host, "pal head", 0x505050FF), 2);
+    scene.palette->setColour(golden.colour(host, "pal cell", 0x606060FF), 3);
+    scene.palette->setColour(golden.colour(host, "pal select", 0xD08020FF), 4);
+    scene.palette->setColour(golden.colour(host, "pal text", 0xF0F0F0FF), 6);
     static const PaletteItem::ValueName kModes[] = {"Soft", "Hard", ""};
     PaletteItem menu = PaletteFixtures::item(1, 0, PaletteKind::kValueMenu);
     menu.valueNames = kModes;
@@ -78,16 +78,16 @@ TEST(PaletteGolden, TwoGroupsWithValueTextsAndAStackArrow) {
 TEST(PaletteGolden, ColourPaletteOfSixColours) {
     PaletteGolden golden;
     MenuPicking::PickingEditor editor{QV_Rect{0, 0, 460, 320}};
-    editor.viewMan.getAnimationManager()->setSpeed(PaletteFixtures::kNoAnimation);
+    editor.host.getAnimationManager()->setSpeed(PaletteFixtures::kNoAnimation);
     // The editor's standard colours count as loaded from the script: the "Editable" filter leaves them out.
-    for (QV_Tree* node = editor.viewMan.findColour(nullptr); node; node = node->next)
+    for (QV_Tree* node = editor.host.findColour(nullptr); node; node = node->next)
         static_cast<QV_Colour*>(node)->setStatusFlags(true, true, false);
-    golden.colour(editor.viewMan, "Coal", 0x202020FF);
-    golden.colour(editor.viewMan, "Half Red", 0xFF000080);
-    golden.colour(editor.viewMan, "Leaf", 0x30A040FF);
-    QV_Colour* edited = golden.colour(editor.viewMan, "Sky", 0x4080E0FF);
-    golden.colour(editor.viewMan, "Sand", 0xE0C080FF);
-    golden.colour(editor.viewMan, "Plum", 0x803080FF);
+    golden.colour(editor.host, "Coal", 0x202020FF);
+    golden.colour(editor.host, "Half Red", 0xFF000080);
+    golden.colour(editor.host, "Leaf", 0x30A040FF);
+    QV_Colour* edited = golden.colour(editor.host, "Sky", 0x4080E0FF);
+    golden.colour(editor.host, "Sand", 0xE0C080FF);
+    golden.colour(editor.host, "Plum", 0x803080FF);
     auto* view = editor.make<QV_View_ColourView>("ColourView", {0, 0, 20, 20});
     // The palette the main editor makes for itself, with its colours and cell settings.
     view->createPalette({10, 10, 445, 300});
@@ -102,9 +102,9 @@ TEST(PaletteGolden, ColourPaletteOfSixColours) {
 TEST(PaletteGolden, HoveredMainEditorGradientWithHandles) {
     PaletteGolden golden;
     MenuPicking::PickingEditor editor{QV_Rect{0, 0, 200, 200}};
-    QV_Colour* gradient = golden.colour(editor.viewMan, "Dusk", 0xFF8000FF);
+    QV_Colour* gradient = golden.colour(editor.host, "Dusk", 0xFF8000FF);
     for (const auto& [rgba, location] : {std::pair{0x8000FFFFu, 0.6f}, std::pair{0x00000040u, 1.0f}}) {
-        auto* element = new QV_Colour(&editor.viewMan, nullptr, rgba);
+        auto* element = new QV_Colour(&editor.host, nullptr, rgba);
         gradient->add(element);
         element->setLocation(location);
         element->setElement(true);
@@ -123,11 +123,11 @@ TEST(PaletteGolden, ANameWiderThanThePaletteStaysInsideIt) {
     // What the palette paints beyond its bounds is never repainted by it: it stays on its neighbours.
     PaletteGolden golden;
     PaletteScene scene({0, 0, 40, 120});
-    QV_ViewMan& viewMan = scene.editor.viewMan;
-    scene.palette->setColour(golden.colour(viewMan, "pal back", 0x303030FF), 0);
-    scene.palette->setColour(golden.colour(viewMan, "pal head", 0x505050FF), 2);
-    scene.palette->setColour(golden.colour(viewMan, "pal cell", 0x606060FF), 3);
-    scene.palette->setColour(golden.colour(viewMan, "pal text", 0xF0F0F0FF), 6);
+    QV_ViewMan& host = scene.editor.host;
+    scene.palette->setColour(golden.colour(host, "pal back", 0x303030FF), 0);
+    scene.palette->setColour(golden.colour(host, "pal head", 0x505050FF), 2);
+    scene.palette->setColour(golden.colour(host, "pal cell", 0x606060FF), 3);
+    scene.palette->setColour(golden.colour(host, "pal text", 0xF0F0F0FF), 6);
     PaletteItem wide = PaletteFixtures::item(1, 0, PaletteKind::kSelectable);
     std::snprintf(wide.name, sizeof wide.name, "%s", "PreviousCurve");
     scene.attach({"GridConstraints"}, {wide});

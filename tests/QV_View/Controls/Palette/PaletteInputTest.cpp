@@ -30,7 +30,7 @@ TEST(PaletteInput, PressDragAndWheelByKind) {
                 item(4, 0, PaletteKind::kMomentary), item(5, 0, PaletteKind::kToggle), number(6, 3, 7, 2)});
     QV_View_Palette& palette = *scene.palette;
     // The wheel goes through the editor, which keeps the pointer's position.
-    auto wheel = [&](vecT<float> at, float steps) { scene.editor.viewMan.handleMouseWheel(&at, 0, 0.0f, steps, 0); };
+    auto wheel = [&](vecT<float> at, float steps) { scene.editor.host.handleMouseWheel(&at, 0, 0.0f, steps, 0); };
     auto press = [&](uint32_t id, uint32_t modifiers = 0) {
         return palette.mouseDown(PaletteScene::centre(*client->find(id)), modifiers);
     };
@@ -101,7 +101,7 @@ TEST(PaletteInput, StackPopUpListsEnabledMembersAndReportsTheChoice) {
     for (PaletteItem* member : {&disabled, &separator, &last}) member->stackMember = true;
     RecordingClient* client = scene.attach({"G"}, {head, disabled, separator, last, item(5, 0)});
     QV_View_Palette& palette = *scene.palette;
-    auto& menus = scene.editor.viewMan;
+    auto& menus = scene.editor.host;
 
     // The stack takes one cell: the next item sits beside it.
     EXPECT_FLOAT_EQ(client->find(5)->x, 22.0f);
@@ -146,10 +146,10 @@ TEST(PaletteInput, ValueMenuChoosesByName) {
     menuItem.maximum = 2;
     menuItem.value = 1;
     RecordingClient* client = scene.attach({"G"}, {menuItem});
-    scene.editor.viewMan.pick = "Sine";
+    scene.editor.host.pick = "Sine";
     ASSERT_TRUE(scene.palette->mouseDown(PaletteScene::centre(*client->find(1)), 0));
-    EXPECT_EQ(scene.editor.viewMan.texts(), (std::vector<std::string>{"Saw", "Square", "Sine"}));
-    EXPECT_TRUE(scene.editor.viewMan.find("Square")->checked());
+    EXPECT_EQ(scene.editor.host.texts(), (std::vector<std::string>{"Saw", "Square", "Sine"}));
+    EXPECT_TRUE(scene.editor.host.find("Square")->checked());
     EXPECT_EQ(client->find(1)->value, 2);
     EXPECT_EQ(client->reported, (Reports{{1, 2}}));
 }
@@ -199,7 +199,7 @@ TEST(PaletteInput, HoverPostsGroupAndItemNames) {
     RecordingClient* client = scene.attach({"Tools"}, {item(1, 0), item(2, 0, PaletteKind::kPlain)});
     client->find(1)->flash = 1.0f;
     scene.palette->mouseHover(PaletteScene::centre(*client->find(1)), 0);
-    QV_InfoDisplayRecord* record = scene.editor.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* record = scene.editor.host.getInfoDisplayRecord(0);
     EXPECT_EQ(record->getLabel(), "Tools");
     EXPECT_STREQ(record->valueText, "Item 1");
     EXPECT_EQ(client->find(1)->flash, 0.0f) << "the icon's frame animation starts again";

@@ -156,7 +156,7 @@ TEST(PaletteEditMenu, EntriesAndCommands) {
     // A control kept out of the control lists is no client to offer.
     auto* kept = scene.add<RecordingClient>("KeptOut");
     kept->setEditModeWord(kept->getEditModeWord() | QV_ViewControl::kEditDisposed);
-    auto& recorder = scene.editor.viewMan.menus;
+    auto& recorder = scene.editor.host.menus;
     QV_View_Palette& palette = *scene.palette;
     const vecT<float> onItem = PaletteScene::centre(*client->find(1));
 

@@ -22,7 +22,7 @@ struct HeaderScene {
 
     HeaderScene() {
         header = editor.make<QV_View_Header>("Header", {20, 30, 100, 16});
-        content = new TableControl(&editor.viewMan, {0, 0, 40, 50});
+        content = new TableControl(&editor.host, {0, 0, 40, 50});
         header->addControl(content, QV_ViewControl::kAllLayers, false);
         header->enflateListener = &listener;
         header->trianglePosition = 1;

@@ -27,7 +27,7 @@ struct Scene {
         pane->paintInRect(&screen, kArea, true, true, false);
     }
     QV_View_Surface* addSurface(int32_t compositing, int32_t blendMode) {
-        auto* surface = new QV_View_Surface(&editor.viewMan, kArea);
+        auto* surface = new QV_View_Surface(&editor.host, kArea);
         surface->compositing = compositing;
         surface->blendMode = blendMode;
         surface->setEditMode(false);
@@ -97,7 +97,7 @@ TEST(PaneDrawing, EditModeAndNoChildrenAndZLayers) {
     }
     {
         Scene scene;
-        QV_Colour green(&scene.editor.viewMan, "green", 0x00FF00FFu);
+        QV_Colour green(&scene.editor.host, "green", 0x00FF00FFu);
         scene.pane->QV_ViewControl::setColour(&green, 0);
         scene.paint();
         EXPECT_EQ(pixelAt(scene.screen, 5, 5), (Rgba{0, 255, 0, 255}));
@@ -109,19 +109,19 @@ TEST(PaneDrawing, EditModeAndNoChildrenAndZLayers) {
         scene.pane->setDrawLayer(5);
         scene.paint();
         EXPECT_EQ(child->paints, 0);
-        EXPECT_GE(scene.editor.viewMan.getOverlayIndex(scene.pane), 0);
+        EXPECT_GE(scene.editor.host.getOverlayIndex(scene.pane), 0);
         scene.pane->drawAsOverlay(&scene.screen);
         EXPECT_EQ(child->paints, 1);
         EXPECT_EQ(pixelAt(scene.screen, 5, 5), (Rgba{255, 0, 0, 255}));
         scene.pane->setDrawLayer(0);
         scene.paint();
-        EXPECT_LT(scene.editor.viewMan.getOverlayIndex(scene.pane), 0);
+        EXPECT_LT(scene.editor.host.getOverlayIndex(scene.pane), 0);
     }
 }
 
 TEST(PaneDrawing, TheOffscreenImageIsMadeAtTheGuiScale) {
     Scene scene;
-    scene.editor.viewMan.setGUIScale(2.0f);
+    scene.editor.host.setGUIScale(2.0f);
     scene.addProbe(0xFF0000FFu);
     scene.paint();
     QV_Context* image = scene.pane->getOffscreenContext();

@@ -32,8 +32,8 @@ public:
 // Fills its bounds with its colour on every paint, and counts the paints.
 class Probe : public QV_ViewControl {
 public:
-    Probe(QV_ControlHost* viewMan, const QV_Rect& bounds, uint32_t rgba = 0xFF0000FFu, uint32_t objectFlags = 0)
-        : QV_ViewControl(viewMan, bounds), rgba_(rgba) {
+    Probe(QV_ControlHost* host, const QV_Rect& bounds, uint32_t rgba = 0xFF0000FFu, uint32_t objectFlags = 0)
+        : QV_ViewControl(host, bounds), rgba_(rgba) {
         initControl(objectFlags, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void draw(QV_Context* context) override {
@@ -48,11 +48,11 @@ private:
 };
 
 struct Editor {
-    Editor() { viewMan.setEditMode(false); }
+    Editor() { host.setEditMode(false); }
     // A visible pane outside edit mode with that many layers, named "Layer 1"...; owned by the parent when one is
     // given (on all its layers), else by the editor.
     QV_View_Pane* makePane(const QV_Rect& bounds, int layers = 1, QV_ViewControl* parent = nullptr) {
-        auto* pane = new QV_View_Pane(&viewMan, bounds);
+        auto* pane = new QV_View_Pane(&host, bounds);
         if (parent)
             parent->QV_ViewControl::addControl(pane, QV_ViewControl::kAllLayers, false);
         else
@@ -64,7 +64,7 @@ struct Editor {
     }
     Probe* addProbe(QV_View_Pane* pane, uint32_t layerMask, const QV_Rect& bounds = {0, 0, 10, 10},
                     uint32_t rgba = 0xFF0000FFu, uint32_t objectFlags = 0) {
-        auto* probe = new Probe(&viewMan, bounds, rgba, objectFlags);
+        auto* probe = new Probe(&host, bounds, rgba, objectFlags);
         probe->setEditMode(false);
         pane->addControl(probe, layerMask, false);
         return probe;
@@ -80,7 +80,7 @@ struct Editor {
     }
 
     ControlFixtures::FakeControlInterface engine;
-    PixelViewMan viewMan{&engine};
+    PixelViewMan host{&engine};
     std::vector<std::unique_ptr<QV_View_Pane>> owned;
     int nextId = 1;
 };

@@ -27,7 +27,7 @@ struct PaneGoldenScene {
     std::vector<std::unique_ptr<QV_Colour>> colours;
 
     QV_Colour* colour(uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, "golden", rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&editor.host, "golden", rgba));
         return colours.back().get();
     }
     void setColours(QV_View_Pane* pane, uint32_t background, uint32_t border, uint32_t backHighlight = 0) {
@@ -38,7 +38,7 @@ struct PaneGoldenScene {
 };
 
 void roundedWithHighlight(PaneGoldenScene& scene) {
-    auto* pane = static_cast<QV_View_Pane*>(QV_View_Pane::createRounded(&scene.editor.viewMan, {4, 4, 112, 40}));
+    auto* pane = static_cast<QV_View_Pane*>(QV_View_Pane::createRounded(&scene.editor.host, {4, 4, 112, 40}));
     scene.editor.owned.emplace_back(pane);
     pane->setEditMode(false);
     pane->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -53,7 +53,7 @@ void offscreenMultiplyGroup(PaneGoldenScene& scene) {
     pane->useOffscreen = true;
     scene.setColours(pane, 0xC8C8C8FFu, 0x202020FFu);
     scene.editor.addProbe(pane, QV_ViewControl::kAllLayers, {8, 8, 32, 24}, 0x4080F0FFu);
-    auto* surface = new QV_View_Surface(&scene.editor.viewMan, {4, 4, 112, 40});
+    auto* surface = new QV_View_Surface(&scene.editor.host, {4, 4, 112, 40});
     surface->compositing = QV_View_Surface::kOffscreenBuffer;
     surface->blendMode = 2;  // "multiply"
     surface->setEditMode(false);
@@ -82,7 +82,7 @@ TEST(PaneGolden, RoundedHighlightOffscreenMultiplyAndEditDecorationAtBothScales)
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
             PaneGoldenScene scene;
-            scene.editor.viewMan.setGUIScale(float(scale));
+            scene.editor.host.setGUIScale(float(scale));
             c.build(scene);
             ASSERT_FALSE(scene.editor.owned.empty()) << c.name;
             const int w = int(kPicture.w) * scale, h = int(kPicture.h) * scale;

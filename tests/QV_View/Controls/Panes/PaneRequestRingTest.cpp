@@ -26,7 +26,7 @@ struct LayerLog : QV_View_Pane {
 
 TEST(PaneRequestRing, RequestsBetweenTwoTicksAreAppliedInOrderAndTheSixtyFifthIsDropped) {
     PaneEditor editor;
-    LayerLog pane(&editor.viewMan, {0, 0, 100, 100});
+    LayerLog pane(&editor.host, {0, 0, 100, 100});
     for (int layer = 1; layer < 32; ++layer) pane.setProperty("layer", layer, "x");
     std::thread producer([&] {
         for (int i = 0; i < 65; ++i) {
@@ -46,7 +46,7 @@ TEST(PaneRequestRing, RequestsBetweenTwoTicksAreAppliedInOrderAndTheSixtyFifthIs
 
 TEST(PaneRequestRing, FourProducersInterleavedWithTicksLoseNothingWhileTheRingHasRoom) {
     PaneEditor editor;
-    LayerLog pane(&editor.viewMan, {0, 0, 100, 100});
+    LayerLog pane(&editor.host, {0, 0, 100, 100});
     for (int layer = 1; layer < 32; ++layer) pane.setProperty("layer", layer, "x");
     constexpr int kProducers = 4;
     constexpr int kEach = 1000;

@@ -168,7 +168,7 @@ TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
         QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, c.layers);
         pane->ModifierMode = c.mode;
         pane->installModifierHandlers();
-        QV_ModifierKey::StateRecord& keys = editor.viewMan.getContext()->modifierKeys;
+        QV_ModifierKey::StateRecord& keys = editor.host.getContext()->modifierKeys;
         int word = 0;
         for (const Step& step : c.steps) {
             word ^= step.alt ? 4 : 1;
@@ -199,9 +199,9 @@ TEST(Pane, ModifierKeysShowTheLayerOfTheKeysHeld) {
     };
     for (const Case& c : cases) {
         LinuxEditorRig::Rig rig;
-        rig.viewMan->passKeys = true;
+        rig.host->passKeys = true;
         EditorTickFixtures::RecordingControl* root = rig.makeRoot();
-        auto* pane = new QV_View_Pane(rig.viewMan, {0, 0, 100, 100});
+        auto* pane = new QV_View_Pane(rig.host, {0, 0, 100, 100});
         root->addControl(pane, QV_ViewControl::kAllLayers, false);
         for (int layer = 1; layer < c.layers; ++layer) pane->setProperty("layer", layer, pane->layerNames[layer]);
         pane->setEditMode(false);
@@ -225,7 +225,7 @@ TEST(Pane, ModifierKeysShowTheLayerOfTheKeysHeld) {
 
     // The latches flip on every change whose word holds their key: Shift, Shift + Alt, Shift, nothing.
     LinuxEditorRig::Rig rig;
-    rig.viewMan->passKeys = true;
+    rig.host->passKeys = true;
     rig.makeRoot();
     for (uint32_t held : {kShift, kShift | kAlt, kShift, 0u}) {
         Platform::AppKit::InputEvent event;
@@ -233,7 +233,7 @@ TEST(Pane, ModifierKeysShowTheLayerOfTheKeysHeld) {
         event.modifiers = held;
         rig.view.handleEvent(event);
     }
-    const QV_ModifierKey::StateRecord& keys = rig.viewMan->getContext()->modifierKeys;
+    const QV_ModifierKey::StateRecord& keys = rig.host->getContext()->modifierKeys;
     EXPECT_EQ(int(keys.option.getState()), 1);
     EXPECT_EQ(int(keys.shift.getState()), 1);
 }
@@ -253,7 +253,7 @@ TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
     keyed->ModifierMode = QV_View_Pane::kModifierAlt;
     keyed->installModifierHandlers();
     editor.owned.pop_back();
-    editor.viewMan.getContext()->modifierKeys.updateModifierStates(4);
+    editor.host.getContext()->modifierKeys.updateModifierStates(4);
 }
 
 TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
@@ -279,7 +279,7 @@ TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
         }
         int reveals = 0;
     };
-    auto* listening = new RevealProbe(&editor.viewMan, {0, 0, 300, 300});
+    auto* listening = new RevealProbe(&editor.host, {0, 0, 300, 300});
     editor.owned.emplace_back(listening);
     QV_View_Pane* hidden = editor.makePane({0, 0, 100, 100}, 2, listening);
     hidden->setVisible(false, QV_ViewControl::kAllLayers, false);
@@ -292,12 +292,12 @@ TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
     // A child of layer 2 asks to be revealed while the hovered control sits on layer 0.
     Probe* hovered = editor.addProbe(pane, 1u << 0);
     Probe* asking = editor.addProbe(pane, 1u << 2);
-    editor.viewMan.getContext()->hoverControl = hovered;
+    editor.host.getContext()->hoverControl = hovered;
     LogCapture log;
     pane->receiveMessage(asking, QV_ControlMessage::kReveal, 0, nullptr);
     EXPECT_TRUE(log.contains("Can not switch layer because current control would become invisible"));
     EXPECT_EQ(pane->getCurrentLayer(), 0);
-    editor.viewMan.getContext()->hoverControl = nullptr;
+    editor.host.getContext()->hoverControl = nullptr;
     pane->receiveMessage(asking, QV_ControlMessage::kReveal, 0, nullptr);
     EXPECT_EQ(pane->getCurrentLayer(), 2);
 }
@@ -409,7 +409,7 @@ TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
     editor.engine.add("PCore", ControlFixtures::parameter(50, "GScale", "GScale", 0, -5, 10));
     QV_View_Pane* pane = editor.makePane({0, 0, 200, 100});
     EXPECT_FALSE(pane->mouseDown({5, 5}, 2));
-    QV_MenuTable& table = editor.viewMan.getMenuTable();
+    QV_MenuTable& table = editor.host.getMenuTable();
     std::vector<std::string> sizes;
     std::string checked;
     for (int32_t i = 1; i <= table.getCount(); ++i) {
@@ -462,21 +462,21 @@ TEST(Pane, EditMenuScriptFileItemsReachTheEditorsScriptActions) {
     pane->setEditMode(true);
     ASSERT_TRUE(pane->performEditMenu({5, 5}, false));
     std::vector<std::string> texts;
-    for (const auto& entry : editor.viewMan.menus.items)
+    for (const auto& entry : editor.host.menus.items)
         if (entry.value != 0 && (entry.value & 0xFFFF) == 5 && (entry.value >> 16) < 100) texts.push_back(entry.text);
     const std::vector<std::string> tail(texts.end() - 7, texts.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"save to file", "edit script", "enumerate children",
                                               "integerize children", "resize", "un-cache", "inject file"}));
     for (int item : {7, 8, 16}) EXPECT_TRUE(runEditCommand(pane, item));
-    EXPECT_EQ(editor.viewMan.scriptActions,
+    EXPECT_EQ(editor.host.scriptActions,
               (std::vector<std::string>{"save Main", "editor", "inject Main editable"}));
 }
 
 TEST(Pane, ARackMemberChosenForAModuleTakesItsNameAndAsksTheRack) {
     PaneEditor editor;
     editor.engine.moduleNames = {"Osc1", "Filt"};
-    MessageKeeper rack(&editor.viewMan, {0, 0, 100, 300});
-    auto* member = new QV_View_Pane(&editor.viewMan, {0, 0, 100, 100});
+    MessageKeeper rack(&editor.host, {0, 0, 100, 300});
+    auto* member = new QV_View_Pane(&editor.host, {0, 0, 100, 100});
     rack.QV_ViewControl::addControl(member, QV_ViewControl::kAllLayers, false);
     member->RackMember = true;
     LogCapture log;
@@ -496,11 +496,11 @@ TEST(Pane, ARackMemberChosenForAModuleTakesItsNameAndAsksTheRack) {
 TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
     PaneEditor editor;
     // The copy is made by type name, as the editor makes every control.
-    if (QV_View_ControlsRegistrar* registrar = editor.viewMan.getControlsRegistrar())
+    if (QV_View_ControlsRegistrar* registrar = editor.host.getControlsRegistrar())
         if (!registrar->findControlTypeInfo("CollPane"))
             registrar->chainControlType(*QV_ControlTypeRecords::find("CollPane"), 0);
     QV_View_Pane* parent = editor.makePane({0, 0, 300, 300});
-    auto* original = static_cast<QV_View_Pane*>(QV_View_Pane::createCollapsible(&editor.viewMan, {0, 0, 100, 100}));
+    auto* original = static_cast<QV_View_Pane*>(QV_View_Pane::createCollapsible(&editor.host, {0, 0, 100, 100}));
     parent->QV_ViewControl::addControl(original, QV_ViewControl::kAllLayers, false);
     const char* names[] = {"Osc", "Env", "Lfo"};
     for (int layer = 0; layer < 3; ++layer) original->setProperty("layer", layer, names[layer]);
@@ -524,10 +524,10 @@ TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
 
     original->setEditMode(false);
     original->doubleClick({5, 5}, 0);
-    EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
+    EXPECT_EQ(editor.host.getTextInputMode(), 0);
     original->setEditMode(true);
     original->doubleClick({5, 5}, 0);
-    EXPECT_EQ(editor.viewMan.getTextInputMode(), 1);
+    EXPECT_EQ(editor.host.getTextInputMode(), 1);
 }
 
 }  // namespace PaneTests

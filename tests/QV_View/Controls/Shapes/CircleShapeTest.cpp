@@ -30,10 +30,10 @@ std::string colourName(QV_ShapeCirc& circle, int index) {
 TEST(CircleShape, ArcMorphsFromMinToMax) {
     ScriptEditor editor;
     editor.load(kCircleColours);
-    QV_ShapeCirc circle(&editor.viewMan, 0);
+    QV_ShapeCirc circle(&editor.host, 0);
     EXPECT_EQ(std::string(circle.getName()).rfind("Circ ", 0), 0u);
-    EXPECT_EQ(circle.getColour(0), editor.viewMan.findColour("defaultCirc1"));
-    EXPECT_EQ(circle.getColour(3), editor.viewMan.findColour("defaultCirc4"));
+    EXPECT_EQ(circle.getColour(0), editor.host.findColour("defaultCirc1"));
+    EXPECT_EQ(circle.getColour(3), editor.host.findColour("defaultCirc4"));
     struct Case {
         float v;
         float inner, outer, start, end;
@@ -69,12 +69,12 @@ TEST(CircleShape, ArcMorphsFromMinToMax) {
 TEST(CircleShape, AlphaFadesTheBlendAndZeroDrawsNothing) {
     ScriptEditor editor;
     editor.load(kCircleColours);
-    QV_ShapeCirc circle(&editor.viewMan, 0);
+    QV_ShapeCirc circle(&editor.host, 0);
     RecordingContext faded;
     circle.paintShape(&faded, {0, 0, 100, 100}, nullptr, nullptr, 0.25f, 0.5f);
     ASSERT_EQ(faded.of("fillArc").size(), 1u);
     EXPECT_NEAR(faded.of("fillArc")[0].colour[3], 0.5f, 1e-6);
-    EXPECT_EQ(editor.viewMan.findColour("defaultCirc1")->getAlpha(), 1.0f);
+    EXPECT_EQ(editor.host.findColour("defaultCirc1")->getAlpha(), 1.0f);
     RecordingContext blank;
     circle.paintShape(&blank, {0, 0, 100, 100}, nullptr, nullptr, 0.25f, 0.0f);
     EXPECT_TRUE(blank.calls.empty());
@@ -111,11 +111,11 @@ TEST(CircleShape, ColourNamesFollowTheOption) {
 TEST(CircleShape, RingOptionDrawsRoundedSegmentsPerFilledSlot) {
     ScriptEditor editor;
     editor.load("COLOUR name='outer' rgba='ff0000ff'\nCOLOUR name='inner' rgba='0000ffff'\n");
-    QV_ShapeCirc circle(&editor.viewMan, 0);
+    QV_ShapeCirc circle(&editor.host, 0);
     circle.shapeOption = 1;
     circle.angleMin = 135.0f;
     circle.outerMin = 0.45f;
-    circle.setColour(1, editor.viewMan.findColour("inner"));
+    circle.setColour(1, editor.host.findColour("inner"));
     RecordingContext context;
     circle.paintShape(&context, {0, 0, 100, 100}, nullptr, nullptr, 1.0f, 1.0f);
     const auto rings = context.of("fillSplines");
@@ -127,7 +127,7 @@ TEST(CircleShape, RingOptionDrawsRoundedSegmentsPerFilledSlot) {
     EXPECT_NEAR(rings[0].points[0].y, 50.0f - 43.75f * std::cos(a), 1e-3);
     EXPECT_GT(context.countNonZero(), 0);
 
-    circle.setColour(0, editor.viewMan.findColour("outer"));
+    circle.setColour(0, editor.host.findColour("outer"));
     RecordingContext both;
     circle.paintShape(&both, {0, 0, 100, 100}, nullptr, nullptr, 0.5f, 1.0f);
     EXPECT_EQ(both.of("fillSplines").size(), 2u);

@@ -69,8 +69,8 @@ std::vector<Tick> barsOf(const RecordingContext& context) {
 TEST(PointerShapes, TickRingSpreadsMainAndDivisionTicks) {
     ScriptEditor editor;
     editor.load("COLOUR name='ink' rgba='202020ff'\n");
-    QV_ShapeTickRing ring(&editor.viewMan, 0);
-    ring.setColour(0, editor.viewMan.findColour("ink"));
+    QV_ShapeTickRing ring(&editor.host, 0);
+    ring.setColour(0, editor.host.findColour("ink"));
     RecordingContext five;
     ring.paintShape(&five, {0, 0, 100, 100}, nullptr, nullptr, 0.0f, 1.0f);
     const auto bars = barsOf(five);
@@ -112,8 +112,8 @@ TEST(PointerShapes, TicksTakeTheGradientFromStartToEnd) {
     ScriptEditor editor;
     editor.load("COLOUR name='g' rgba='ff0000ff' location='0'\n"
                 "COL_ELEMENT name='g2' parent='g' rgba='0000ffff' location='1'\n");
-    QV_ShapeTickRing ring(&editor.viewMan, 0);
-    ring.setColour(0, editor.viewMan.findColour("g"));
+    QV_ShapeTickRing ring(&editor.host, 0);
+    ring.setColour(0, editor.host.findColour("g"));
     RecordingContext context;
     ring.paintShape(&context, {0, 0, 100, 100}, nullptr, nullptr, 0.0f, 1.0f);
     const auto fills = context.of("fillPath");

@@ -48,13 +48,13 @@ struct RectScene {
         editor.load("COLOUR name='fill' rgba='ff0000ff'\nCOLOUR name='frame' rgba='0000ffff'\n"
                     "COLOUR name='band' rgba='00ff00ff'\nCOLOUR name='shade' rgba='000000ff'\n");
     }
-    QV_Colour* colour(const char* name) { return editor.viewMan.findColour(name); }
+    QV_Colour* colour(const char* name) { return editor.host.findColour(name); }
     ScriptEditor editor;
 };
 
 TEST(RectShapes, RoundedRectSizesItsBorderAndCorners) {
     RectScene scene;
-    QV_RoundRect box(&scene.editor.viewMan, 0);
+    QV_RoundRect box(&scene.editor.host, 0);
     box.setColour(0, scene.colour("fill"));
     box.setColour(1, scene.colour("frame"));
     RecordingContext context(100, 40);
@@ -92,7 +92,7 @@ TEST(RectShapes, RoundedRectSizesItsBorderAndCorners) {
 
 TEST(RectShapes, RoundedRectOpacityCopiesTheColours) {
     RectScene scene;
-    QV_RoundRect box(&scene.editor.viewMan, 0);
+    QV_RoundRect box(&scene.editor.host, 0);
     box.setColour(1, scene.colour("frame"));
     LogCapture log;
     RecordingContext half(100, 40);
@@ -113,7 +113,7 @@ TEST(RectShapes, RoundedRectOpacityCopiesTheColours) {
 
 TEST(RectShapes, CaptionedRectBandBodyAndFrames) {
     RectScene scene;
-    QV_CaptionRect panel(&scene.editor.viewMan, 0);
+    QV_CaptionRect panel(&scene.editor.host, 0);
     panel.setColour(0, scene.colour("fill"));
     panel.setColour(1, scene.colour("band"));
     RecordingContext context;
@@ -131,7 +131,7 @@ TEST(RectShapes, CaptionedRectBandBodyAndFrames) {
     EXPECT_TRUE(context.of("strokePath").empty());
 
     // Slot 2 alone: one closed frame in one colour.
-    QV_CaptionRect framed(&scene.editor.viewMan, 0);
+    QV_CaptionRect framed(&scene.editor.host, 0);
     framed.setColour(2, scene.colour("frame"));
     RecordingContext one;
     framed.paintShape(&one, {0, 0, 100, 100}, nullptr, nullptr, 0.0f, 1.0f);
@@ -159,7 +159,7 @@ TEST(RectShapes, CaptionedRectBandBodyAndFrames) {
 
 TEST(RectShapes, CaptionedRectWithSquareCorners) {
     RectScene scene;
-    QV_CaptionRect panel(&scene.editor.viewMan, 0);
+    QV_CaptionRect panel(&scene.editor.host, 0);
     panel.radius = 0.0f;
     panel.setColour(0, scene.colour("fill"));
     panel.setColour(1, scene.colour("band"));

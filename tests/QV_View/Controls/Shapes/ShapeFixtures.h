@@ -27,9 +27,9 @@ inline std::string scriptOf(QV_Graphic& graphic) {
 // Registered with the view manager like a control: counts message 55 about one graphic.
 class ChangeListener : public QV_Object {
 public:
-    ChangeListener(QV_ViewMan& viewMan, const QV_Graphic* graphic) : graphic_(graphic) {
+    ChangeListener(QV_ViewMan& host, const QV_Graphic* graphic) : graphic_(graphic) {
         flags = QV_ControlMessage::kViewsMask;
-        setHost(viewMan.getObjectHost());
+        setHost(host.getObjectHost());
     }
     ~ChangeListener() override { setHost(nullptr); }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
@@ -45,7 +45,7 @@ private:
 // The shape the editor's script made under that name, as its class; null when there is none or it is another.
 template <typename Shape>
 Shape* shapeNamed(ScriptFixture::ScriptEditor& editor, const char* name) {
-    return dynamic_cast<Shape*>(editor.viewMan.findGraphic(name));
+    return dynamic_cast<Shape*>(editor.host.findGraphic(name));
 }
 
 }  // namespace ShapeFixtures

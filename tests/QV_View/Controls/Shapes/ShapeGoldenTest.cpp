@@ -35,8 +35,8 @@ struct Palette {
                     "COLOUR name='ramp' rgba='ff2020ff' location='0'\n"
                     "COL_ELEMENT name='rampEnd' parent='ramp' rgba='2020ffff' location='1'\n");
     }
-    QV_Colour* operator[](const char* name) { return editor.viewMan.findColour(name); }
-    QV_ViewMan* viewMan() { return &editor.viewMan; }
+    QV_Colour* operator[](const char* name) { return editor.host.findColour(name); }
+    QV_ViewMan* host() { return &editor.host; }
     ScriptEditor editor;
 };
 
@@ -53,7 +53,7 @@ void expectShapeGolden(const char* name, int width, int height, const ShapeScene
 
 TEST(ShapeGolden, CircleAlongItsValueAndAsRing) {
     Palette palette;
-    QV_ShapeCirc circle(palette.viewMan(), 0);
+    QV_ShapeCirc circle(palette.host(), 0);
     const char* const colours[4] = {"orange", "blue", "green", "light"};
     for (int i = 0; i < 4; ++i) circle.setColour(i, palette[colours[i]]);
     circle.innerMin = 0.3f;
@@ -72,12 +72,12 @@ TEST(ShapeGolden, CircleAlongItsValueAndAsRing) {
 
 TEST(ShapeGolden, TriangleAndTickRing) {
     Palette palette;
-    QV_ShapeRotateTri triangle(palette.viewMan(), 0);
+    QV_ShapeRotateTri triangle(palette.host(), 0);
     triangle.setColour(0, palette["orange"]);
     expectShapeGolden("triangle", 64, 64, [&triangle](QV_Context& c, const QV_Rect& r) {
         triangle.paintShape(&c, r, nullptr, nullptr, 0.3f, 1.0f);
     });
-    QV_ShapeTickRing ring(palette.viewMan(), 0);
+    QV_ShapeTickRing ring(palette.host(), 0);
     ring.setColour(0, palette["ramp"]);
     ring.numTicks = 7.0f;
     ring.numDivs = 1.0f;
@@ -91,7 +91,7 @@ TEST(ShapeGolden, TriangleAndTickRing) {
 
 TEST(ShapeGolden, BowedStarWithOutline) {
     Palette palette;
-    QV_ShapeStar star(palette.viewMan(), 0);
+    QV_ShapeStar star(palette.host(), 0);
     star.setColour(0, palette["blue"]);
     star.setColour(1, palette["light"]);
     star.cornerRadius = 12.0f;
@@ -105,7 +105,7 @@ TEST(ShapeGolden, BowedStarWithOutline) {
 
 TEST(ShapeGolden, RectanglesAndHexagon) {
     Palette palette;
-    QV_RoundRect box(palette.viewMan(), 0);
+    QV_RoundRect box(palette.host(), 0);
     box.setColour(0, palette["green"]);
     box.setColour(1, palette["dark"]);
     box.border = 0.12f;
@@ -119,7 +119,7 @@ TEST(ShapeGolden, RectanglesAndHexagon) {
     box.paintShape(&blank, {0, 0, 64, 64}, nullptr, nullptr, 0.0f, 0.0f);
     EXPECT_EQ(blank.countNonZero(), 0);
 
-    QV_CaptionRect panel(palette.viewMan(), 0);
+    QV_CaptionRect panel(palette.host(), 0);
     panel.setColour(0, palette["dark"]);
     panel.setColour(1, palette["orange"]);
     panel.setColour(2, palette["light"]);
@@ -129,7 +129,7 @@ TEST(ShapeGolden, RectanglesAndHexagon) {
         panel.paintShape(&c, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, nullptr, nullptr, 0.0f, 1.0f);
     });
 
-    QV_ShapeHexaRect hexagon(palette.viewMan(), 0);
+    QV_ShapeHexaRect hexagon(palette.host(), 0);
     hexagon.setColour(0, palette["blue"]);
     hexagon.hexOut = 25.0f;
     expectShapeGolden("hexarect", 64, 64, [&hexagon](QV_Context& c, const QV_Rect& r) {
@@ -139,14 +139,14 @@ TEST(ShapeGolden, RectanglesAndHexagon) {
 
 TEST(ShapeGolden, StrokeTestShapes) {
     Palette palette;
-    QV_RingTest ring(palette.viewMan(), 0);
+    QV_RingTest ring(palette.host(), 0);
     ring.setColour(0, palette["light"]);
     ring.radius = 20.0f;
     ring.lineWidth = 3.5f;
     expectShapeGolden("ring-test", 64, 64, [&ring](QV_Context& c, const QV_Rect& r) {
         ring.paintShape(&c, r, nullptr, nullptr, 0.0f, 1.0f);
     });
-    QV_MiterTest miter(palette.viewMan(), 0);
+    QV_MiterTest miter(palette.host(), 0);
     miter.setColour(0, palette["blue"]);
     const float xs[5] = {20, 35, 50, 65, 80}, ys[5] = {70, 25, 70, 25, 70};
     for (int i = 0; i < 5; ++i) {

@@ -84,25 +84,25 @@ public:
 
 struct ShapeLabEditor {
     ScriptFixture::ScriptEngine engine;
-    ShapeLabViewMan viewMan{&engine};
-    QV_ViewControl* top = new QV_ViewControl(&viewMan, {0, 0, 400, 200});
-    QV_View_ShapeView* lab = new QV_View_ShapeView(&viewMan, {10, 20, 300, 100});
+    ShapeLabViewMan host{&engine};
+    QV_ViewControl* top = new QV_ViewControl(&host, {0, 0, 400, 200});
+    QV_View_ShapeView* lab = new QV_View_ShapeView(&host, {10, 20, 300, 100});
 
     ShapeLabEditor() {
-        viewMan.setRootControl(top);
+        host.setRootControl(top);
         top->addControl(lab, QV_ViewControl::kAllLayers, false);
     }
-    ~ShapeLabEditor() { viewMan.beforeDelete(); }
+    ~ShapeLabEditor() { host.beforeDelete(); }
     template <typename Shape>
     Shape* shape(const char* name) {
-        auto* s = new Shape(&viewMan, 0);
+        auto* s = new Shape(&host, 0);
         if (name) s->setName(name);
-        viewMan.addGraphic(s);
+        host.addGraphic(s);
         return s;
     }
     QV_Colour* colour(const char* name, bool unmarked = true) {
-        auto* c = new QV_Colour(&viewMan, name, 0x808080FFu);
-        viewMan.addColour(c);
+        auto* c = new QV_Colour(&host, name, 0x808080FFu);
+        host.addColour(c);
         c->setStatusFlags(true, !unmarked, false);
         return c;
     }
@@ -143,11 +143,11 @@ TEST(ShapeLab, DragAndWheelNudgeOneStepPerPixel) {
 
     const float afterDrag = lab.parameter(shape, 0);
     vecT<float> outside{12, 25};
-    lab.viewMan.handleMouseWheel(&outside, 0, 0, 0, 0);  // where the pointer is
+    lab.host.handleMouseWheel(&outside, 0, 0, 0, 0);  // where the pointer is
     lab.lab->mouseWheel(outside, 0, 3, 0, 0);
     EXPECT_FLOAT_EQ(lab.parameter(shape, 0), afterDrag);
     EXPECT_EQ(lab.lab->getPressedParameter(), -1);
-    lab.viewMan.handleMouseWheel(&cell0, 0, 0, 0, 0);
+    lab.host.handleMouseWheel(&cell0, 0, 0, 0, 0);
     lab.lab->mouseWheel(cell0, 0, 3, 0, 0);
     twin.nudgeParameter(0, 3);
     EXPECT_FLOAT_EQ(lab.parameter(shape, 0), lab.parameter(&twin, 0));
@@ -188,7 +188,7 @@ TEST(ShapeLab, BenchmarkLinesWithNativeDrawing) {
     ShapeLabEditor lab;
     lab.lab->selectShape(lab.shape<QV_ShapeCirc>("c"));
     for (const char* option : {"Prefer native drawing", "Benchmark"}) {
-        lab.viewMan.pick = option;
+        lab.host.pick = option;
         lab.lab->runShapeMenu({0, 0});
     }
     SoftwareContext screen;
@@ -230,11 +230,11 @@ TEST(ShapeLabMenus, MainMenuWithoutAShape) {
         "Create new", "-",         "Shapes", "Controls",           "Panes",     "Animations",
         "Icons",      "Stickers",  "Other",  "Stacks",             "Cursors",   "-",
         "Background Squares", "Prefer native drawing", "Supersize", "Benchmark", "Optimize Tolerance"};
-    EXPECT_EQ(lab.viewMan.menuTexts(0), expected);
+    EXPECT_EQ(lab.host.menuTexts(0), expected);
     const std::vector<std::string> create = {"Circ Shape", "Ticks",          "Rot Triangle", "Star Shape",
                                              "Rounded Rect", "Cell Shape", "Captioned Rect", "Hexrect",
                                              "QV_MiterTest", "QV_RingTest"};
-    EXPECT_EQ(lab.viewMan.menuTexts(lab.viewMan.find("Create new")->id), create);
+    EXPECT_EQ(lab.host.menuTexts(lab.host.find("Create new")->id), create);
 }
 
 TEST(ShapeLabMenus, ColoursAreGroupedDifferentlyInTheTwoMenus) {
@@ -243,14 +243,14 @@ TEST(ShapeLabMenus, ColoursAreGroupedDifferentlyInTheTwoMenus) {
     lab.colour("plain");
     lab.lab->selectShape(lab.shape<QV_ShapeCirc>("c"));
     lab.lab->runShapeMenu({0, 0});
-    const ShownMenuEntry* inMain = lab.viewMan.find("defaultText");
+    const ShownMenuEntry* inMain = lab.host.find("defaultText");
     ASSERT_NE(inMain, nullptr);
-    EXPECT_EQ(lab.viewMan.menuTitle(inMain->menu()), "Default");
+    EXPECT_EQ(lab.host.menuTitle(inMain->menu()), "Default");
     lab.lab->runColourMenu({0, 0}, 0);
-    const ShownMenuEntry* inColourMenu = lab.viewMan.find("defaultText");
+    const ShownMenuEntry* inColourMenu = lab.host.find("defaultText");
     ASSERT_NE(inColourMenu, nullptr);
-    EXPECT_EQ(lab.viewMan.menuTitle(inColourMenu->menu()), "Standard");
-    EXPECT_EQ(lab.viewMan.find("plain")->menu(), 0);
+    EXPECT_EQ(lab.host.menuTitle(inColourMenu->menu()), "Standard");
+    EXPECT_EQ(lab.host.find("plain")->menu(), 0);
 }
 
 TEST(ShapeLabMenus, BackgroundSquaresAreTheSquareGraphics) {
@@ -259,11 +259,11 @@ TEST(ShapeLabMenus, BackgroundSquaresAreTheSquareGraphics) {
     QV_Shape* wide = lab.shape<QV_ShapeCirc>("wide");
     wide->setWidth(256);
     wide->setHeight(128);
-    lab.viewMan.pick = "square";
-    lab.viewMan.pickIn = "Background Squares";
+    lab.host.pick = "square";
+    lab.host.pickIn = "Background Squares";
     lab.lab->runShapeMenu({0, 0});
-    const int squares = lab.viewMan.find("Background Squares")->id;
-    EXPECT_EQ(lab.viewMan.menuTexts(squares), (std::vector<std::string>{"None", "-", "square"}));
+    const int squares = lab.host.find("Background Squares")->id;
+    EXPECT_EQ(lab.host.menuTexts(squares), (std::vector<std::string>{"None", "-", "square"}));
     ASSERT_NE(lab.lab->getBackgroundSquare(), nullptr);
     EXPECT_STREQ(lab.lab->getBackgroundSquare()->getName(), "square");
 }
@@ -271,16 +271,16 @@ TEST(ShapeLabMenus, BackgroundSquaresAreTheSquareGraphics) {
 TEST(ShapeLabMenus, OptionsAndTolerance) {
     ShapeLabEditor lab;
     for (float expected : {800.0f, 400.0f}) {
-        lab.viewMan.pick = "Supersize";
+        lab.host.pick = "Supersize";
         lab.lab->runShapeMenu({0, 0});
         EXPECT_FLOAT_EQ(lab.top->getBounds().w, expected);
     }
-    lab.viewMan.pick = "1/4th pixel";
+    lab.host.pick = "1/4th pixel";
     lab.lab->runShapeMenu({0, 0});
     EXPECT_EQ(lab.lab->getToleranceIndex(), 3);
     lab.lab->runShapeMenu({0, 0});
-    EXPECT_EQ(lab.viewMan.find("1/4th pixel")->flags & 0x60000u, 0x60000u);
-    EXPECT_EQ(lab.viewMan.find("1/8th pixel")->flags & 0x60000u, 0x20000u);
+    EXPECT_EQ(lab.host.find("1/4th pixel")->flags & 0x60000u, 0x60000u);
+    EXPECT_EQ(lab.host.find("1/8th pixel")->flags & 0x60000u, 0x20000u);
 }
 
 TEST(ShapeLabMenus, NoneInTheColourMenuEmptiesTheSlotAndTheLastColour) {
@@ -290,33 +290,33 @@ TEST(ShapeLabMenus, NoneInTheColourMenuEmptiesTheSlotAndTheLastColour) {
     ASSERT_GE(shape->getNumColours(), 3);
     lab.lab->selectShape(shape);
     lab.lab->assignColour(red, 2);
-    EXPECT_EQ(lab.viewMan.getLastChosenColour(), red);
-    lab.viewMan.pick = "None";
+    EXPECT_EQ(lab.host.getLastChosenColour(), red);
+    lab.host.pick = "None";
     LogCapture log;
     lab.lab->runColourMenu({0, 0}, 2);
     EXPECT_EQ(shape->getColour(2), nullptr);
-    EXPECT_EQ(lab.viewMan.getLastChosenColour(), nullptr);
+    EXPECT_EQ(lab.host.getLastChosenColour(), nullptr);
     EXPECT_TRUE(log.contains("no colour view *i*Col_Co1"));
     lab.lab->runColourMenu({0, 0}, 2);
-    EXPECT_EQ(lab.viewMan.find("red")->menu(), 0);  // only in the list, no last-colour entry
-    EXPECT_EQ(lab.viewMan.menuTexts(0).front(), "None");
-    EXPECT_EQ(lab.viewMan.menuTexts(0)[1], "-");
-    EXPECT_EQ(lab.viewMan.menuTexts(0)[2], "Standard");
+    EXPECT_EQ(lab.host.find("red")->menu(), 0);  // only in the list, no last-colour entry
+    EXPECT_EQ(lab.host.menuTexts(0).front(), "None");
+    EXPECT_EQ(lab.host.menuTexts(0)[1], "-");
+    EXPECT_EQ(lab.host.menuTexts(0)[2], "Standard");
 }
 
 TEST(ShapeLabMenus, CreatedShapesAreListedUnderShapes) {
     ShapeLabEditor lab;
-    lab.viewMan.pick = "QV_RingTest";
+    lab.host.pick = "QV_RingTest";
     lab.lab->runShapeMenu({0, 0});
     QV_Shape* created = lab.lab->getShape();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->getPathIndex(), 1);
     EXPECT_TRUE(created->isActive() && created->isAlive());
     lab.lab->runShapeMenu({0, 0});
-    const ShownMenuEntry* entry = lab.viewMan.find(created->getName());
+    const ShownMenuEntry* entry = lab.host.find(created->getName());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(lab.viewMan.menuTitle(entry->menu()), "Shapes");
-    EXPECT_NE(lab.viewMan.find("Duplicate"), nullptr);
+    EXPECT_EQ(lab.host.menuTitle(entry->menu()), "Shapes");
+    EXPECT_NE(lab.host.find("Duplicate"), nullptr);
 }
 
 TEST(ShapeLabGolden, CircleWithItsStrips) {

@@ -19,8 +19,8 @@ namespace {
 
 TEST(ShapeParameters, DescriptorNudgesClampTruncateAndShowInDisplayZero) {
     ScriptEditor editor;
-    auto* circle = new QV_ShapeCirc(&editor.viewMan, 0);
-    editor.viewMan.addGraphic(circle);
+    auto* circle = new QV_ShapeCirc(&editor.host, 0);
+    editor.host.addGraphic(circle);
     ASSERT_EQ(circle->getNumParameters(), 10);
     EXPECT_EQ(circle->findParameter("Rotate Min"), 0);
     EXPECT_EQ(circle->findParameter("rotate min"), -1);
@@ -41,7 +41,7 @@ TEST(ShapeParameters, DescriptorNudgesClampTruncateAndShowInDisplayZero) {
         {2, 3.0f, 0.43f, "Inner Min", "0.430000"},       // three steps of 0.01
     };
     for (const Case& c : cases) {
-        QV_InfoDisplayRecord* record = editor.viewMan.getInfoDisplayRecord(0);
+        QV_InfoDisplayRecord* record = editor.host.getInfoDisplayRecord(0);
         record->source = circle;
         record->active = false;
         circle->nudgeParameter(c.index, c.delta);
@@ -58,11 +58,11 @@ TEST(ShapeParameters, DescriptorNudgesClampTruncateAndShowInDisplayZero) {
 
 TEST(ShapeParameters, OwnListsNudgeByTheirRulesAndShowInDisplayOne) {
     ScriptEditor editor;
-    auto* panel = new QV_CaptionRect(&editor.viewMan, 0);
-    auto* box = new QV_RoundRect(&editor.viewMan, 0);
-    auto* star = new QV_ShapeStar(&editor.viewMan, 0);
+    auto* panel = new QV_CaptionRect(&editor.host, 0);
+    auto* box = new QV_RoundRect(&editor.host, 0);
+    auto* star = new QV_ShapeStar(&editor.host, 0);
     for (QV_Shape* shape : {static_cast<QV_Shape*>(panel), static_cast<QV_Shape*>(box), static_cast<QV_Shape*>(star)})
-        editor.viewMan.addGraphic(shape);
+        editor.host.addGraphic(shape);
 
     struct Case {
         QV_Shape* shape;
@@ -82,8 +82,8 @@ TEST(ShapeParameters, OwnListsNudgeByTheirRulesAndShowInDisplayOne) {
         {star, 0, -1000.0f, &star->minAngle, -360.0f, "minAngle: -360.00"},
     };
     for (const Case& c : cases) {
-        ShapeFixtures::ChangeListener listener(editor.viewMan, c.shape);
-        QV_InfoDisplayRecord* record = editor.viewMan.getInfoDisplayRecord(1);
+        ShapeFixtures::ChangeListener listener(editor.host, c.shape);
+        QV_InfoDisplayRecord* record = editor.host.getInfoDisplayRecord(1);
         record->active = true;
         c.shape->nudgeParameter(c.index, c.delta);
         EXPECT_NEAR(*c.field, c.expected, 1e-6) << c.text;
@@ -100,11 +100,11 @@ TEST(ShapeParameters, OwnListsNudgeByTheirRulesAndShowInDisplayOne) {
     EXPECT_EQ(star->findParameter("outline"), 5);
     EXPECT_EQ(star->findParameter("outlineWidth"), -1);
     const float edges = star->numEdges;
-    ShapeFixtures::ChangeListener listener(editor.viewMan, star);
-    editor.viewMan.getInfoDisplayRecord(1)->source = nullptr;
+    ShapeFixtures::ChangeListener listener(editor.host, star);
+    editor.host.getInfoDisplayRecord(1)->source = nullptr;
     star->nudgeParameter(6, 1.0f);
     EXPECT_EQ(star->numEdges, edges);
-    EXPECT_EQ(editor.viewMan.getInfoDisplayRecord(1)->source, star);
+    EXPECT_EQ(editor.host.getInfoDisplayRecord(1)->source, star);
     EXPECT_EQ(listener.changes, 1);
 }
 

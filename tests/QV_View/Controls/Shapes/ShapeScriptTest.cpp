@@ -25,9 +25,9 @@ using ShapeFixtures::shapeNamed;
 
 namespace {
 
-int countGraphics(QV_ViewMan& viewMan) {
+int countGraphics(QV_ViewMan& host) {
     int count = 0;
-    for (QV_Graphic* g = viewMan.getGraphicsRoot(); g; g = g->getNextInList()) ++count;
+    for (QV_Graphic* g = host.getGraphicsRoot(); g; g = g->getNextInList()) ++count;
     return count;
 }
 
@@ -41,7 +41,7 @@ TEST(ShapeScript, FactoryKnowsExactlyItsKeys) {
                         {"miter test", nullptr},   {"ring test", nullptr}};
     ScriptEditor editor;
     for (const Key& key : keys) {
-        std::unique_ptr<QV_Shape> shape(createShape(key.type, &editor.viewMan, 0));
+        std::unique_ptr<QV_Shape> shape(createShape(key.type, &editor.host, 0));
         ASSERT_NE(shape, nullptr) << key.type;
         EXPECT_STREQ(shape->getTypeName(), key.type);
         EXPECT_EQ(shape->getBitmapFlag(), QV_Shape::kShapeKind);
@@ -52,8 +52,8 @@ TEST(ShapeScript, FactoryKnowsExactlyItsKeys) {
     }
     LogCapture log;
     for (const char* type : {"hexarect", "Cell Shape", "Circ", "circ ", "", "colour swatch"})
-        EXPECT_EQ(createShape(type, &editor.viewMan, 0), nullptr) << type;
-    EXPECT_EQ(createShape(nullptr, &editor.viewMan, 0), nullptr);
+        EXPECT_EQ(createShape(type, &editor.host, 0), nullptr) << type;
+    EXPECT_EQ(createShape(nullptr, &editor.host, 0), nullptr);
     EXPECT_EQ(log.text(), "");
 }
 
@@ -70,8 +70,8 @@ TEST(ShapeScript, GraphicLinesCreateShapesOnceAndUnknownTypesNothing) {
     EXPECT_STREQ(circle->getName(), "K1");
     EXPECT_EQ(circle->getPathIndex(), 1);
     EXPECT_EQ(circle->rotateMin, -90.0f);
-    EXPECT_EQ(editor.viewMan.findGraphic("R"), nullptr);
-    EXPECT_EQ(countGraphics(editor.viewMan), 1);
+    EXPECT_EQ(editor.host.findGraphic("R"), nullptr);
+    EXPECT_EQ(countGraphics(editor.host), 1);
     EXPECT_EQ(log.text(), "");
 }
 
@@ -109,7 +109,7 @@ public:
 
 TEST(ShapeScript, DescriptorsAreWrittenWithTheirStepsDecimals) {
     ScriptEditor editor;
-    FineShape shape(&editor.viewMan, 0);
+    FineShape shape(&editor.host, 0);
     shape.setName("F");
     const std::string text = scriptOf(shape);
     EXPECT_NE(text.find("\nGR_PROPERTY graphic='F' name='fine' id='0' value='0.25000'"), std::string::npos) << text;
@@ -141,13 +141,13 @@ TEST(ShapeScript, EveryTypeSurvivesASaveLoadSave) {
     for (const Case& c : cases) {
         ScriptEditor first;
         first.load(std::string(colours) + "GRAPHIC name='S' path='1' type='" + c.type + "'\n" + c.lines);
-        QV_Graphic* shape = first.viewMan.findGraphic("S");
+        QV_Graphic* shape = first.host.findGraphic("S");
         ASSERT_NE(shape, nullptr) << c.type;
         const std::string saved = scriptOf(*shape);
         ScriptEditor second;
         second.load(std::string(colours) + saved);
-        ASSERT_NE(second.viewMan.findGraphic("S"), nullptr) << c.type;
-        EXPECT_EQ(scriptOf(*second.viewMan.findGraphic("S")), saved) << c.type;
+        ASSERT_NE(second.host.findGraphic("S"), nullptr) << c.type;
+        EXPECT_EQ(scriptOf(*second.host.findGraphic("S")), saved) << c.type;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(ShapeScript, ColourLinesFillUsedSlotsOnly) {
                 "GR_PROPERTY graphic='T' name='colour' id='3' value='red'\n");
     auto* triangle = shapeNamed<QV_ShapeRotateTri>(editor, "T");
     ASSERT_NE(triangle, nullptr);
-    EXPECT_EQ(triangle->getColour(0), editor.viewMan.findColour("red"));
+    EXPECT_EQ(triangle->getColour(0), editor.host.findColour("red"));
     EXPECT_EQ(triangle->getColour(3), nullptr);
     EXPECT_EQ(scriptOf(*triangle).find("id='3'"), std::string::npos);
     editor.load("GR_PROPERTY graphic='T' name='colour' id='0' value='nowhere'\n");
@@ -195,11 +195,11 @@ TEST(ShapeScript, ColourChangesReachControlsOnlyForUsedSlots) {
                 "GR_PROPERTY graphic='C' name='colour' id='3' value='a'\n");
     auto* circle = shapeNamed<QV_ShapeCirc>(editor, "C");
     ASSERT_NE(circle, nullptr);
-    circle->setColour(5, editor.viewMan.findColour("b"));
-    ShapeFixtures::ChangeListener listener(editor.viewMan, circle);
-    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.viewMan.findColour("a"));
+    circle->setColour(5, editor.host.findColour("b"));
+    ShapeFixtures::ChangeListener listener(editor.host, circle);
+    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.host.findColour("a"));
     EXPECT_EQ(listener.changes, 1);
-    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.viewMan.findColour("b"));
+    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.host.findColour("b"));
     EXPECT_EQ(listener.changes, 1);
 }
 
@@ -214,12 +214,12 @@ TEST(ShapeScript, DeletingAColourEmptiesTheSlotsHoldingIt) {
     auto* circle = shapeNamed<QV_ShapeCirc>(editor, "C");
     ASSERT_NE(circle, nullptr);
     ASSERT_NE(circle->getColour(3), nullptr);
-    editor.viewMan.deleteColour(editor.viewMan.findColour("gone"));
+    editor.host.deleteColour(editor.host.findColour("gone"));
     EXPECT_EQ(circle->getColour(2), nullptr);
     EXPECT_EQ(circle->getColour(3), nullptr);
-    EXPECT_EQ(editor.viewMan.findColour("gone"), nullptr);
-    EXPECT_EQ(editor.viewMan.findColour("goneEnd"), nullptr);
-    ASSERT_NE(editor.viewMan.findColour("kept"), nullptr);
+    EXPECT_EQ(editor.host.findColour("gone"), nullptr);
+    EXPECT_EQ(editor.host.findColour("goneEnd"), nullptr);
+    ASSERT_NE(editor.host.findColour("kept"), nullptr);
     // The end of the sweep paints with the pair (slot 1, slot 2): slot 1 alone now, and no pointer.
     RecordingContext context;
     circle->paintShape(&context, {0, 0, 100, 100}, nullptr, nullptr, 1.0f, 1.0f);

@@ -102,9 +102,9 @@ TEST(StarShape, ScriptValuesAreLimitedToTheirRanges) {
 TEST(StarShape, FillFadesButTheOutlineDoesNot) {
     ScriptEditor editor;
     editor.load("COLOUR name='fill' rgba='ff0000ff'\nCOLOUR name='line' rgba='0000ffff'\n");
-    QV_ShapeStar star(&editor.viewMan, 0);
-    star.setColour(0, editor.viewMan.findColour("fill"));
-    star.setColour(1, editor.viewMan.findColour("line"));
+    QV_ShapeStar star(&editor.host, 0);
+    star.setColour(0, editor.host.findColour("fill"));
+    star.setColour(1, editor.host.findColour("line"));
     star.outlineWidth = 2.0f;
     RecordingContext context;
     star.paintShape(&context, {0, 0, 100, 100}, nullptr, nullptr, 0.0f, 0.5f);
@@ -113,7 +113,7 @@ TEST(StarShape, FillFadesButTheOutlineDoesNot) {
     ASSERT_EQ(context.of("strokePath").size(), 1u);
     EXPECT_EQ(context.of("strokePath")[0].colour, (std::array<float, 4>{0, 0, 1, 1}));
     EXPECT_EQ(context.of("strokePath")[0].numbers[0], 2.0f);
-    EXPECT_EQ(editor.viewMan.findColour("fill")->getAlpha(), 1.0f);
+    EXPECT_EQ(editor.host.findColour("fill")->getAlpha(), 1.0f);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ struct GoldenBench : SliderFixture::Bench<Control, KnobFixture::Bench> {
         this->engine.reflect = true;
         auto editor = std::make_unique<EditModeViewMan>(&this->engine);
         editor->editMode = editMode;
-        this->viewMan = std::move(editor);
-        this->made = std::make_unique<Control>(this->viewMan.get(), bounds);
+        this->host = std::move(editor);
+        this->made = std::make_unique<Control>(this->host.get(), bounds);
         this->made->setVisible(true, QV_ViewControl::kAllLayers, false);
         return *this->made;
     }
@@ -140,11 +140,11 @@ TEST(SlidersGolden, RangeSlidersWithShadeBarTrianglesAndFocus) {
         s.setColour(bench.colour(0x00000080u), QV_View_RangeSlider::kShadeColour);
         if (c.focused) {
             ASSERT_TRUE(s.handleKeyEvent('s', 0));  // the whole range takes the keys
-            bench.viewMan->setMouseControl(&s, false);
-            bench.viewMan->setKeyControl(true);
+            bench.host->setMouseControl(&s, false);
+            bench.host->setKeyControl(true);
         }
         expectControlGolden("sliders", c.name, s);
-        if (c.focused) bench.viewMan->setMouseControl(nullptr, false);
+        if (c.focused) bench.host->setMouseControl(nullptr, false);
     }
 }
 

@@ -10,7 +10,7 @@ TEST(StepAllocation, FreehandDragEventsAllocateNothing) {
     StepEditor editor;
     QV_View_GenericStep* c = editor.control(512, 100);
     editor.engine.quiet = true;
-    editor.viewMan.invalidated.reserve(4096);
+    editor.host.invalidated.reserve(4096);
     c->numSteps = 128;
     c->gridSnap = 2;
     c->stepMode = 0;

@@ -34,16 +34,16 @@ struct LinuxStepEditor {
     Platform::CoreFoundation::RunLoop loop{[this] { return now; }};
     StepEngine engine;
     QV_LinuxView view{std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{400, 300}, 1.0)};
-    QV_Linux_ViewMan* viewMan = nullptr;
+    QV_Linux_ViewMan* host = nullptr;
     QV_View_GenericStep* steps = nullptr;
 
     LinuxStepEditor() {
-        viewMan = new QV_Linux_ViewMan(&engine, 0, &view, view.getWindow(), &loop);
-        view.setViewMan(viewMan, true);
-        auto* root = new ViewInterfaceFixture::PortControl(viewMan, "root", {0, 0, 400, 300});
-        viewMan->addControlToTree(root, nullptr);
+        host = new QV_Linux_ViewMan(&engine, 0, &view, view.getWindow(), &loop);
+        view.setViewMan(host, true);
+        auto* root = new ViewInterfaceFixture::PortControl(host, "root", {0, 0, 400, 300});
+        host->addControlToTree(root, nullptr);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        steps = new QV_View_GenericStep(viewMan, {10, 10, 170, 110});
+        steps = new QV_View_GenericStep(host, {10, 10, 170, 110});
         root->addControl(steps, QV_ViewControl::kAllLayers, false);
         steps->setEditMode(false);
         steps->connectParameterPort(QV_View_GenericStep::kStepsPort, engine.getParameterInfo(kSteps, false));

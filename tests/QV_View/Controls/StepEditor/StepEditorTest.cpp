@@ -21,7 +21,7 @@ TEST(StepEditor, TypeRecordMakesTheControlWithItsInitialState) {
     ASSERT_NE(info->create, nullptr);
     QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kWarp;
     QV_FastRandom::reset();
-    std::unique_ptr<QV_ViewControl> made(info->create(&editor.viewMan, {0, 0, 132, 68}));
+    std::unique_ptr<QV_ViewControl> made(info->create(&editor.host, {0, 0, 132, 68}));
     auto* step = dynamic_cast<QV_View_GenericStep*>(made.get());
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(QV_View_GenericStep::modifierDrawMode, QV_View_GenericStep::kErase);
@@ -134,9 +134,9 @@ TEST(StepEditor, TimerPollsTheMeterAndTheWaveDisplay) {
     c->timer();
     EXPECT_EQ(c->wavePhase, 0.5f);
     for (int t = 0; t < 70; ++t) c->timer();
-    const size_t redraws = editor.viewMan.invalidated.size();
+    const size_t redraws = editor.host.invalidated.size();
     c->timer();
-    EXPECT_EQ(editor.viewMan.invalidated.size(), redraws);
+    EXPECT_EQ(editor.host.invalidated.size(), redraws);
     // The mouse does not edit the wave display.
     EXPECT_FALSE(c->mouseDown({50, 50}, 0));
 }
@@ -146,7 +146,7 @@ TEST(StepEditor, ValueHintShowsTheStepInPercent) {
     QV_View_GenericStep* c = editor.control(120, 100);
     c->stepValues[2] = -0.45f;
     c->showStepValue(2);
-    const QV_InfoDisplayRecord* hint = editor.viewMan.getInfoDisplayRecord(0);
+    const QV_InfoDisplayRecord* hint = editor.host.getInfoDisplayRecord(0);
     ASSERT_NE(hint, nullptr);
     EXPECT_STREQ(hint->label, "Step Value");
     EXPECT_STREQ(hint->valueText, "#3=-45.00");

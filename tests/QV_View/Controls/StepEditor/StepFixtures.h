@@ -60,19 +60,19 @@ struct StepEngine : ViewInterfaceFixture::TableInterface {
 };
 
 struct StepEditor {
-    StepEditor() : viewMan(&engine) {
-        viewMan.root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    StepEditor() : host(&engine) {
+        host.root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 1000, 600});
+        host.setRootControl(host.root);
+        host.root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
-    ~StepEditor() { viewMan.setRootControl(nullptr); }
+    ~StepEditor() { host.setRootControl(nullptr); }
 
     // A step editor whose area is `areaWidth` x `areaHeight` (bounds 5 larger on every side), drawn once so that
     // the area is known, its steps bound to `steps` (below 0: unbound).
     QV_View_GenericStep* control(float areaWidth = 120, float areaHeight = 100, int steps = kSteps) {
         QV_FastRandom::reset();
-        auto* c = new QV_View_GenericStep(&viewMan, {0, 0, areaWidth + 10, areaHeight + 10});
-        viewMan.root->addControl(c, QV_ViewControl::kAllLayers, false);
+        auto* c = new QV_View_GenericStep(&host, {0, 0, areaWidth + 10, areaHeight + 10});
+        host.root->addControl(c, QV_ViewControl::kAllLayers, false);
         c->setEditMode(false);
         if (steps >= 0) c->connectParameterPort(QV_View_GenericStep::kStepsPort, engine.getParameterInfo(steps, false));
         SoftwareContext context;
@@ -85,13 +85,13 @@ struct StepEditor {
     void putText(const std::string& text, QV_Clipboard::Type type = QV_Clipboard::kText) {
         QV_Clipboard::Item item;
         item.addString(text, type);
-        viewMan.getClipboard().clear();
-        viewMan.getClipboard().addItem(std::move(item));
+        host.getClipboard().clear();
+        host.getClipboard().addItem(std::move(item));
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
         return colours.emplace_back(std::make_unique<QV_Colour>(nullptr, name, rgba)).get();
     }
-    size_t undoSteps() const { return viewMan.steps.size(); }
+    size_t undoSteps() const { return host.steps.size(); }
     static void paint(QV_ViewControl& control, SoftwareContext& context, int scale = 1) {
         const QV_Rect b = control.getBounds();
         context.setScale(float(scale), (b.x + b.w) * float(scale), (b.y + b.h) * float(scale));
@@ -101,7 +101,7 @@ struct StepEditor {
 
     StepEngine engine;
     std::vector<std::unique_ptr<QV_Colour>> colours;
-    ViewInterfaceFixture::RecordingViewMan viewMan;
+    ViewInterfaceFixture::RecordingViewMan host;
 };
 
 inline void setSteps(QV_View_GenericStep& c, std::initializer_list<float> values) {

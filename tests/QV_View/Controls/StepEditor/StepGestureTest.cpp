@@ -230,10 +230,10 @@ TEST(StepGestures, OptionDragHoverBeforeTheFirstDrawAndAnUnknownStyleChangeNothi
 
     // Before its first draw a control has no geometry: a hover asks for no redraw and marks no step, so a single
     // pasted value lands nowhere.
-    QV_View_GenericStep fresh(&editor.viewMan, {0, 0, 130, 110});
-    const size_t redraws = editor.viewMan.invalidated.size();
+    QV_View_GenericStep fresh(&editor.host, {0, 0, 130, 110});
+    const size_t redraws = editor.host.invalidated.size();
     fresh.mouseHover({50, 50}, 0);
-    EXPECT_EQ(editor.viewMan.invalidated.size(), redraws);
+    EXPECT_EQ(editor.host.invalidated.size(), redraws);
     const std::vector<float> freshSteps = firstSteps(fresh, QV_View_GenericStep::kMaxSteps);
     editor.putText("-40,\n");
     fresh.readClipboard();

@@ -197,7 +197,7 @@ TEST(StepClipboard, CopyAndPasteNumbersRoundTripAndGrowTheCount) {
     editor.bind(c, QV_View_GenericStep::kNumStepsPort, kCountIndex);
     setSteps(*c, {0.5f, -0.25f, 1});
     c->copySteps();
-    EXPECT_EQ(editor.viewMan.pasteText().value_or(""), "50.00000,\n-25.00000,\n100.00000,\n");
+    EXPECT_EQ(editor.host.pasteText().value_or(""), "50.00000,\n-25.00000,\n100.00000,\n");
     c->numSteps = 16;
     EXPECT_EQ(c->readClipboard(), QV_View_GenericStep::kPasteNumbers);
     const size_t undo = editor.undoSteps();

@@ -23,7 +23,7 @@ namespace {
 struct AssignEditor : ControlFixtures::Editor {
     explicit AssignEditor(const std::vector<std::string>& modules = {"Osc", "Filter"}, bool instrument = false) {
         maker.description.isInstrument = instrument;
-        viewMan.setProcessDescription(&maker.description);
+        host.setProcessDescription(&maker.description);
         // Two learnable parameters per module, and one that is not learnable (display only).
         int id = 0;
         for (size_t m = 0; m < modules.size(); ++m) {
@@ -44,7 +44,7 @@ struct AssignEditor : ControlFixtures::Editor {
     // The table drawn once, as the editor would have before any test action; a table for pictures is not drawn,
     // so that the colours set afterwards are the ones its first drawing takes.
     QV_View_MidiAssignMenu* table(bool drawn = true) {
-        auto* made = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&viewMan, {0, 0, 430, 12}));
+        auto* made = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&host, {0, 0, 430, 12}));
         made->setName("MidiAssignMenu");
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setEditMode(false);
@@ -59,7 +59,7 @@ struct AssignEditor : ControlFixtures::Editor {
     }
     // The recorded menu item of that text; presses and performMenuCommand with it.
     QV_MenuItemRecord item(const std::string& text) {
-        for (const auto& recorded : viewMan.menus.items)
+        for (const auto& recorded : host.menus.items)
             if (recorded.text == text)
                 return QV_MenuItemRecord{nullptr, uint32_t(recorded.flags), recorded.value, recorded.data};
         ADD_FAILURE() << "no menu item " << text;
@@ -71,8 +71,8 @@ struct AssignEditor : ControlFixtures::Editor {
         table->performMenuCommand({}, 0, true, &chosen);
     }
     void press(QV_View_MidiAssignMenu* table, int column, int slot) {
-        viewMan.menus.items.clear();
-        viewMan.menus.subMenus.clear();
+        host.menus.items.clear();
+        host.menus.subMenus.clear();
         table->mouseDown(TableFixtures::cellPoint(*table, column, slot), 0);
     }
     void pressButton(QV_View_MidiAssignMenu* table, int index) {
@@ -171,9 +171,9 @@ TEST(MidiAssignMenu, CellTextsAndTheirNameTablesNeverReadOutside) {
 
     // A "selected" row offers its one mode, checked; choosing it changes nothing.
     editor.press(table, 3, 2);
-    ASSERT_EQ(editor.viewMan.menus.items.size(), 1u);
-    EXPECT_EQ(editor.viewMan.menus.items[0].text, "selected");
-    EXPECT_NE(editor.viewMan.menus.items[0].flags & QV_IMenuBuilder::kChecked, 0);
+    ASSERT_EQ(editor.host.menus.items.size(), 1u);
+    EXPECT_EQ(editor.host.menus.items[0].text, "selected");
+    EXPECT_NE(editor.host.menus.items[0].flags & QV_IMenuBuilder::kChecked, 0);
     editor.choose(table, "selected");
     EXPECT_EQ(editor.map().getAssigns()[2].mode, 6);
 
@@ -202,19 +202,19 @@ TEST(MidiAssignMenu, ParameterAndModeMenusFollowModulesAndProduct) {
         editor.addRecords({assignRecord(1, 1, 1)});
         QV_View_MidiAssignMenu* table = editor.table();
         editor.press(table, 0, 0);
-        EXPECT_EQ(editor.viewMan.menus.subMenus, c.subMenus);
-        ASSERT_FALSE(editor.viewMan.menus.items.empty());
-        EXPECT_EQ(editor.viewMan.menus.items[0].text, c.firstItem);
+        EXPECT_EQ(editor.host.menus.subMenus, c.subMenus);
+        ASSERT_FALSE(editor.host.menus.items.empty());
+        EXPECT_EQ(editor.host.menus.items[0].text, c.firstItem);
         EXPECT_EQ(editor.cell(table, 0, 0), c.modules.size() == 1 ? "Level" : "Osc:Level");
         // The checked parameter, and the two "Last Clicked Control" entries after the parameters.
-        for (const auto& recorded : editor.viewMan.menus.items)
+        for (const auto& recorded : editor.host.menus.items)
             EXPECT_EQ((recorded.flags & QV_IMenuBuilder::kChecked) != 0, recorded.value == ((1 << 16) | 6))
                 << recorded.text;
-        EXPECT_EQ(editor.viewMan.menus.items.back().value, QV_View_MidiAssignMenu::kLastClickedFineItem);
+        EXPECT_EQ(editor.host.menus.items.back().value, QV_View_MidiAssignMenu::kLastClickedFineItem);
 
         editor.press(table, 3, 0);
         std::vector<std::string> modes;
-        for (const auto& recorded : editor.viewMan.menus.items) modes.push_back(recorded.text);
+        for (const auto& recorded : editor.host.menus.items) modes.push_back(recorded.text);
         EXPECT_EQ(modes, c.modes);
     }
 }
@@ -284,9 +284,9 @@ TEST(MidiAssignMenu, MakeDefaultStoresTheControllerChoicesOfThePerformanceContro
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0]->getFullName(), "MidiAssignMenu:Control A/B make default");
     actions[0]->perform();
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("AudioPrefs", "Control A Default", 0),
+    EXPECT_STREQ(editor.host.getPreferenceValue("AudioPrefs", "Control A Default", 0),
                  kQV_MidiControllerOptions()[3].data());
-    EXPECT_STREQ(editor.viewMan.getPreferenceValue("AudioPrefs", "Control B Default", 0),
+    EXPECT_STREQ(editor.host.getPreferenceValue("AudioPrefs", "Control B Default", 0),
                  kQV_MidiControllerOptions()[1].data());
 
     // Without CtrlB nothing is stored.
@@ -297,7 +297,7 @@ TEST(MidiAssignMenu, MakeDefaultStoresTheControllerChoicesOfThePerformanceContro
     lone.log.clear();
     other->saveCurrentControlAB_asDefault();
     EXPECT_TRUE(lone.log.contains("QV_View_MidiAssignMenu_Control_AB_MakeDefaultAction::executeAction, !controlB"));
-    const char* stored = lone.viewMan.getPreferenceValue("AudioPrefs", "Control A Default", 0);
+    const char* stored = lone.host.getPreferenceValue("AudioPrefs", "Control A Default", 0);
     EXPECT_TRUE(!stored || std::string(stored) != kQV_MidiControllerOptions()[5].data());
 }
 
@@ -311,7 +311,7 @@ TEST(MidiAssignMenuGolden, ThreeRowsAndTheAddRow) {
              {"Background", 0x303438FFu}, {"Border", 0x80868CFFu}, {"Text", 0xF0F0F0FFu},
              {"BackgroundInactive", 0x202224FFu}, {"BorderInactive", 0x505458FFu}, {"TextInactive", 0x9098A0FFu},
              {"HeaderTextColour", 0xF0C040FFu}, {"ScrollbarBG", 0x404448FFu}, {"ScrollbarHandle", 0xB0B4B8FFu}}) {
-        colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, slot, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&editor.host, slot, rgba));
         table->setColourByName(colours.back().get(), slot);
     }
     editor.pressButton(table, 0);

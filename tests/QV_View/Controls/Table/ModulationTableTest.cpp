@@ -57,10 +57,10 @@ public:
 
 struct ModulationEditor {
     ModulationEditor() {
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, 600, 400});
+        root = new ControlFixtures::TableControl(&host, {0, 0, 600, 400});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
     // A selector (range 0..5, its depth named by its second short name) and its depth of -100..100 in each module.
     void addSlots(const std::string& module, int slots, bool withDepth = true) {
@@ -84,7 +84,7 @@ struct ModulationEditor {
     // A table for pictures is not drawn here, so that the colours set afterwards are the ones its first drawing
     // takes.
     QV_View_ModulationTable* table(const char* name = "Routes", bool drawn = true) {
-        auto* made = static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(&viewMan, {0, 0, 430, 12}));
+        auto* made = static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(&host, {0, 0, 430, 12}));
         made->setName(name);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setEditMode(false);
@@ -98,7 +98,7 @@ struct ModulationEditor {
     }
 
     ModulationEngine engine;
-    UndoCountingViewMan viewMan{&engine};
+    UndoCountingViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     int nextId = 0;
     LogCapture log;
@@ -146,25 +146,25 @@ TEST(ModulationTable, TheAssignMenuOffersFreeSlotsAndAssignsInOneUndoStep) {
     editor.setSource(2, 2.0f);  // Osc's second slot is in use by source 2
     table->flowRows(true);
     TableFixtures::drawOnce(*table);
-    editor.viewMan.menus.items.clear();
+    editor.host.menus.items.clear();
     table->mouseDown(TableFixtures::cellPoint(*table, 0, 0), 0);
-    EXPECT_EQ(editor.viewMan.menus.subMenus, (std::vector<std::string>{"Osc"})) << "the inactive module is left out";
-    ASSERT_EQ(editor.viewMan.menus.items.size(), 2u);
-    const auto& free = editor.viewMan.menus.items[0];
-    const auto& used = editor.viewMan.menus.items[1];
+    EXPECT_EQ(editor.host.menus.subMenus, (std::vector<std::string>{"Osc"})) << "the inactive module is left out";
+    ASSERT_EQ(editor.host.menus.items.size(), 2u);
+    const auto& free = editor.host.menus.items[0];
+    const auto& used = editor.host.menus.items[1];
     EXPECT_EQ(free.text, "Mod0 Src");
     EXPECT_EQ(used.text, "Mod1 Src (" + table->sourceNames[2] + ")");
     EXPECT_NE(used.flags & QV_IMenuBuilder::kDisabled, 0);
     EXPECT_EQ(used.data, nullptr);
 
-    const int recordsBefore = editor.viewMan.records;
-    const int stepsBefore = editor.viewMan.closedSteps;
+    const int recordsBefore = editor.host.records;
+    const int stepsBefore = editor.host.closedSteps;
     editor.engine.sent.clear();
     QV_MenuItemRecord chosen{nullptr, uint32_t(free.flags), free.value, free.data};
     table->performMenuCommand({}, 0, true, &chosen);
     EXPECT_EQ(editor.engine.sent, (std::vector<std::pair<int32_t, float>>{{0, 3.0f}}));
-    EXPECT_EQ(editor.viewMan.records - recordsBefore, 1);
-    EXPECT_EQ(editor.viewMan.closedSteps - stepsBefore, 1);
+    EXPECT_EQ(editor.host.records - recordsBefore, 1);
+    EXPECT_EQ(editor.host.closedSteps - stepsBefore, 1);
     EXPECT_FALSE(table->isAddRowShown());
 }
 
@@ -219,7 +219,7 @@ TEST(ModulationTable, RowsFindTheDepthTheEnginesSelectorNames) {
     QV_ParameterInfo* depth = rig.parameter("Osc", "Mod0D");
     ASSERT_TRUE(selector && depth);
     auto* table =
-        static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(rig.viewMan, {0, 0, 430, 12}));
+        static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(rig.host, {0, 0, 430, 12}));
     rig.root->addControl(table, QV_ViewControl::kAllLayers, false);
     table->setEditMode(false);
     TableFixtures::drawOnce(*table);
@@ -295,10 +295,10 @@ TEST(ModulationTableGolden, BipolarAndUnipolarDepthSliders) {
              {"Background", 0x303438FFu}, {"Border", 0x80868CFFu}, {"Text", 0xF0F0F0FFu},
              {"BackgroundInactive", 0x202224FFu}, {"TextInactive", 0x9098A0FFu}, {"HeaderTextColour", 0xF0C040FFu},
              {"ValueMeter", 0xE08030FFu}, {"SliderHandle", 0xFFFFFFFFu}, {"SliderHandleNeutral", 0x40D040FFu}}) {
-        colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, slot, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&editor.host, slot, rgba));
         table->setColourByName(colours.back().get(), slot);
     }
-    SolidGraphic bipolar(&editor.viewMan, "bipolar", 0x203050FFu), unipolar(&editor.viewMan, "unipolar", 0x204030FFu);
+    SolidGraphic bipolar(&editor.host, "bipolar", 0x203050FFu), unipolar(&editor.host, "unipolar", 0x204030FFu);
     table->setGraphicByName(&bipolar, "backGroundImageBi");
     table->setGraphicByName(&unipolar, "backGroundImageUni");
     table->setProperty("watchedModSource", 1, table->sourceNames[3].c_str());

@@ -172,7 +172,7 @@ TEST(TableChain, ADeletedTableLeavesNoLinkBehind) {
     EXPECT_EQ(c->getMasterRows(), 0);
 
     // A delete-all pane that left the tree is no longer the table's.
-    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.viewMan, {400, 10, 50, 50});
+    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.host, {400, 10, 50, 50});
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     a->setDeleteAllPaneForTest(pane);
     EXPECT_EQ(a->getDeleteAllPane(), pane);

@@ -19,8 +19,8 @@ namespace TableDrawingTests {
 
 namespace {
 
-void setTableColour(QV_ViewControl& control, QV_ViewMan& viewMan, const char* slot, const char* name) {
-    control.setColourByName(viewMan.findColour(name), slot);
+void setTableColour(QV_ViewControl& control, QV_ViewMan& host, const char* slot, const char* name) {
+    control.setColourByName(host.findColour(name), slot);
 }
 
 // Whether a pixel word (0xAABBGGRR) shows the packed opaque colour 0xRRGGBBAA, edge coverage allowed for.
@@ -62,11 +62,11 @@ TEST(TableCells, ValueBarsGrowFromTheMiddleOfBipolarRangesAndFromTheLeftOfOthers
 
 TEST(TableCells, TheMarkerIsNeutralAtTheReferenceAndUnsetRowsShowADash) {
     TableEditor editor;
-    QV_ViewMan& viewMan = *editor.rig.viewMan;
+    QV_ViewMan& host = *editor.rig.host;
     TestTable* table = editor.add("T1", std::vector<Column>{Column::Level, Column::LevelText}, false, 2);
-    setTableColour(*table, viewMan, "SliderHandle", "yellow");
-    setTableColour(*table, viewMan, "SliderHandleNeutral", "green");
-    setTableColour(*table, viewMan, "ValueMeter", "orange");
+    setTableColour(*table, host, "SliderHandle", "yellow");
+    setTableColour(*table, host, "SliderHandleNeutral", "green");
+    setTableColour(*table, host, "ValueMeter", "orange");
     table->data.rows[1].unset = true;
     struct Case {
         float level;
@@ -100,7 +100,7 @@ TEST(TableCells, EnumCellsShowTheNameOfTheValueAndNothingOutsideTheNames) {
 
 TEST(TableToolbar, ButtonsAreInactiveWhenTheirActionHasNothingToDo) {
     TableEditor editor;
-    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.viewMan, {500, 10, 50, 50});
+    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.host, {500, 10, 50, 50});
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     struct Case {
         bool extraRow;
@@ -129,7 +129,7 @@ TEST(TableToolbar, ButtonsAreInactiveWhenTheirActionHasNothingToDo) {
 
 TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
     TableEditor editor;
-    QV_ViewMan& viewMan = *editor.rig.viewMan;
+    QV_ViewMan& host = *editor.rig.host;
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     TestTable* table = editor.add("T1",
                                   std::vector<Column>{Column::Delete, Column::Channel, Column::Mode, Column::Level,
@@ -140,7 +140,7 @@ TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
              {"BackgroundInactive", "grey40"}, {"TextInactive", "greyA0"}, {"ScrollbarBG", "grey40"},
              {"ScrollbarHandle", "greyC0"},  {"HeaderTextColour", "yellow"}, {"ValueMeter", "orange"},
              {"SliderHandle", "white"},      {"SliderHandleNeutral", "green"}, {"currentRowBG", "blue"}})
-        setTableColour(*table, viewMan, slot, name);
+        setTableColour(*table, host, slot, name);
     for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
              {"maxDisplayedRows", "6"}, {"widthChannel", "40"}, {"widthMode", "50"}, {"widthLevel", "80"},
              {"widthAmount", "80"}, {"widthValue", "70"}, {"widthAdd", "60"}, {"widthClear", "60"},
@@ -166,7 +166,7 @@ TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
         }
     };
     // Scrolled to the middle with a current row; the delete-all pane is hidden, so that button is active.
-    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.viewMan, {500, 10, 50, 50});
+    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.host, {500, 10, 50, 50});
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     pane->setVisible(false, QV_ViewControl::kAllLayers, false);
     table->setDeleteAllPaneForTest(pane);

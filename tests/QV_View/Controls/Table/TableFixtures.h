@@ -163,10 +163,10 @@ struct TableParts {
 // TableParts comes first among the bases, so it is built before the table and destroyed after it.
 class TestTable : public TableParts, public QV_View_AbstractTableControl {
 public:
-    TestTable(QV_ViewMan* viewMan, const std::vector<Column>& kinds, bool toolbar = false, int rows = 0,
+    TestTable(QV_ViewMan* host, const std::vector<Column>& kinds, bool toolbar = false, int rows = 0,
               std::string typeName = "TestTable")
         : TableParts(kinds, toolbar),
-          QV_View_AbstractTableControl(viewMan, {0, 0, 100, 100}, TableParts::columns, TableParts::buttons),
+          QV_View_AbstractTableControl(host, {0, 0, 100, 100}, TableParts::columns, TableParts::buttons),
           typeName_(std::move(typeName)) {
         for (int i = 0; i < rows; ++i) data.rows.push_back(Row{1 + i % 16, i % 3, 0.0f, 0.5f, false});
         setFontSize(10);
@@ -208,13 +208,13 @@ struct TableEditor {
     QV_ViewControl* root = nullptr;
 
     TableEditor() {
-        rig.viewMan->registerControlTypes();
+        rig.host->registerControlTypes();
         root = rig.makeRoot();
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     template <typename... Args>
     TestTable* add(const char* name, Args&&... args) {
-        auto* table = new TestTable(rig.viewMan, std::forward<Args>(args)...);
+        auto* table = new TestTable(rig.host, std::forward<Args>(args)...);
         table->setName(name);
         root->addControl(table, QV_ViewControl::kAllLayers, false);
         table->setEditMode(false);

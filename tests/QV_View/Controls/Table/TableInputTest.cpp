@@ -26,7 +26,7 @@ TEST(TableInput, PressesSelectRowsAndReachTheColumnsInteractionWithTheAbsoluteRo
         editor.add("T1", std::vector<Column>{Column::Delete, Column::Channel, Column::Blank, Column::Scroll}, false, 40);
     table->setFirstRow(5);
     drawOnce(*table);
-    const int ticksBefore = editor.rig.viewMan->ticks;
+    const int ticksBefore = editor.rig.host->ticks;
 
     const QV_Rect& b = table->getBounds();
     table->mouseDown({b.x + 20, b.y + 4}, 0);  // the header band
@@ -37,7 +37,7 @@ TEST(TableInput, PressesSelectRowsAndReachTheColumnsInteractionWithTheAbsoluteRo
     EXPECT_EQ(table->getCurrentVisibleRow(), 2);
     EXPECT_EQ(table->getCurrentRow(), 7);
     EXPECT_EQ(table->data.log, (std::vector<std::string>{"delete 7"}));
-    EXPECT_EQ(editor.rig.viewMan->ticks, ticksBefore + 1) << "an immediate timer tick";
+    EXPECT_EQ(editor.rig.host->ticks, ticksBefore + 1) << "an immediate timer tick";
 
     table->mouseDown(cellPoint(*table, 2, 4), 0);  // a column of id -1
     EXPECT_EQ(table->getCurrentRow(), 7);

@@ -64,25 +64,25 @@ TEST(TableLayout, DefaultAttributesAndFontSizeTenGiveTheRowsColumnsAndScrollbar)
 
 TEST(TableLayout, ColoursFallBackToStandardColoursAndFollowTheirSlots) {
     TableEditor editor;
-    QV_ViewMan& viewMan = *editor.rig.viewMan;
+    QV_ViewMan& host = *editor.rig.host;
     TestTable* table = editor.add("T1", std::vector<Column>{Column::Channel});
     drawOnce(*table);
-    EXPECT_EQ(table->getBorderColour(), viewMan.findColour("black"));
-    EXPECT_EQ(table->getTextColour(), viewMan.findColour("white"));
-    EXPECT_EQ(table->getHighlightTextColour(), viewMan.findColour("red"));
-    EXPECT_EQ(table->getCurrentRowBackground(), viewMan.findColour("blue"));
+    EXPECT_EQ(table->getBorderColour(), host.findColour("black"));
+    EXPECT_EQ(table->getTextColour(), host.findColour("white"));
+    EXPECT_EQ(table->getHighlightTextColour(), host.findColour("red"));
+    EXPECT_EQ(table->getCurrentRowBackground(), host.findColour("blue"));
     EXPECT_EQ(table->getHeaderTextColour(), table->getBorderColour());
 
     // Set slots win, and the fallbacks that lean on another colour follow it; edit mode resolves at every draw.
     table->setEditMode(true);
-    table->setColourByName(viewMan.findColour("green"), "Border");
-    table->setColourByName(viewMan.findColour("grey"), "Background");
+    table->setColourByName(host.findColour("green"), "Border");
+    table->setColourByName(host.findColour("grey"), "Background");
     drawOnce(*table);
-    EXPECT_EQ(table->getHeaderTextColour(), viewMan.findColour("green"));
-    EXPECT_EQ(table->getCurrentRowBackground(), viewMan.findColour("grey"));
-    table->setColourByName(viewMan.findColour("orange"), "currentRowBG");
+    EXPECT_EQ(table->getHeaderTextColour(), host.findColour("green"));
+    EXPECT_EQ(table->getCurrentRowBackground(), host.findColour("grey"));
+    table->setColourByName(host.findColour("orange"), "currentRowBG");
     drawOnce(*table);
-    EXPECT_EQ(table->getCurrentRowBackground(), viewMan.findColour("orange"));
+    EXPECT_EQ(table->getCurrentRowBackground(), host.findColour("orange"));
 }
 
 TEST(TableScript, AttributesListTheTablesThenEachElementsAndSetByName) {
@@ -132,7 +132,7 @@ TEST(TableScript, PaneAndMasterAreWrittenAndReadBackAndMissingNamesAreReported) 
     TableEditor editor;
     TestTable* first = editor.add("T1", std::vector<Column>{Column::Channel});
     TestTable* second = editor.add("T2", std::vector<Column>{Column::Channel});
-    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.viewMan, {400, 10, 50, 50});
+    auto* pane = new EditorTickFixtures::RecordingControl(editor.rig.host, {400, 10, 50, 50});
     pane->setName("ClearPane");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
 

@@ -14,7 +14,7 @@ namespace {
 // A container of two layers: the kind of control that offers itself as a pane.
 class TablePaneStandIn : public QV_ViewControl {
 public:
-    TablePaneStandIn(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    TablePaneStandIn(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
         container_ = true;
         layerCount_ = 2;
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
@@ -29,7 +29,7 @@ TEST(TableMenus, MasterTableListsTablesOfTheSameTypeAndAttachPaneListsPanes) {
     TestTable* first = editor.add("T1", std::vector<Column>{Column::Channel});
     TestTable* second = editor.add("T2", std::vector<Column>{Column::Channel});
     editor.add("O", std::vector<Column>{Column::Channel}, false, 0, "OtherTable");
-    auto* pane = new TablePaneStandIn(editor.rig.viewMan, {500, 10, 60, 60});
+    auto* pane = new TablePaneStandIn(editor.rig.host, {500, 10, 60, 60});
     pane->setName("Pane");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     Platform::AppKit::headlessMenuChooser().clear();

@@ -83,8 +83,8 @@ TEST(Label, TheEditDialogCutsTheTextToItsLimitAndSendsIt) {
     ASSERT_TRUE(longLabel->connectParameterPort(0, editor.engine.addText("Osc", 4, "Notes", 100, "notes")));
 
     shortLabel->doubleClick({20, 15}, 0);
-    ASSERT_EQ(editor.viewMan.dialogs.size(), 1u);
-    const TextViewMan::DialogRequest& request = editor.viewMan.dialogs[0];
+    ASSERT_EQ(editor.host.dialogs.size(), 1u);
+    const TextViewMan::DialogRequest& request = editor.host.dialogs[0];
     EXPECT_EQ(request.name, "QV_View_Label.edit");
     const std::map<std::string, std::string> expected{
         {"TitleText", "Label Name"}, {"NameText", "old"}, {"NameSize", "32"}};
@@ -95,22 +95,22 @@ TEST(Label, TheEditDialogCutsTheTextToItsLimitAndSendsIt) {
     EXPECT_EQ(editor.engine.sentTexts[0], (std::pair<int32_t, std::string>{3, std::string(31, 'x')}));
 
     longLabel->doubleClick({20, 45}, 0);
-    ASSERT_EQ(editor.viewMan.dialogs.size(), 2u);
-    EXPECT_EQ(editor.viewMan.dialogs[1].name, "QV_View_Label.editLong");
-    EXPECT_EQ(editor.viewMan.dialogs[1].values.at("NameSize"), "100");
-    EXPECT_EQ(editor.viewMan.dialogs[1].values.at("NameText"), "notes");
-    editor.viewMan.dialogs[1].answer("Cancel", {{"NameText", "dropped"}});
+    ASSERT_EQ(editor.host.dialogs.size(), 2u);
+    EXPECT_EQ(editor.host.dialogs[1].name, "QV_View_Label.editLong");
+    EXPECT_EQ(editor.host.dialogs[1].values.at("NameSize"), "100");
+    EXPECT_EQ(editor.host.dialogs[1].values.at("NameText"), "notes");
+    editor.host.dialogs[1].answer("Cancel", {{"NameText", "dropped"}});
     EXPECT_STREQ(longLabel->getLongText(), "notes");
 
     // Without user edit only the edit mode's caption editing is left.
     shortLabel->userEdit = false;
     shortLabel->doubleClick({20, 15}, 0);
-    EXPECT_EQ(editor.viewMan.dialogs.size(), 2u);
+    EXPECT_EQ(editor.host.dialogs.size(), 2u);
     shortLabel->setEditMode(true);
     shortLabel->doubleClick({20, 15}, 0);
-    ASSERT_EQ(editor.viewMan.dialogs.size(), 3u);
-    EXPECT_EQ(editor.viewMan.dialogs[2].name, "QV_View_Label.edit");
-    EXPECT_EQ(editor.viewMan.dialogs[2].values.at("NameSize"), "32");
+    ASSERT_EQ(editor.host.dialogs.size(), 3u);
+    EXPECT_EQ(editor.host.dialogs[2].name, "QV_View_Label.edit");
+    EXPECT_EQ(editor.host.dialogs[2].values.at("NameSize"), "32");
 }
 
 TEST(Label, WrapsAtLineBreaksAndBreakPointsGreedily) {
@@ -214,7 +214,7 @@ TEST(Label, MetaTextJoinsWhatIsThereAndTheLabelGrowsToItStepByStep) {
 TEST(Label, LabelDefaultsOfEveryControlCreateSetAndReadTheNameLabel) {
     TextControlEditor editor;
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
-    TableControl* knob = new TableControl(&editor.viewMan, {40, 40, 40, 40}, {.ports = {port(0, "value")}});
+    TableControl* knob = new TableControl(&editor.host, {40, 40, 40, 40}, {.ports = {port(0, "value")}});
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
     knob->setName("Cutoff");
     auto* label = dynamic_cast<QV_View_Label*>(knob->createLabel(0x1100));
@@ -243,7 +243,7 @@ TEST(Label, MouseGoesToTheParentAndClickThroughPassesHitsOutsideEditMode) {
         int downs = 0, drags = 0, ups = 0;
     };
     TextControlEditor editor;
-    auto* parent = new Parent(&editor.viewMan, {0, 0, 100, 100});
+    auto* parent = new Parent(&editor.host, {0, 0, 100, 100});
     parent->setVisible(true, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(parent, QV_ViewControl::kAllLayers, false);
     QV_View_Label* label = editor.make<QV_View_Label>("Label", {10, 10, 50, 12}, parent);
@@ -279,7 +279,7 @@ TEST(Label, TheErrorScreenWritesItsMessagesIntoRealLabels) {
         ~PaneType() { QV_ControlTypeRecords::setCreateFunction("Pane", previous); }
     } pane;
     TextControlEditor editor;
-    editor.viewMan.showErrorScript("No GUI resources", false);
+    editor.host.showErrorScript("No GUI resources", false);
     auto* message = dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(editor.root, "Message"));
     ASSERT_NE(message, nullptr);
     EXPECT_STREQ(message->getText(), "No GUI resources");

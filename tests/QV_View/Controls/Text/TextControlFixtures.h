@@ -87,21 +87,21 @@ public:
 template <typename Engine, typename ViewMan>
 struct BasicTextEditor {
     Engine engine;
-    ViewMan viewMan{&engine};
+    ViewMan host{&engine};
     QV_ViewControl* root = nullptr;
 
     explicit BasicTextEditor(const QV_Rect& rootBounds = {0, 0, 400, 300}) {
-        viewMan.registerControlTypes();
-        root = new TableControl(&viewMan, rootBounds);
+        host.registerControlTypes();
+        root = new TableControl(&host, rootBounds);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
     }
     // A control of the type, made by name in the root (or the parent), visible and out of edit mode.
     template <typename Control>
     Control* make(const char* type, const QV_Rect& bounds, QV_ViewControl* parent = nullptr) {
         QV_Rect placed = bounds;
-        auto* control = dynamic_cast<Control*>(viewMan.createControl(type, &placed));
+        auto* control = dynamic_cast<Control*>(host.createControl(type, &placed));
         if (!control) return nullptr;
         (parent ? parent : root)->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setBounds(bounds);
@@ -110,7 +110,7 @@ struct BasicTextEditor {
         return control;
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(&viewMan, name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&host, name, rgba));
         return colours.back().get();
     }
     std::vector<std::unique_ptr<QV_Colour>> colours;

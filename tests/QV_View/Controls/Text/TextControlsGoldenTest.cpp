@@ -98,7 +98,7 @@ TEST(TextControlsGolden, HeadersExpandedAndCollapsed) {
     FillGraphic open("open", 0x2C6AE0FFu, false), closed("closed", 0xE08A2CFFu, false);
     QV_Colour* line = scene.editor.colour("line", 0x303030FFu);
     auto* expanded = scene.add<QV_View_Header>("Header", {4, 4, 120, 16});
-    auto* content = new TableControl(&scene.editor.viewMan, {0, 0, 120, 20});
+    auto* content = new TableControl(&scene.editor.host, {0, 0, 120, 20});
     expanded->addControl(content, QV_ViewControl::kAllLayers, false);
     auto* collapsed = scene.add<QV_View_Header>("Header", {4, 50, 120, 16});
     for (QV_View_Header* header : {expanded, collapsed}) {

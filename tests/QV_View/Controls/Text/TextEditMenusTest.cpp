@@ -19,10 +19,10 @@ struct MenuEntry {
 };
 
 std::vector<MenuEntry> ownEntries(TextControlEditor& editor, QV_FontControl& control) {
-    editor.viewMan.menus.items.clear();
+    editor.host.menus.items.clear();
     control.performEditMenu({1, 1}, false);
     std::vector<MenuEntry> entries;
-    for (const MenuRecorder::Item& item : editor.viewMan.menus.items)
+    for (const MenuRecorder::Item& item : editor.host.menus.items)
         if (item.menu == 0) entries.push_back({item.text, item.value, (item.flags & QV_IMenuBuilder::kChecked) != 0});
     return entries;
 }

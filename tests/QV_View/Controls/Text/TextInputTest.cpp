@@ -46,9 +46,9 @@ TEST(TextInput, AClickEditsInPlaceAndTheEndSendsTheTextAndTellsTheDelegate) {
 
     EXPECT_FALSE(input->mouseDown({20, 15}, 0));
     EXPECT_TRUE(input->editing);
-    EXPECT_EQ(editor.viewMan.field.length, 256);
-    EXPECT_STREQ(editor.viewMan.field.buffer, "Pad");
-    editor.viewMan.typeAndEnd("Warm Pad", false);
+    EXPECT_EQ(editor.host.field.length, 256);
+    EXPECT_STREQ(editor.host.field.buffer, "Pad");
+    editor.host.typeAndEnd("Warm Pad", false);
     EXPECT_FALSE(input->editing);
     EXPECT_EQ(input->text, "Warm Pad");
     ASSERT_EQ(finished.calls.size(), 1u);
@@ -59,7 +59,7 @@ TEST(TextInput, AClickEditsInPlaceAndTheEndSendsTheTextAndTellsTheDelegate) {
 
     // Abandoned: the unchanged text still goes to the parameter.
     input->handleKeyEvent(13, 0);
-    editor.viewMan.typeAndEnd("never", true);
+    editor.host.typeAndEnd("never", true);
     EXPECT_EQ(input->text, "Warm Pad");
     ASSERT_EQ(finished.calls.size(), 2u);
     EXPECT_TRUE(finished.calls[1].aborted);
@@ -69,8 +69,8 @@ TEST(TextInput, AClickEditsInPlaceAndTheEndSendsTheTextAndTellsTheDelegate) {
     // The field accepts maxLength - 1 characters.
     input->maxLength = 12;
     input->mouseDown({20, 15}, 0);
-    EXPECT_EQ(editor.viewMan.field.length, 12);
-    editor.viewMan.typeAndEnd("abcdefghijklmnop", false);
+    EXPECT_EQ(editor.host.field.length, 12);
+    editor.host.typeAndEnd("abcdefghijklmnop", false);
     EXPECT_EQ(input->text, "abcdefghijk");
 }
 
@@ -79,17 +79,17 @@ TEST(TextInput, DoubleClickModeContextDelegateAndFontKeysDecideWhetherEditingSta
     QV_View_TextInput* input = makeInput(editor);
     input->doubleClickToEdit = true;
     input->mouseDown({20, 15}, 0);
-    EXPECT_EQ(editor.viewMan.fieldsOpened, 0);
+    EXPECT_EQ(editor.host.fieldsOpened, 0);
     input->doubleClick({20, 15}, 0);
-    EXPECT_EQ(editor.viewMan.fieldsOpened, 1);
-    editor.viewMan.typeAndEnd("x", false);
+    EXPECT_EQ(editor.host.fieldsOpened, 1);
+    editor.host.typeAndEnd("x", false);
     EXPECT_EQ(input->text, "x");  // no parameter: the text alone changes
 
     input->doubleClickToEdit = false;
     TakesContextClicks menu;
     input->menuDelegate = &menu;
     EXPECT_TRUE(input->mouseDown({20, 15}, 2));
-    EXPECT_EQ(editor.viewMan.fieldsOpened, 1);
+    EXPECT_EQ(editor.host.fieldsOpened, 1);
     EXPECT_EQ(menu.seen, std::vector<uint32_t>{2});
 
     input->setEditMode(true);
@@ -175,7 +175,7 @@ TEST(TextInput, ADelegateThatGoesAwayIsForgotten) {
     }
     EXPECT_EQ(input->delegate, nullptr);
     input->mouseDown({20, 15}, 0);
-    editor.viewMan.typeAndEnd("safe", false);
+    editor.host.typeAndEnd("safe", false);
     EXPECT_EQ(input->text, "safe");
 }
 

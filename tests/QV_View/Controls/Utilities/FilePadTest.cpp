@@ -57,7 +57,7 @@ struct FilePadTest : ::testing::Test {
         std::strcpy(description.manufacturer, "vost");
         std::strcpy(description.main, "Pad");
         std::strcpy(description.sub, "Pad");
-        editor.viewMan.setProcessDescription(&description);
+        editor.host.setProcessDescription(&description);
         pad = editor.make<QV_FilePad>("FilePad", {10, 10, 64, 64});
     }
     // Text parameters on the ports 0 .. count - 1 of the pad with the texts given (ids firstId + port).
@@ -81,7 +81,7 @@ struct FilePadTest : ::testing::Test {
         return pad->performDrop(&session);
     }
     void press(const std::string& pick = {}) {
-        editor.viewMan.pick = pick;
+        editor.host.pick = pick;
         pad->mouseDown({20, 20}, 0);
     }
 };
@@ -130,7 +130,7 @@ TEST_F(FilePadTest, DroppedFilesFillSuccessivePortsAndLongPathsAreCut) {
     EXPECT_FALSE(pad->performDrop(&textOnly));
     EXPECT_TRUE(none.contains("No Wav files in clipboard..."));
 
-    editor.viewMan.blocked = true;
+    editor.host.blocked = true;
     EXPECT_FALSE(drop({"/s/late.wav"}));
     EXPECT_EQ(text(3), longPath.substr(0, 510));
 }
@@ -164,12 +164,12 @@ TEST_F(FilePadTest, ColourFollowsTheDragAndTheLastPath) {
 TEST_F(FilePadTest, MenuOffersPasteOnlyForWavFilesAndSendsEachOne) {
     bind({"", "", ""});
     press();
-    EXPECT_EQ(editor.viewMan.texts(), (std::vector<std::string>{"Clear", "Pick File"}));
-    editor.viewMan.getClipboard().addItem(wavItem("/s/p1.wav"));
-    editor.viewMan.getClipboard().addItem(wavItem("/s/p2.wav"));
+    EXPECT_EQ(editor.host.texts(), (std::vector<std::string>{"Clear", "Pick File"}));
+    editor.host.getClipboard().addItem(wavItem("/s/p1.wav"));
+    editor.host.getClipboard().addItem(wavItem("/s/p2.wav"));
     LogCapture log;
     press("Paste");
-    EXPECT_EQ(editor.viewMan.texts(), (std::vector<std::string>{"Paste", "Clear", "Pick File"}));
+    EXPECT_EQ(editor.host.texts(), (std::vector<std::string>{"Paste", "Clear", "Pick File"}));
     EXPECT_EQ(text(0), "/s/p1.wav");
     EXPECT_EQ(text(1), "/s/p2.wav");
     EXPECT_TRUE(log.contains("Paste: /s/p2.wav"));
@@ -205,10 +205,10 @@ TEST_F(FilePadTest, SampleEntriesOnlyWithTheAttribute) {
     fs::create_directories(samples);
     std::ofstream((samples / "Kick.wav").string()) << "RIFF";
     press();
-    EXPECT_EQ(editor.viewMan.find("Kick"), nullptr);
+    EXPECT_EQ(editor.host.find("Kick"), nullptr);
     pad->useSampleFolder = true;
     press("Kick");
-    EXPECT_NE(editor.viewMan.find("Kick"), nullptr);
+    EXPECT_NE(editor.host.find("Kick"), nullptr);
     EXPECT_EQ(text(0), (samples / "Kick.wav").string());
 }
 

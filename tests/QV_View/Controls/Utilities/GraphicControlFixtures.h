@@ -23,20 +23,20 @@ public:
 };
 
 // A registered stack with a root folder, shown by the control.
-inline QV_View_StackGraphic* stackFor(QV_ViewMan& viewMan, QV_ViewGraphicControl* control) {
-    auto* stack = new QV_View_StackGraphic(&viewMan, 0);
+inline QV_View_StackGraphic* stackFor(QV_ViewMan& host, QV_ViewGraphicControl* control) {
+    auto* stack = new QV_View_StackGraphic(&host, 0);
     stack->addElement(new QV_View_StackFolder());
-    viewMan.addGraphic(stack);
+    host.addGraphic(stack);
     control->setStack(stack);
     stack->setSize({0, 0, control->getRect().w, control->getRect().h});
     return stack;
 }
 
 // A plain-colour image element in the stack's root at the rect (stack coordinates).
-inline QV_View_StackImage* image(QV_ViewMan& viewMan, QV_View_StackGraphic* stack, const char* name, uint32_t rgba,
+inline QV_View_StackImage* image(QV_ViewMan& host, QV_View_StackGraphic* stack, const char* name, uint32_t rgba,
                                  const QV_Rect& rect) {
-    auto* graphic = new SolidGraphic(&viewMan, name, rgba);
-    viewMan.addGraphic(graphic);
+    auto* graphic = new SolidGraphic(&host, name, rgba);
+    host.addGraphic(graphic);
     auto* element = new QV_View_StackImage();
     element->setGraphic(graphic, nullptr);
     element->getBounds() = rect;
@@ -47,10 +47,10 @@ inline QV_View_StackImage* image(QV_ViewMan& viewMan, QV_View_StackGraphic* stac
 struct Editor : TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine, SoftwareViewMan> {
     using BasicTextEditor::BasicTextEditor;
     QV_View_StackGraphic* stackFor(QV_ViewGraphicControl* control) {
-        return GraphicControlFixtures::stackFor(viewMan, control);
+        return GraphicControlFixtures::stackFor(host, control);
     }
     QV_View_StackImage* image(QV_View_StackGraphic* stack, const char* name, uint32_t rgba, const QV_Rect& rect) {
-        return GraphicControlFixtures::image(viewMan, stack, name, rgba, rect);
+        return GraphicControlFixtures::image(host, stack, name, rgba, rect);
     }
 };
 

@@ -21,9 +21,9 @@ struct GraphicControlTest : ::testing::Test {
 
     void SetUp() override { control = editor.make<QV_ViewGraphicControl>("GraphicControl", {10, 10, 128, 128}); }
     std::vector<std::string> contextMenu(const std::string& pick = "") {
-        editor.viewMan.pick = pick;
+        editor.host.pick = pick;
         control->mouseDown({70, 70}, 2);
-        return editor.viewMan.texts();
+        return editor.host.texts();
     }
     bool command(int32_t item, int32_t kind, void* data = nullptr, int menuKind = 0) {
         QV_MenuItemRecord record{"", 0, commandWord(item, kind), data};
@@ -35,8 +35,8 @@ struct GraphicControlTest : ::testing::Test {
 };
 
 TEST_F(GraphicControlTest, MenuWithoutAStackOffersOnlyStacks) {
-    auto* other = new QV_View_StackGraphic(&editor.viewMan, 0);
-    editor.viewMan.addGraphic(other);
+    auto* other = new QV_View_StackGraphic(&editor.host, 0);
+    editor.host.addGraphic(other);
     EXPECT_EQ(contextMenu(), (std::vector<std::string>{"New Stack", other->getName()}));
 
     editor.stackFor(control);
@@ -45,14 +45,14 @@ TEST_F(GraphicControlTest, MenuWithoutAStackOffersOnlyStacks) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), entry), texts.end()) << entry;
     // Only the two filters make elements; the other kinds are listed disabled.
     for (const char* kind : QV_ViewGraphicControl::kElementKinds) {
-        const MenuPicking::ShownEntry* entry = editor.viewMan.find(kind);
+        const MenuPicking::ShownEntry* entry = editor.host.find(kind);
         ASSERT_NE(entry, nullptr) << kind;
         const bool offered = std::string(kind) == "blur" || std::string(kind) == "hsv";
         EXPECT_EQ(entry->disabled(), !offered) << kind;
     }
     // The stack list (not the graphics submenu, which lists stacks too) ticks the current stack.
     const auto stackEntry = [&](const std::string& name) -> const MenuPicking::ShownEntry* {
-        for (const MenuPicking::ShownEntry& e : editor.viewMan.shown)
+        for (const MenuPicking::ShownEntry& e : editor.host.shown)
             if (e.text == name && e.id == commandWord(QV_ViewGraphicControl::kChooseStackItem, 5)) return &e;
         return nullptr;
     };
@@ -76,7 +76,7 @@ TEST_F(GraphicControlTest, NewStackGoesToTheAttachedNodeView) {
     QV_View_StackGraphic* stack = control->getStack();
     ASSERT_NE(stack, nullptr);
     bool registered = false;
-    for (QV_Graphic* g = editor.viewMan.getGraphicsRoot(); g; g = g->getNextInList()) registered |= g == stack;
+    for (QV_Graphic* g = editor.host.getGraphicsRoot(); g; g = g->getNextInList()) registered |= g == stack;
     EXPECT_TRUE(registered);
     EXPECT_EQ(nodeView->root, stack->getRoot());
     EXPECT_TRUE(stack->getRoot()->isFolder());
@@ -98,7 +98,7 @@ TEST_F(GraphicControlTest, NewStackGoesToTheAttachedNodeView) {
     QV_Tree::unlink(nodeView);
     delete nodeView;
     EXPECT_EQ(control->getClientNodeView(), nullptr);
-    QV_View_StackGraphic unregistered(&editor.viewMan, 0);
+    QV_View_StackGraphic unregistered(&editor.host, 0);
     control->setStack(&unregistered);
     EXPECT_EQ(control->getStack(), nullptr);
 }
@@ -215,10 +215,10 @@ TEST_F(GraphicControlTest, WheelStepsThePreviewParameterWithinItsRange) {
     EXPECT_EQ(control->wheelParameter, 7);
     control->previews[7] = 8.0f;
     vecT<float> middle{74, 74};
-    editor.viewMan.handleMouseWheel(&middle, 0, 0, 1, 0);
+    editor.host.handleMouseWheel(&middle, 0, 0, 1, 0);
     EXPECT_FLOAT_EQ(control->previews[7], 8.0f);
     EXPECT_TRUE(log.contains("perlinN: 8.00"));
-    editor.viewMan.handleMouseWheel(&middle, 0, 0, -1, 0);
+    editor.host.handleMouseWheel(&middle, 0, 0, -1, 0);
     EXPECT_FLOAT_EQ(control->previews[7], 7.0f);
     // Blend mode and filter index from their command ranges.
     command(102, QV_ViewGraphicControl::kCommandKind);

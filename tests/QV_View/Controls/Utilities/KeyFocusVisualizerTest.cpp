@@ -34,12 +34,12 @@ struct KeyFocusVisualizerTest : ::testing::Test {
     QV_ViewControl* second = nullptr;
 
     void SetUp() override {
-        editor.viewMan.preferences["AllViews/KeyControl"] = "YES";
+        editor.host.preferences["AllViews/KeyControl"] = "YES";
         viz = editor.make<QV_KeyFocusVisualizer>("KeyFocusViz", {300, 200, 64, 64});
         first = editor.make<QV_ViewControl>("Button On-Off", {50, 50, 20, 20});
         second = editor.make<QV_ViewControl>("Button On-Off", {150, 90, 40, 30});
     }
-    void focus(QV_ViewControl* control, bool fromPointer) { editor.viewMan.setMouseControl(control, fromPointer); }
+    void focus(QV_ViewControl* control, bool fromPointer) { editor.host.setMouseControl(control, fromPointer); }
     int ticksUntilSettled() {
         int ticks = 0;
         do {
@@ -91,12 +91,12 @@ TEST_F(KeyFocusVisualizerTest, AClickOnTheBodySwitchesKeyboardControlAndTheFrame
     focus(first, false);
     viz->timer();
     EXPECT_FALSE(viz->mouseDown({310, 210}, 0));
-    EXPECT_EQ(editor.viewMan.preferences["AllViews/KeyControl"], "NO");
+    EXPECT_EQ(editor.host.preferences["AllViews/KeyControl"], "NO");
     viz->timer();
     EXPECT_EQ(viz->getTracked(), nullptr);
     EXPECT_FALSE(viz->isOverlay());
     viz->mouseDown({310, 210}, 0);
-    EXPECT_EQ(editor.viewMan.preferences["AllViews/KeyControl"], "YES");
+    EXPECT_EQ(editor.host.preferences["AllViews/KeyControl"], "YES");
     EXPECT_FALSE(viz->wantsDoubleClick({310, 210}, 0));
 }
 
@@ -131,7 +131,7 @@ TEST_F(KeyFocusVisualizerTest, ThePlainFocusFrameReturnsWithTheLastVisualizer) {
     QV_Tree::unlink(viz);
     delete viz;
     EXPECT_TRUE(first->controlHost().isPlainFocusFrameShown());
-    EXPECT_EQ(editor.viewMan.getOverlayIndex(viz), -1);
+    EXPECT_EQ(editor.host.getOverlayIndex(viz), -1);
 }
 
 }  // namespace

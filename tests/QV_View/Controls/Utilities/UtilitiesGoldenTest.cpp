@@ -43,7 +43,7 @@ TEST(UtilitiesGolden, FilePadStates) {
 
 TEST(UtilitiesGolden, KeyFocusBracketsAndBody) {
     MenuPicking::PickingEditor editor;
-    editor.viewMan.preferences["AllViews/KeyControl"] = "YES";
+    editor.host.preferences["AllViews/KeyControl"] = "YES";
     auto* viz = editor.make<QV_KeyFocusVisualizer>("KeyFocusViz", {80, 8, 24, 24});
     viz->setColourByName(editor.colour("Focus Frame", 0xE08A2CFFu), "Focus Frame");
     viz->setColourByName(editor.colour("Background off", 0x30363EFFu), "Background off");
@@ -54,10 +54,10 @@ TEST(UtilitiesGolden, KeyFocusBracketsAndBody) {
     QV_ViewControl* knob = editor.make<QV_ViewControl>("Button On-Off", {20, 10, 20, 20});
     ASSERT_NE(knob, nullptr);
     ASSERT_TRUE(knob->connectParameterPort(0, editor.engine.add("Osc", ControlFixtures::parameter(8, "Lvl", "Level", 1))));
-    editor.viewMan.setMouseControl(knob, false);
+    editor.host.setMouseControl(knob, false);
     viz->timer();
     for (const char* keyControl : {"YES", "NO"}) {
-        editor.viewMan.preferences["AllViews/KeyControl"] = keyControl;
+        editor.host.preferences["AllViews/KeyControl"] = keyControl;
         for (int scale : {1, 2}) {
             QV_CG_Context bitmap(112 * scale, 40 * scale);
             bitmap.setScale(float(scale), float(112 * scale), float(40 * scale));
@@ -86,13 +86,13 @@ public:
 TEST(UtilitiesGolden, GraphicControlWithTwoElementStack) {
     for (int scale : {1, 2}) {
         TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine, CanvasViewMan> editor;
-        editor.viewMan.setGUIScale(float(scale));
+        editor.host.setGUIScale(float(scale));
         auto* control = editor.make<QV_ViewGraphicControl>("GraphicControl", {8, 8, 160, 160});
         ASSERT_NE(control, nullptr);
         control->setColourByName(editor.colour("Background", 0x2A2F36FFu), "Background");
-        QV_View_StackGraphic* stack = GraphicControlFixtures::stackFor(editor.viewMan, control);
-        GraphicControlFixtures::image(editor.viewMan, stack, "warm", 0xE08030FFu, {24, 48, 72, 56});
-        GraphicControlFixtures::image(editor.viewMan, stack, "cool", 0x40A0E0C0u, {64, 60, 70, 40})->setSelected(true);
+        QV_View_StackGraphic* stack = GraphicControlFixtures::stackFor(editor.host, control);
+        GraphicControlFixtures::image(editor.host, stack, "warm", 0xE08030FFu, {24, 48, 72, 56});
+        GraphicControlFixtures::image(editor.host, stack, "cool", 0x40A0E0C0u, {64, 60, 70, 40})->setSelected(true);
         control->opacity = 100.0f;
         QV_CG_Context bitmap(176 * scale, 176 * scale);
         bitmap.setScale(float(scale), float(176 * scale), float(176 * scale));

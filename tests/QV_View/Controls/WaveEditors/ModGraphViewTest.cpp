@@ -125,12 +125,12 @@ TEST(ModGraphView, HoveredCellsConnectorsComeLastInTheHighlight) {
     rig.cells(4);
     rig.feeds(0, 2);
     rig.feeds(1, 3);
-    const size_t before = rig.editor.viewMan.invalidated.size();
+    const size_t before = rig.editor.host.invalidated.size();
     const vecT<float> inCell0{rig.view->columnLeft() + 5.0f, rig.view->cellTop(0) + 5.0f};
     EXPECT_TRUE(rig.view->mouseEnter(inCell0, 0));
     rig.view->mouseHover(inCell0, 0);
     rig.view->mouseHover(inCell0, 0);
-    EXPECT_EQ(rig.editor.viewMan.invalidated.size(), before + 1);
+    EXPECT_EQ(rig.editor.host.invalidated.size(), before + 1);
     LineRecorder lines;
     rig.view->draw(&lines);
     ASSERT_EQ(lines.lines.size(), 6u);
@@ -143,7 +143,7 @@ TEST(ModGraphView, HoveredCellsConnectorsComeLastInTheHighlight) {
     rig.view->draw(&left);
     ASSERT_EQ(left.lines.size(), 6u);
     for (const auto& line : left.lines) EXPECT_EQ(line.rgba, 0x2040A0FFu) << "no cell stays highlighted";
-    EXPECT_EQ(rig.editor.viewMan.invalidated.size(), before + 2);
+    EXPECT_EQ(rig.editor.host.invalidated.size(), before + 2);
 
     LogCapture log;
     EXPECT_FALSE(rig.view->wantsDoubleClick(inCell0, 0));
@@ -158,13 +158,13 @@ TEST(ModGraphView, TimerCopiesChangedRecordsAndRefusesOtherSizes) {
     rig.view->timer();
     EXPECT_EQ(rig.view->cellCount(), 6);
     EXPECT_STREQ(rig.view->record.cells[5].name, "Mod Wheel");
-    const size_t afterCopy = rig.editor.viewMan.invalidated.size();
+    const size_t afterCopy = rig.editor.host.invalidated.size();
     rig.view->timer();
-    EXPECT_EQ(rig.editor.viewMan.invalidated.size(), afterCopy);  // same bytes, no redraw
+    EXPECT_EQ(rig.editor.host.invalidated.size(), afterCopy);  // same bytes, no redraw
     rig.editor.engine.graph().count = 2;
     rig.view->timer();
     EXPECT_EQ(rig.view->cellCount(), 2);
-    EXPECT_EQ(rig.editor.viewMan.invalidated.size(), afterCopy + 1);
+    EXPECT_EQ(rig.editor.host.invalidated.size(), afterCopy + 1);
 
     ASSERT_TRUE(rig.view->connectParameterPort(0, rig.editor.engine.getParameterInfo(kSmallBlock, false)));
     LogCapture log;

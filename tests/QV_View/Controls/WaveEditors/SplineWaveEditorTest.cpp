@@ -170,12 +170,12 @@ TEST(SplineWaveEditor, DragsClampHandlesKeepTheFirstPointsXAndRestoreEachStep) {
 
 TEST(SplineWaveEditor, DeleteSelectedSkipsRefusedPointsAndTheMenuNeedsASelection) {
     WaveRig rig;
-    QV_Menu::Menu empty(&rig.editor.viewMan, 0);
+    QV_Menu::Menu empty(&rig.editor.host, 0);
     rig.wave->buildContextMenu(empty);
     EXPECT_TRUE(empty.getItems().empty());
 
     for (int p : {1, 2, 3}) selectPoint(rig.curves(), p);
-    QV_Menu::Menu menu(&rig.editor.viewMan, 0);
+    QV_Menu::Menu menu(&rig.editor.host, 0);
     rig.wave->buildContextMenu(menu);
     ASSERT_EQ(menu.getItems().size(), 1u);
     EXPECT_EQ(menu.getItems()[0]->getName(), "delete selected");
@@ -194,7 +194,7 @@ TEST(SplineWaveEditor, DeleteSelectedSkipsRefusedPointsAndTheMenuNeedsASelection
 TEST(SplineWaveEditor, EditMenuStartsWithTheControlsName) {
     WaveRig rig;
     rig.wave->performEditMenu({50, 50}, true);
-    const auto& items = rig.editor.viewMan.menus.items;
+    const auto& items = rig.editor.host.menus.items;
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0].text, rig.wave->getName());
     EXPECT_EQ(items[0].value, 0);

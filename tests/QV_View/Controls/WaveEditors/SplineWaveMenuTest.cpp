@@ -12,8 +12,8 @@ namespace {
 
 TEST(SplineWaveMenu, RightPressDeletesTheSelectionThroughTheEditorsMenu) {
     LinuxEditorRig::Rig rig;
-    auto* wave = new QV_SplineWaveEditor(rig.viewMan, {0, 0, 420, 140});
-    rig.viewMan->addControlToTree(wave, nullptr);
+    auto* wave = new QV_SplineWaveEditor(rig.host, {0, 0, 420, 140});
+    rig.host->addControlToTree(wave, nullptr);
     for (int p : {1, 3}) selectPoint(wave->curves, p);
     Platform::AppKit::headlessMenuChooser().clear();
     Platform::AppKit::queueMenuAnswer("delete selected");

@@ -74,16 +74,16 @@ struct Engine : ViewInterfaceFixture::TableInterface {
 
 // Controls live in a visible root of the editor, which owns them.
 struct Editor {
-    Editor() : viewMan(&engine) {
-        viewMan.root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    Editor() : host(&engine) {
+        host.root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 1000, 600});
+        host.setRootControl(host.root);
+        host.root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
-    ~Editor() { viewMan.setRootControl(nullptr); }
+    ~Editor() { host.setRootControl(nullptr); }
     template <class Control>
     Control* make(const QV_Rect& bounds) {
-        auto* control = new Control(&viewMan, bounds);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        auto* control = new Control(&host, bounds);
+        host.root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         return control;
     }
@@ -91,7 +91,7 @@ struct Editor {
 
     Engine engine;
     std::vector<std::unique_ptr<QV_Colour>> colours;
-    ViewInterfaceFixture::RecordingViewMan viewMan;
+    ViewInterfaceFixture::RecordingViewMan host;
 };
 
 // Six cells: 0 feeds 2 and 3, 1 feeds 4, 4 feeds 0 and 5 feeds 1 (upwards), 2 feeds itself; ids run backwards.

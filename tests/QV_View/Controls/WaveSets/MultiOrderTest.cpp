@@ -70,9 +70,9 @@ TEST(MultiOrder, MorphWaitsOneTickThenSweepsAndNeighboursChangeNothing) {
     mp->waveSet.y[1][1] = 0.0f;
     mp->waveSet.y[5][1] = 0.4f;
     // A context click on slot 1 opens the menu; "Morph" interpolates 2..4 and the highlight starts at 1.
-    pair.editor.viewMan.pick = "Morph";
+    pair.editor.host.pick = "Morph";
     strip->mouseDown(pair.slotCentre(1), 2);
-    EXPECT_EQ(pair.editor.viewMan.texts(), (std::vector<std::string>{"Morph", "Duplicate", "Exchange"}));
+    EXPECT_EQ(pair.editor.host.texts(), (std::vector<std::string>{"Morph", "Duplicate", "Exchange"}));
     EXPECT_FLOAT_EQ(mp->waveSet.y[3][1], 0.2f);
     EXPECT_EQ(strip->changedCount, 3);
     EXPECT_EQ(strip->shownWave, 1);
@@ -87,15 +87,15 @@ TEST(MultiOrder, MorphWaitsOneTickThenSweepsAndNeighboursChangeNothing) {
     EXPECT_EQ(shown.back(), 5);
     // Neighbours: nothing between, nothing marked, nothing morphed.
     const QV_WaveSetBlock before = mp->waveSet;
-    pair.editor.viewMan.pick = "Morph";
+    pair.editor.host.pick = "Morph";
     strip->mouseDown(pair.slotCentre(4), 2);
     EXPECT_EQ(std::memcmp(&before, &mp->waveSet, sizeof before), 0);
     for (int k = 0; k < 5; ++k) strip->timer();
     EXPECT_EQ(strip->changedCount, 0);
     // A context click on the selected slot is a plain press.
-    const int shownBefore = pair.editor.viewMan.menusShown;
+    const int shownBefore = pair.editor.host.menusShown;
     EXPECT_TRUE(strip->mouseDown(pair.slotCentre(5), 2));
-    EXPECT_EQ(pair.editor.viewMan.menusShown, shownBefore);
+    EXPECT_EQ(pair.editor.host.menusShown, shownBefore);
     strip->mouseUp(pair.slotCentre(5), 0);
 }
 

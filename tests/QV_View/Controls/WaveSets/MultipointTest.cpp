@@ -133,7 +133,7 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     EXPECT_EQ(editor.engine.waveSet().pointCount, 32);
     // At 32 points the menu has no "insert point" and insertPoint refuses.
     mp->mouseDown({195, 100}, QV_Keys::kControl);
-    EXPECT_FALSE(hasText(editor.viewMan.texts(), "insert point"));
+    EXPECT_FALSE(hasText(editor.host.texts(), "insert point"));
     mp->insertPoint(0.3f, 0.0f);
     EXPECT_EQ(mp->points(), 32);
     // A click on E at 32 points flags the spare entry, as at every other count.
@@ -149,15 +149,15 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     ASSERT_EQ(five->points(), 5);
     five->mouseDown(dotAt(0.0f, 0.0f), kInsert);
     EXPECT_EQ(five->points(), 5);
-    EXPECT_TRUE(hasText(fresh.viewMan.texts(), "remove point"));
-    fresh.viewMan.pick = "remove point";
+    EXPECT_TRUE(hasText(fresh.host.texts(), "remove point"));
+    fresh.host.pick = "remove point";
     five->mouseDown(dotAt(1.0f, 0.0f), QV_Keys::kControl);
     ASSERT_EQ(five->points(), 4);
     EXPECT_FLOAT_EQ(five->waveSet.x[3][3], 0.7f);  // 0.9 was last and went
     // At four points neither the shortcut nor the menu removes.
     five->mouseDown(dotAt(0.5f, 0.0f), kInsert);
     EXPECT_EQ(five->points(), 4);
-    EXPECT_FALSE(hasText(fresh.viewMan.texts(), "remove point"));
+    EXPECT_FALSE(hasText(fresh.host.texts(), "remove point"));
 }
 
 TEST(Multipoint, InsertKeepsTheOtherWavesShapeAndDragsSwapOnTheSelectedWaveOnly) {
@@ -324,7 +324,7 @@ TEST(Multipoint, ClipboardCarriesWaveSetsBetweenInstances) {
     runCommand(a, QV_View_Multipoint::kCopyItem);
     EXPECT_TRUE(QV_View_Multipoint::clipboardFull());
     b->mouseDown({100, 100}, QV_Keys::kControl);
-    EXPECT_TRUE(hasText(editor.viewMan.texts(), "paste waveset"));
+    EXPECT_TRUE(hasText(editor.host.texts(), "paste waveset"));
     b->selected[1] = 1;
     b->selectedCount = 1;
     runCommand(b, QV_View_Multipoint::kPasteItem);

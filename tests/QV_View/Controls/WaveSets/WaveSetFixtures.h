@@ -38,7 +38,7 @@ struct WaveSetEditor : TextControlFixtures::BasicTextEditor<WaveSetEngine, MenuP
     // A 210 x 110 editor: its plot rectangle is (5, 5, 200, 100), so a point (x, y) has its dot at
     // (5 + 200 x, 5 + 50 (y + 1)).
     QV_View_Multipoint* multipoint(const char* name = "wave set", const QV_Rect& bounds = {0, 0, 210, 110}) {
-        auto* control = new QV_View_Multipoint(&viewMan, bounds);
+        auto* control = new QV_View_Multipoint(&host, bounds);
         control->setName(name);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
@@ -48,7 +48,7 @@ struct WaveSetEditor : TextControlFixtures::BasicTextEditor<WaveSetEngine, MenuP
         return control;
     }
     QV_View_MultiOrder* strip(const char* name = "order", const QV_Rect& bounds = {0, 200, 200, 16}) {
-        auto* control = new QV_View_MultiOrder(&viewMan, bounds);
+        auto* control = new QV_View_MultiOrder(&host, bounds);
         control->setName(name);
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);

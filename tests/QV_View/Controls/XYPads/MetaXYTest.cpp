@@ -26,7 +26,7 @@ struct MetaXYBench : KnobFixture::Bench {
         for (const Binding& b : bindings)
             ids.push_back(addParameter(("P" + std::to_string(b.port)).c_str(), 1, b.minimum, b.maximum, b.defaultValue));
         open();
-        made = std::make_unique<QV_View_MetaXY>(viewMan.get(), QV_Rect{0, 0, 28, 28});
+        made = std::make_unique<QV_View_MetaXY>(host.get(), QV_Rect{0, 0, 28, 28});
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (size_t i = 0; i < bindings.size(); ++i) {
             made->connectParameterPort(bindings[i].port, parameter(ids[i]));
@@ -36,14 +36,14 @@ struct MetaXYBench : KnobFixture::Bench {
     }
     // The entry of the last menu the pad built, as the editor hands it back when chosen.
     QV_MenuItemRecord chosen(const std::string& text, int inMenu = -1) {
-        for (const auto& item : viewMan->menus.items)
+        for (const auto& item : host->menus.items)
             if (item.text == text && (inMenu < 0 || item.menu == inMenu))
                 return {nullptr, uint32_t(item.flags) | (uint32_t(item.menu) & 0xFFu), item.value, item.data};
         ADD_FAILURE() << "no entry " << text;
         return {};
     }
     int subMenu(const std::string& title) {
-        const auto& titles = viewMan->menus.subMenus;
+        const auto& titles = host->menus.subMenus;
         for (size_t i = 0; i < titles.size(); ++i)
             if (titles[i] == title) return 101 + int(i);
         return -1;
@@ -109,7 +109,7 @@ TEST(MetaXY, PanWidthAndItsDoubleClickToggle) {
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ids[1]), 0) << "from the maximum to the minimum";
     pad.doubleClick({14, 14}, 0);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ids[1]), 100);
-    EXPECT_EQ(bench.viewMan->steps.size(), 4u);
+    EXPECT_EQ(bench.host->steps.size(), 4u);
 }
 
 TEST(MetaXY, GrabFeedbackTakesOnlyCentralPressesAndFadesBackIn) {
@@ -127,9 +127,9 @@ TEST(MetaXY, GrabFeedbackTakesOnlyCentralPressesAndFadesBackIn) {
     // After the release the feedback fades in over seven ticks, each repainting the pad; then the ticks rest.
     int repaintingTicks = 0;
     for (int tick = 0; tick < 20; ++tick) {
-        const size_t before = bench.viewMan->invalidated.size();
+        const size_t before = bench.host->invalidated.size();
         pad.timer();
-        repaintingTicks += bench.viewMan->invalidated.size() > before ? 1 : 0;
+        repaintingTicks += bench.host->invalidated.size() > before ? 1 : 0;
     }
     EXPECT_EQ(repaintingTicks, 7);
 }
@@ -137,12 +137,12 @@ TEST(MetaXY, GrabFeedbackTakesOnlyCentralPressesAndFadesBackIn) {
 TEST(MetaXY, EditMenuSwitchesDisplayModeAndTheConverterOfEachAxis) {
     MetaXYBench bench;
     QV_View_MetaXY& pad = bench.pad({{0, 0, 127, 50, 0}, {4, 0, 127, 50, 0}});
-    bench.viewMan->registerValueToString(std::make_unique<QV_ValueToString::PercentConverter>());
-    const QV_ValueToString::Converter* percent = bench.viewMan->findValueToString("percent");
+    bench.host->registerValueToString(std::make_unique<QV_ValueToString::PercentConverter>());
+    const QV_ValueToString::Converter* percent = bench.host->findValueToString("percent");
     ASSERT_NE(percent, nullptr);
     pad.setProperty("displayMode", 0, "1");  // pan and width
     ASSERT_TRUE(pad.performEditMenu({0, 0}, false));
-    const auto& titles = bench.viewMan->menus.subMenus;
+    const auto& titles = bench.host->menus.subMenus;
     EXPECT_EQ(titles, (std::vector<std::string>{"Display Mode", "Value To String X", "Value To String Y"}));
     const QV_MenuItemRecord panWidth = bench.chosen("pan width");
     EXPECT_EQ(panWidth.id, (4 << 16) | 16);
@@ -186,13 +186,13 @@ TEST(MetaXY, ContextCommandsLearnAndUnlearnPortZero) {
         QV_MenuItemRecord unlearn{"", 0, QV_View_MetaXY::kUnlearnCode, nullptr};
         QV_MenuItemRecord other{"", 0, (31 << 16) | 5, nullptr};
         EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &learn));
-        EXPECT_EQ(bench.viewMan->getMidiLearnTargetCount(), bound ? 1 : 0);
-        EXPECT_EQ(bench.viewMan->isMidiLearnTarget(target), bound);
+        EXPECT_EQ(bench.host->getMidiLearnTargetCount(), bound ? 1 : 0);
+        EXPECT_EQ(bench.host->isMidiLearnTarget(target), bound);
         const size_t sent = bench.engine.sent.size();
         EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &other));
         EXPECT_EQ(bench.engine.sent.size(), sent) << "other context commands are ignored";
         EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &unlearn));
-        EXPECT_EQ(bench.viewMan->getMidiLearnTargetCount(), 0);
+        EXPECT_EQ(bench.host->getMidiLearnTargetCount(), 0);
         EXPECT_EQ(bench.engine.sent.size(), sent + (bound ? 1 : 0));
     }
 }
@@ -203,12 +203,12 @@ TEST(MetaXY, SelectionFillsTheFreePortsOfTheAxisInSelectionOrder) {
     const int b = bench.addParameter("B", 1, 0, 10, 0);
     QV_View_MetaXY& pad = bench.pad({{2, 0, 127, 50, 0}, {4, 0, 127, 50, 0}});
     // The editor hears of "second" before "first", but "first" leads the tree and so the selection.
-    auto* root = new ViewInterfaceFixture::PortControl(bench.viewMan.get(), "root", {0, 0, 400, 300});
-    auto* second = new ViewInterfaceFixture::PortControl(bench.viewMan.get(), "second");
-    auto* first = new ViewInterfaceFixture::PortControl(bench.viewMan.get(), "first");
-    auto* unbound = new ViewInterfaceFixture::PortControl(bench.viewMan.get(), "unbound");
-    bench.viewMan->root = root;
-    bench.viewMan->registerControl(&pad, nullptr);
+    auto* root = new ViewInterfaceFixture::PortControl(bench.host.get(), "root", {0, 0, 400, 300});
+    auto* second = new ViewInterfaceFixture::PortControl(bench.host.get(), "second");
+    auto* first = new ViewInterfaceFixture::PortControl(bench.host.get(), "first");
+    auto* unbound = new ViewInterfaceFixture::PortControl(bench.host.get(), "unbound");
+    bench.host->root = root;
+    bench.host->registerControl(&pad, nullptr);
     for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(unbound), static_cast<QV_ViewControl*>(second),
                                     static_cast<QV_ViewControl*>(first)})
         root->addControl(control, QV_ViewControl::kAllLayers, false);
@@ -216,10 +216,10 @@ TEST(MetaXY, SelectionFillsTheFreePortsOfTheAxisInSelectionOrder) {
     ASSERT_EQ(root->getFirstChildControl(), first);
     first->connectParameterPort(0, bench.parameter(a));
     second->connectParameterPort(0, bench.parameter(b));
-    bench.viewMan->setEditRoot(root);
+    bench.host->setEditRoot(root);
     for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(second), static_cast<QV_ViewControl*>(first),
                                     static_cast<QV_ViewControl*>(unbound)})
-        bench.viewMan->selectControl(control, true);
+        bench.host->selectControl(control, true);
 
     LogCapture log;
     QV_MenuItemRecord selectionToX{"", 0, QV_View_MetaXY::kSelectionToXCode, nullptr};
@@ -251,13 +251,13 @@ TEST(MetaXY, ValueHintGoesThroughTheAxisConverter) {
     for (const auto& c : cases) {
         MetaXYBench bench;
         QV_View_MetaXY& pad = bench.pad({{c.port, 0, 127, 50, 0}});
-        bench.viewMan->registerValueToString(std::make_unique<QV_ValueToString::PercentConverter>());
-        QV_ValueToString::Converter* percent = bench.viewMan->findValueToString("percent");
+        bench.host->registerValueToString(std::make_unique<QV_ValueToString::PercentConverter>());
+        QV_ValueToString::Converter* percent = bench.host->findValueToString("percent");
         ASSERT_NE(percent, nullptr);
         if (c.converterPort >= 0) pad.getPort(c.converterPort)->converter = percent;
         pad.mouseDown({14, 14}, 0);
         pad.mouseDrag({24, 4}, 0);
-        QV_InfoDisplayRecord* info = bench.viewMan->getInfoDisplayRecord(0);
+        QV_InfoDisplayRecord* info = bench.host->getInfoDisplayRecord(0);
         ASSERT_NE(info, nullptr);
         if (!c.shown) {
             EXPECT_EQ(info->getLabel(), "") << c.what;
@@ -290,7 +290,7 @@ TEST(MetaXY, ValueHintIsCutBetweenCharacters) {
     pad.mouseDrag({24, 14}, 0);
     std::string expected;
     for (int i = 0; i < 15; ++i) expected += "\xC3\xA9";
-    EXPECT_EQ(bench.viewMan->getInfoDisplayRecord(0)->getValueText(), expected);
+    EXPECT_EQ(bench.host->getInfoDisplayRecord(0)->getValueText(), expected);
     pad.getPort(0)->converter = nullptr;
 }
 

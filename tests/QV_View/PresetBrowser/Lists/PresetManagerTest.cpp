@@ -170,7 +170,7 @@ TEST(PresetManager, DragsNearAnEdgeScrollAtMostEveryTenthOfASecondAndAreRefused)
 
 TEST(PresetManager, ALibraryBecomingUsableIsAnnouncedOnce) {
     TreeRig rig({"A"}, {0, 0, 200, 200});
-    auto* spy = new MessageSpy(&rig.editor.viewMan, {0, 0, 1, 1});
+    auto* spy = new MessageSpy(&rig.editor.host, {0, 0, 1, 1});
     rig.editor.root->addControl(spy, QV_ViewControl::kAllLayers, false);
     rig.makeLibraryUnusable();
     rig.tree->setModuleName("Presets");
@@ -190,8 +190,8 @@ TEST(PresetManager, ARefreshFailureIsShownOncePerReport) {
         rig.library->getImpl().updateFailed = true;
         rig.tree->timer();
         rig.tree->timer();
-        ASSERT_EQ(rig.editor.viewMan.alerts.size(), reports);
-        EXPECT_EQ(rig.editor.viewMan.alerts.back(), "Refresh failed|Preset database was not updated.|4");
+        ASSERT_EQ(rig.editor.host.alerts.size(), reports);
+        EXPECT_EQ(rig.editor.host.alerts.back(), "Refresh failed|Preset database was not updated.|4");
     }
 }
 
@@ -211,7 +211,7 @@ TEST(PresetManager, CountsAreRefreshedOnlyForDrawnFolders) {
 TEST(PresetManager, FolderMenuOffersWhatTheClickedPlaceAllows) {
     QV_Colour hilite(nullptr, "hilite", 0x2C6AE0FFu);
     TreeRig rig(numberedFolders(20), {0, 0, 200, 160});
-    auto& shown = rig.editor.viewMan;
+    auto& shown = rig.editor.host;
     rig.tree->setColour(&hilite, QV_View_PresetManager::kHiliteBack);
     // The frame drawn around the folder whose menu is open (a drop target's is thinner).
     auto menuFrames = [&rig] {
@@ -259,10 +259,10 @@ TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
         SCOPED_TRACE(c.title);
         TreeRig rig({"A"}, {0, 0, 200, 160});
         rig.drawnRows();
-        rig.editor.viewMan.pick = c.entry;
+        rig.editor.host.pick = c.entry;
         rig.tree->mouseDown(rig.rowPoint(1, 60), QV_Keys::kControl);  // "A"
-        ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
-        const auto& dialog = rig.editor.viewMan.dialogs.front();
+        ASSERT_EQ(rig.editor.host.dialogs.size(), 1u);
+        const auto& dialog = rig.editor.host.dialogs.front();
         EXPECT_EQ(dialog.values.at("NameSize"), "64");
         if (std::string(c.entry) == "Rename...") {
             EXPECT_EQ(dialog.name, "QV_View_PresetManager.renameFolder");
@@ -277,7 +277,7 @@ TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
         size_t entries = 0;
         for (auto it = boost::filesystem::recursive_directory_iterator(rig.local); it != decltype(it)(); ++it) ++entries;
         EXPECT_EQ(entries, c.folderAfter && std::string(c.entry) == "Create New..." ? 2u : 1u);
-        EXPECT_EQ(rig.editor.viewMan.alerts.size(), c.alerts);
+        EXPECT_EQ(rig.editor.host.alerts.size(), c.alerts);
     }
 }
 
@@ -293,7 +293,7 @@ TEST(PresetManager, APressOnAFolderNameArmsADragOfTheKindTheKeysChoose) {
         TreeRig rig({"A"}, {0, 0, 200, 160});
         rig.drawnRows();
         EXPECT_TRUE(rig.tree->mouseDown(rig.rowPoint(1, 60), c.keys));
-        EXPECT_EQ(rig.editor.viewMan.armedBy, (std::vector<QV_ViewControl*>{rig.tree}));
+        EXPECT_EQ(rig.editor.host.armedBy, (std::vector<QV_ViewControl*>{rig.tree}));
         QV_Clipboard::Clipboard clipboard;
         rig.tree->writeItems(&clipboard);
         ASSERT_EQ(clipboard.getItems().size(), 1u);
@@ -312,8 +312,8 @@ TEST(PresetManager, CopyAndPasteKeysNeedCommandAlone) {
     rig.list->addToSelection(rig.list->getItem(0), 0);
     EXPECT_FALSE(rig.tree->handleKeyEvent('c', 8 | 1));
     EXPECT_TRUE(rig.tree->handleKeyEvent('C', 8));
-    ASSERT_EQ(rig.editor.viewMan.getClipboard().getItems().size(), 1u);
-    EXPECT_EQ(rig.editor.viewMan.getClipboard().getItems().front().getPath()->filename(), "P.kfp");
+    ASSERT_EQ(rig.editor.host.getClipboard().getItems().size(), 1u);
+    EXPECT_EQ(rig.editor.host.getClipboard().getItems().front().getPath()->filename(), "P.kfp");
     EXPECT_TRUE(rig.tree->handleKeyEvent('v', 8));
 }
 
@@ -322,9 +322,9 @@ TEST(PresetManager, TheRenameTitleNamesTheFolderKind) {
     PresetFolder* bank = rig.list->getRootFolder()->addChild(std::make_unique<PresetMetaDataFolder>(
         "Lush", "p.bank = ?", std::vector<std::string>{"Lush"}, QV_PresetMetaBank));
     rig.tree->renameFolder(bank);
-    ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
-    EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("TitleText"), "rename Bank");
-    EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("NameText"), "Lush");
+    ASSERT_EQ(rig.editor.host.dialogs.size(), 1u);
+    EXPECT_EQ(rig.editor.host.dialogs.front().values.at("TitleText"), "rename Bank");
+    EXPECT_EQ(rig.editor.host.dialogs.front().values.at("NameText"), "Lush");
 }
 
 }  // namespace PresetManagerTests

@@ -83,10 +83,10 @@ inline std::vector<std::string> numberedNames(int count) {
 
 // The patch list "Presets" of the engine over a new ready library that has scanned "Local", with that folder
 // selected.
-inline ModulePresetList* addPatchList(PresetListEngine& engine, QV_EditorServices& viewMan,
+inline ModulePresetList* addPatchList(PresetListEngine& engine, QV_EditorServices& host,
                                       preset_database_test::PresetWorld& world, const fs::path& local,
                                       std::shared_ptr<QV_Presets::Database>& library) {
-    auto owned = std::make_unique<ModulePresetList>(&viewMan, "Pindra3", "Presets", "main", 0);
+    auto owned = std::make_unique<ModulePresetList>(&host, "Pindra3", "Presets", "main", 0);
     ModulePresetList* list = owned.get();
     engine.addPresetList(std::move(owned));
     library = world.openReady();
@@ -118,7 +118,7 @@ struct PatchListWorld {
         fs::create_directories(local);
         for (const std::string& folder : folders) fs::create_directories(local / folder);
         for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
-        list = addPatchList(editor.engine, editor.viewMan, world, local, library);
+        list = addPatchList(editor.engine, editor.host, world, local, library);
     }
     ~PatchListWorld() {
         list->setDatabase(nullptr);

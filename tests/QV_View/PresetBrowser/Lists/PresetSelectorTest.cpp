@@ -70,17 +70,17 @@ TEST(PresetSelector, DrawsTheStateOfTheLibraryOrTheRowsItHolds) {
 
 TEST(PresetSelector, APlainClickLoadsWithAnUndoStepAndTellsTheViews) {
     Rig rig(numberedNames(10), {0, 0, 200, 400});
-    auto* spy = new MessageSpy(&rig.editor.viewMan, {0, 0, 1, 1});
+    auto* spy = new MessageSpy(&rig.editor.host, {0, 0, 1, 1});
     rig.editor.root->addControl(spy, QV_ViewControl::kAllLayers, false);
     rig.draw();
     EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), 0)) << "a selected row may start a drag";
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P03");
     ASSERT_FALSE(rig.editor.engine.states.empty());
     EXPECT_EQ(rig.editor.engine.states.back().second.substr(0, presetPatchText("P03").size()), presetPatchText("P03"));
-    EXPECT_EQ(rig.editor.viewMan.undoSteps, (std::vector<std::string>{"preset"}));
+    EXPECT_EQ(rig.editor.host.undoSteps, (std::vector<std::string>{"preset"}));
     EXPECT_EQ(spy->count(71, 1), 1);
     EXPECT_EQ(rig.selectedNames(), (std::vector<std::string>{"P03"}));
-    EXPECT_EQ(rig.editor.viewMan.armedBy, (std::vector<QV_ViewControl*>{rig.selector})) << "the drag is armed";
+    EXPECT_EQ(rig.editor.host.armedBy, (std::vector<QV_ViewControl*>{rig.selector})) << "the drag is armed";
 }
 
 TEST(PresetSelector, ShiftAndCommandClicksShapeTheSelection) {
@@ -115,10 +115,10 @@ TEST(PresetSelector, APlainClickInsideASelectionLoadsNothing) {
     rig.selector->mouseDown(rig.rowPoint(4), 0);
     EXPECT_EQ(rig.editor.engine.states.size(), loads);
     EXPECT_EQ(rig.selectedNames(), (std::vector<std::string>{"P03", "P04", "P05"}));
-    const size_t armed = rig.editor.viewMan.armedBy.size();
+    const size_t armed = rig.editor.host.armedBy.size();
     rig.selector->mouseDown(rig.rowPoint(20), 0);
     EXPECT_TRUE(rig.selectedNames().empty()) << "a press below the rows clears the selection";
-    EXPECT_EQ(rig.editor.viewMan.armedBy.size(), armed) << "and arms no drag";
+    EXPECT_EQ(rig.editor.host.armedBy.size(), armed) << "and arms no drag";
 }
 
 TEST(PresetSelector, ArrowKeysLoadAndKeepTheCurrentRowInView) {
@@ -146,7 +146,7 @@ TEST(PresetSelector, CommandCCopiesTheSelectedFiles) {
     EXPECT_FALSE(rig.selector->handleKeyEvent('c', QV_Keys::kCommand | QV_Keys::kShift)) << "Command alone";
     EXPECT_TRUE(rig.selector->handleKeyEvent('c', QV_Keys::kCommand));
     std::vector<std::string> copied;
-    for (const QV_Clipboard::Item& item : rig.editor.viewMan.getClipboard().getItems())
+    for (const QV_Clipboard::Item& item : rig.editor.host.getClipboard().getItems())
         if (auto path = item.getPath()) copied.push_back(path->string());
     EXPECT_EQ(copied, (std::vector<std::string>{rig.path(1), rig.path(2)}));
 }
@@ -168,7 +168,7 @@ TEST(PresetSelector, ItemsChangedMessagesCountOnlyForTheirOwnList) {
 TEST(PresetSelector, ContextMenuOffersWhatThePressAllows) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
-    auto& shown = rig.editor.viewMan;
+    auto& shown = rig.editor.host;
     rig.selector->mouseDown(rig.rowPoint(12), QV_Keys::kControl);
     const std::vector<std::string> marks{"Mark as Favourite 1", "Mark as Favourite 2", "Mark as Favourite 3",
                                          "Mark as Junk", "Rename...", "Copy to User Folder", "Move to Trash"};
@@ -201,7 +201,7 @@ TEST(PresetSelector, MarkingFromTheMenuActsOnTheWholeSelection) {
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(0), 0);
     rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kShift);
-    rig.editor.viewMan.pick = "Mark as Favourite 2";
+    rig.editor.host.pick = "Mark as Favourite 2";
     rig.selector->mouseDown(rig.rowPoint(1), QV_Keys::kControl);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.list->getItem(i)->getFavourite(), 2) << i;
     EXPECT_EQ(rig.list->getItem(3)->getFavourite(), -1);
@@ -227,10 +227,10 @@ TEST(PresetSelector, RenameDialogRenamesOnlyAUsableNameOfAPresetStillThere) {
         Rig rig(numberedNames(4), {0, 0, 200, 400});
         rig.draw();
         rig.selector->mouseDown(rig.rowPoint(2), 0);
-        rig.editor.viewMan.pick = "Rename...";
+        rig.editor.host.pick = "Rename...";
         rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kControl);
-        ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
-        const auto& dialog = rig.editor.viewMan.dialogs.front();
+        ASSERT_EQ(rig.editor.host.dialogs.size(), 1u);
+        const auto& dialog = rig.editor.host.dialogs.front();
         EXPECT_EQ(dialog.name, "QV_View_PresetSelector.rename");
         EXPECT_EQ(dialog.values.at("NameText"), "P02");
         EXPECT_EQ(dialog.values.at("NameSize"), std::to_string(rig.list->getNameCapacity()));
@@ -245,7 +245,7 @@ TEST(PresetSelector, RenameDialogRenamesOnlyAUsableNameOfAPresetStillThere) {
         if (c.fileAfter) {
             EXPECT_TRUE(boost::filesystem::exists(rig.local / c.fileAfter));
         }
-        EXPECT_EQ(rig.editor.viewMan.alerts.size(), c.alerts);
+        EXPECT_EQ(rig.editor.host.alerts.size(), c.alerts);
     }
 }
 
@@ -322,7 +322,7 @@ TEST(PresetSelector, ConversionEntryFollowsTheSaveFormat) {
         rig.draw();
         rig.selector->mouseDown(rig.rowPoint(c.pressedRow < 0 ? 12 : c.pressedRow), QV_Keys::kControl);
         const std::string text = std::string("Convert to ") + (c.format ? c.format : "");
-        const MenuPicking::ShownEntry* entry = rig.editor.viewMan.find(text);
+        const MenuPicking::ShownEntry* entry = rig.editor.host.find(text);
         ASSERT_EQ(entry != nullptr, c.shown);
         if (entry) {
             EXPECT_EQ(!entry->disabled(), c.enabled);

@@ -64,11 +64,11 @@ void colourPresetList(PresetPalette& palette, QV_View_PresetSelector& list) {
 
 TEST(PresetViewsGolden, VerticalListWithSelectedFavouriteAndJunkRows) {
     Rig rig(numberedNames(9), {0, 0, 160, 100});
-    auto& viewMan = rig.editor.viewMan;
+    auto& host = rig.editor.host;
     // The editor keeps the icons it is given.
-    viewMan.addGraphic(new MarkIcon("JunkIcon", 0xC04040FFu));
-    viewMan.addGraphic(new MarkIcon("FavIcon-1", 0xF0C040FFu));
-    viewMan.addGraphic(new MarkIcon("FavIcon-2", 0x40C0F0FFu));
+    host.addGraphic(new MarkIcon("JunkIcon", 0xC04040FFu));
+    host.addGraphic(new MarkIcon("FavIcon-1", 0xF0C040FFu));
+    host.addGraphic(new MarkIcon("FavIcon-2", 0x40C0F0FFu));
     rig.selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     PresetPalette palette;
     colourPresetList(palette, *rig.selector);
@@ -146,7 +146,7 @@ TEST(PresetViewsGolden, FolderTreeOfThreeLevelsWithSelectionAndBar) {
     const QV_DragDrop::Info offered = tree->dragUpdated(&session);
     ASSERT_NE(offered.mOperation, 0) << offered.mMessage;
     bool drawn = false;
-    rig.editor.viewMan.whileMenuShown = [&] {
+    rig.editor.host.whileMenuShown = [&] {
         expectControlGolden("browser", "foldertree-menu-drop", *tree);
         drawn = true;
     };

@@ -48,12 +48,12 @@ TEST(PreferencesMenu, ValueNamesForAllAndForOneKey) {
     rig.table->setProperty("ValueDisplayName", 0, "Sound:on->Enabled");
     EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "Sound=Enabled", "Theme=-select-", "Tooltips=Yes"}));
     rig.clickValue(0);
-    EXPECT_EQ(rig.viewMan.texts(), (ShownRows{"Enabled", "off"}));
-    EXPECT_TRUE(rig.viewMan.find("Enabled")->checked());
+    EXPECT_EQ(rig.host.texts(), (ShownRows{"Enabled", "off"}));
+    EXPECT_TRUE(rig.host.find("Enabled")->checked());
     rig.clickValue(1);
-    EXPECT_EQ(rig.viewMan.texts(), (ShownRows{"dark", "light"}));
-    EXPECT_TRUE(rig.viewMan.find("dark")->checked()) << "a value outside the list checks the first item";
-    EXPECT_FALSE(rig.viewMan.find("light")->checked());
+    EXPECT_EQ(rig.host.texts(), (ShownRows{"dark", "light"}));
+    EXPECT_TRUE(rig.host.find("dark")->checked()) << "a value outside the list checks the first item";
+    EXPECT_FALSE(rig.host.find("light")->checked());
 }
 
 TEST(PreferencesMenu, ChoosingAValueStoresItAndAppliesTheEditorSize) {
@@ -63,14 +63,14 @@ TEST(PreferencesMenu, ChoosingAValueStoresItAndAppliesTheEditorSize) {
     rig.add("All", "DefaultUISize", "100%", sizes);
     rig.add("All", "Graphics Gamma", "neutral", {"brighter", "bright", "neutral", "dark", "darker"});
     rig.shown();
-    rig.viewMan.pick = "150%";
+    rig.host.pick = "150%";
     rig.clickValue(0);
-    EXPECT_FLOAT_EQ(rig.viewMan.getGUIScale(), 1.5f);
-    EXPECT_EQ(rig.viewMan.preferences["All/DefaultUISize"], "150%");
-    rig.viewMan.pick = "dark";
+    EXPECT_FLOAT_EQ(rig.host.getGUIScale(), 1.5f);
+    EXPECT_EQ(rig.host.preferences["All/DefaultUISize"], "150%");
+    rig.host.pick = "dark";
     rig.clickValue(1);
-    EXPECT_EQ(rig.viewMan.getGraphicsGamma(), 3);
-    EXPECT_EQ(rig.viewMan.preferences.count("All/Graphics Gamma"), 0u) << "the gamma is the editor's own";
+    EXPECT_EQ(rig.host.getGraphicsGamma(), 3);
+    EXPECT_EQ(rig.host.preferences.count("All/Graphics Gamma"), 0u) << "the gamma is the editor's own";
 
     // A value command with no menu open is refused.
     LogCapture log;
@@ -86,24 +86,24 @@ TEST(PreferencesMenu, ChoosingAValueStoresItAndAppliesTheEditorSize) {
 // the same gives the largest that fits, which is kept.
 TEST(PreferencesMenu, EditorSizesFollowTheScreenAndTheRowShowsTheSizeInUse) {
     TableRig rig;
-    rig.viewMan.safeWidth = 1000.0f;  // the 600 x 400 editor fits up to 160 %
-    rig.viewMan.safeHeight = 700.0f;
+    rig.host.safeWidth = 1000.0f;  // the 600 x 400 editor fits up to 160 %
+    rig.host.safeHeight = 700.0f;
     std::vector<std::string> sizes;
     for (int percent = 50; percent <= 200; percent += 10) sizes.push_back(std::to_string(percent) + "%");
     rig.add("All", "DefaultUISize", "200%", sizes);
-    rig.viewMan.setGUIScale(1.5f);
+    rig.host.setGUIScale(1.5f);
     EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "DefaultUISize=150%"}));
 
-    rig.viewMan.pick = "200%";
+    rig.host.pick = "200%";
     rig.clickValue(0);
     for (const std::string& size : sizes) {
-        const MenuPicking::ShownEntry* entry = rig.viewMan.find(size);
+        const MenuPicking::ShownEntry* entry = rig.host.find(size);
         ASSERT_NE(entry, nullptr) << size;
         EXPECT_EQ(entry->disabled(), std::stoi(size) > 160) << size;
         EXPECT_EQ(entry->checked(), size == "150%") << size;
     }
-    EXPECT_FLOAT_EQ(rig.viewMan.getGUIScale(), 1.6f);
-    EXPECT_EQ(rig.viewMan.preferences["All/DefaultUISize"], "160%");
+    EXPECT_FLOAT_EQ(rig.host.getGUIScale(), 1.6f);
+    EXPECT_EQ(rig.host.preferences["All/DefaultUISize"], "160%");
     EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "DefaultUISize=160%"}));
 }
 

@@ -35,7 +35,7 @@ struct TableRig : TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine,
     QV_View_PreferencesMenu* table = nullptr;
 
     TableRig() : BasicTextEditor({0, 0, 600, 400}) {
-        viewMan.store = store;
+        host.store = store;
         table = make<QV_View_PreferencesMenu>("PreferencesMenu", {10, 10, 430, 300});
     }
     ~TableRig() { QV_PreferencesView::destroy(store); }

@@ -96,9 +96,9 @@ struct SwapRig {
     // The editor keeps the modifier flags of its last event for the action.
     void clickWith(uint32_t modifiers) {
         vecT<float> point{500, 500};
-        editor.viewMan.handleMouseDown(&point, modifiers);
+        editor.host.handleMouseDown(&point, modifiers);
         point = {500, 500};
-        editor.viewMan.handleMouseUp(&point);
+        editor.host.handleMouseUp(&point);
     }
     float value(int32_t id) { return editor.engine.values[id]; }
 };
@@ -159,7 +159,7 @@ TEST(PresetSaverSwaps, OneUndoStepAndUnmatchedDestinationsKept) {
     EXPECT_EQ(rig.value(91), 21);
     EXPECT_EQ(rig.value(92), 11);
     EXPECT_EQ(rig.editor.engine.states.size(), 2u) << "each module's state handed over once";
-    EXPECT_EQ(rig.editor.viewMan.undoSteps, std::vector<std::string>{"preset"}) << "one step for both modules";
+    EXPECT_EQ(rig.editor.host.undoSteps, std::vector<std::string>{"preset"}) << "one step for both modules";
 }
 
 }  // namespace PresetSaverSwapTests

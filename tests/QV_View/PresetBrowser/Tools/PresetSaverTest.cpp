@@ -63,7 +63,7 @@ struct SaverRig {
         fs::create_directories(local);
         for (const std::string& name : numberedNames(presets))
             FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
-        list = PresetSelectorFixture::addPatchList(editor.engine, editor.viewMan, world, local, library);
+        list = PresetSelectorFixture::addPatchList(editor.engine, editor.host, world, local, library);
         editor.engine.addText("PCore", kAuthor, "MetaA", 32, "Old Author");
         editor.engine.addText("PCore", kDescription, "MetaD", 128, "Old Description");
         editor.engine.addText("PCore", kUsage, "MetaH", 128, "Old Usage");
@@ -89,7 +89,7 @@ struct SaverRig {
         return made;
     }
     SaverEngine& engine() { return editor.engine; }
-    PresetSelectorFixture::SelectorViewMan& viewMan() { return editor.viewMan; }
+    PresetSelectorFixture::SelectorViewMan& host() { return editor.host; }
     std::vector<std::string> drawnTexts(QV_ViewControl* control) {
         TextControlFixtures::RecordingTextContext context;
         control->draw(&context);
@@ -148,16 +148,16 @@ TEST(PresetSaver, PatchClicksSaveThroughTheDialog) {
     {
         SCOPED_TRACE("Control-click without a format parameter saves instead");
         rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
-        EXPECT_EQ(rig.viewMan().menusShown, 0);
-        ASSERT_EQ(rig.viewMan().dialogs.size(), 1u);
-        EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveKFPPatch");
-        EXPECT_EQ(rig.viewMan().dialogs.back().values.at("AuthorText"), "Old Author");
-        EXPECT_EQ(rig.viewMan().dialogs.back().values.at("AuthorSize"), "32");
+        EXPECT_EQ(rig.host().menusShown, 0);
+        ASSERT_EQ(rig.host().dialogs.size(), 1u);
+        EXPECT_EQ(rig.host().dialogs.back().name, "QV_View_PresetSaver.saveKFPPatch");
+        EXPECT_EQ(rig.host().dialogs.back().values.at("AuthorText"), "Old Author");
+        EXPECT_EQ(rig.host().dialogs.back().values.at("AuthorSize"), "32");
     }
     {
         SCOPED_TRACE("the typed name is saved without its blanks, the meta texts go to the engine");
         LogCapture log;
-        rig.viewMan().dialogs.back().answer("Save", {{"NameText", "  Warm\a Pad  "},
+        rig.host().dialogs.back().answer("Save", {{"NameText", "  Warm\a Pad  "},
                                                      {"AuthorText", "Me"},
                                                      {"DescriptionText", "Soft"},
                                                      {"UsageText", "Wheel"}});
@@ -171,8 +171,8 @@ TEST(PresetSaver, PatchClicksSaveThroughTheDialog) {
         SCOPED_TRACE("a failing save puts the meta texts back");
         rig.engine().sentTexts.clear();
         rig.saver->mouseDown({20, 15}, 0);
-        ASSERT_EQ(rig.viewMan().dialogs.size(), 2u);
-        rig.viewMan().dialogs.back().answer("Save", {{"NameText", "bad/name"}, {"AuthorText", "Someone"}});
+        ASSERT_EQ(rig.host().dialogs.size(), 2u);
+        rig.host().dialogs.back().answer("Save", {{"NameText", "bad/name"}, {"AuthorText", "Someone"}});
         EXPECT_FALSE(fs::exists(rig.local / "bad"));
         EXPECT_EQ(rig.sentTo(kAuthor), (std::vector<std::string>{"Someone", "Old Author"}));
         EXPECT_EQ(rig.sentTo(kUsage), std::vector<std::string>{"Old Usage"});
@@ -180,7 +180,7 @@ TEST(PresetSaver, PatchClicksSaveThroughTheDialog) {
     {
         SCOPED_TRACE("another button than Save saves nothing");
         rig.saver->mouseDown({20, 15}, 0);
-        rig.viewMan().dialogs.back().answer("Cancel", {{"NameText", "Never"}});
+        rig.host().dialogs.back().answer("Cancel", {{"NameText", "Never"}});
         EXPECT_FALSE(fs::exists(rig.local / "Never.kfp"));
     }
 }
@@ -189,22 +189,22 @@ TEST(PresetSaver, FormatMenuHidesNksAndDisablesNativeForKfp) {
     SaverRig rig;
     rig.addFormatParameter();
     rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
-    ASSERT_EQ(rig.viewMan().menusShown, 1);
-    EXPECT_EQ(rig.viewMan().texts(), (std::vector<std::string>{"native", "kfp"}));
-    EXPECT_TRUE(rig.viewMan().find("native")->disabled());
-    EXPECT_TRUE(rig.viewMan().find("native")->checked()) << "the bound parameter's value is the format";
-    rig.viewMan().pick = "kfp";
+    ASSERT_EQ(rig.host().menusShown, 1);
+    EXPECT_EQ(rig.host().texts(), (std::vector<std::string>{"native", "kfp"}));
+    EXPECT_TRUE(rig.host().find("native")->disabled());
+    EXPECT_TRUE(rig.host().find("native")->checked()) << "the bound parameter's value is the format";
+    rig.host().pick = "kfp";
     rig.engine().nativeExtension = "fxp";
     rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
-    EXPECT_FALSE(rig.viewMan().find("native")->disabled());
+    EXPECT_FALSE(rig.host().find("native")->disabled());
     EXPECT_EQ(rig.saver->getPresetFormat(), 1);
-    rig.viewMan().pick = "native";
+    rig.host().pick = "native";
     rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
-    EXPECT_TRUE(rig.viewMan().find("kfp")->checked());
+    EXPECT_TRUE(rig.host().find("kfp")->checked());
     EXPECT_EQ(rig.saver->getPresetFormat(), 0);
     rig.saver->mouseDown({20, 15}, 0);
-    ASSERT_FALSE(rig.viewMan().dialogs.empty());
-    EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveNativePatch");
+    ASSERT_FALSE(rig.host().dialogs.empty());
+    EXPECT_EQ(rig.host().dialogs.back().name, "QV_View_PresetSaver.saveNativePatch");
 }
 
 TEST(PresetSaver, CommandSavesOverTheCurrentPresetAndSteps) {
@@ -214,7 +214,7 @@ TEST(PresetSaver, CommandSavesOverTheCurrentPresetAndSteps) {
     const auto before = fs::last_write_time(rig.local / "P01.kfp");
     FileFixtures::writeFile(rig.local / "P01.kfp", "stale");
     rig.saver->mouseDown({20, 15}, QV_Keys::kCommand | QV_Keys::kOption);
-    EXPECT_TRUE(rig.viewMan().dialogs.empty());
+    EXPECT_TRUE(rig.host().dialogs.empty());
     EXPECT_NE(FileFixtures::readFile(rig.local / "P01.kfp"), "stale") << "saved over without a question";
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P00");
     rig.saver->mouseDown({20, 15}, QV_Keys::kCommand | QV_Keys::kShift);
@@ -246,13 +246,13 @@ TEST(PresetSaver, ModuleClicksSwitchTheBrowserPanesAndToggleTheClientPane) {
     EXPECT_EQ(presets->getPresetSaver(), second);
     second->mouseDown({20, 65}, 0);
     EXPECT_FALSE(pane->isVisible()) << "the same saver twice hides it";
-    EXPECT_EQ(rig.viewMan().menusShown, 0);
+    EXPECT_EQ(rig.host().menusShown, 0);
 
     first->mouseDown({20, 45}, QV_Keys::kControl);
-    EXPECT_EQ(rig.viewMan().menusShown, 1) << "Control opens the module menu";
-    EXPECT_NE(rig.viewMan().find("Save Osc 1 settings"), nullptr);
-    EXPECT_NE(rig.viewMan().find("Copy"), nullptr);
-    EXPECT_NE(rig.viewMan().find("Show in Finder"), nullptr);
+    EXPECT_EQ(rig.host().menusShown, 1) << "Control opens the module menu";
+    EXPECT_NE(rig.host().find("Save Osc 1 settings"), nullptr);
+    EXPECT_NE(rig.host().find("Copy"), nullptr);
+    EXPECT_NE(rig.host().find("Show in Finder"), nullptr);
 }
 
 TEST(PresetSaver, ModuleMenuOffersSavingOnlyForModuleLists) {
@@ -266,7 +266,7 @@ TEST(PresetSaver, ModuleMenuOffersSavingOnlyForModuleLists) {
         QV_View_PresetSaver* saver = rig.moduleSaver(id++, c.longName, 64, {10, 40, 60, 14});
         saver->mouseDown({20, 45}, QV_Keys::kControl);
         bool found = false;
-        for (const std::string& text : rig.viewMan().texts()) found |= text.rfind("Save ", 0) == 0;
+        for (const std::string& text : rig.host().texts()) found |= text.rfind("Save ", 0) == 0;
         EXPECT_EQ(found, c.offered) << c.longName;
     }
     QV_View_PresetSaver* withoutCopy = rig.moduleSaver(id++, "Osc 3", 64, {10, 40, 60, 14});
@@ -347,12 +347,12 @@ TEST(PresetSaver, ASavedModulePresetWritesItsNameToTheSaversParameter) {
     PresetFolder* root = osc->createRootFolder();
     osc->setSelectedFolder(root->addChild(std::make_unique<PresetFSFolder>("Osc Presets", folder.string())), false);
 
-    rig.viewMan().pick = "Save Osc 1 settings";
+    rig.host().pick = "Save Osc 1 settings";
     saver->mouseDown({20, 45}, QV_Keys::kControl);
-    ASSERT_EQ(rig.viewMan().dialogs.size(), 1u);
-    EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveModule");
+    ASSERT_EQ(rig.host().dialogs.size(), 1u);
+    EXPECT_EQ(rig.host().dialogs.back().name, "QV_View_PresetSaver.saveModule");
     rig.engine().sentTexts.clear();
-    rig.viewMan().dialogs.back().answer("Save", {{"NameText", " Bright Lead "}});
+    rig.host().dialogs.back().answer("Save", {{"NameText", " Bright Lead "}});
     EXPECT_TRUE(fs::exists(folder / "Bright Lead.kfp"));
     EXPECT_EQ(rig.sentTo(kModulePreset), std::vector<std::string>{"Bright Lead"});
 }

@@ -57,7 +57,7 @@ struct SelectorRig : TextControlFixtures::BasicTextEditor<WaveEngine, MenuPickin
         std::strcpy(product.manufacturer, "Maker");
         std::strcpy(product.main, "Synth");
         std::strcpy(product.sub, "Pindra3");
-        viewMan.setProcessDescription(&product);
+        host.setProcessDescription(&product);
         wavetables = fs::path(root.path()) / "local/Maker/Synth/Wavetables";
         profiles = fs::path(root.path()) / "local/Maker/Synth/Modal Profiles";
         using ControlFixtures::parameter;
@@ -125,10 +125,10 @@ TEST(WavetableSelector, AChosenFileSendsItsRecordAndUnloadSendsStatusFour) {
     SelectorRig rig;
     rig.files(rig.wavetables, {"A/a1.wav", "A/skip.aif", "B/b1.wav"});
     QV_View_WavetableSelector* selector = rig.selector();
-    rig.viewMan.pick = "b1.wav";
+    rig.host.pick = "b1.wav";
     selector->mouseDown({20, 12}, 0);
-    EXPECT_EQ(rig.viewMan.find("skip.aif"), nullptr);
-    EXPECT_NE(rig.viewMan.find("A"), nullptr) << "folders are sub-menus";
+    EXPECT_EQ(rig.host.find("skip.aif"), nullptr);
+    EXPECT_NE(rig.host.find("A"), nullptr) << "folders are sub-menus";
     ASSERT_EQ(rig.engine.requests.size(), 1u);
     const QV_WaveReferenceRecord& request = rig.engine.requests.back();
     EXPECT_EQ(request.textString(), "B/b1.wav");
@@ -138,7 +138,7 @@ TEST(WavetableSelector, AChosenFileSendsItsRecordAndUnloadSendsStatusFour) {
     EXPECT_EQ(std::string(request.text + 9, request.text + 20), std::string(11, '\0')) << "zero behind the path";
     EXPECT_EQ(selector->getCurrentPath(), (rig.wavetables / "B/b1.wav").string());
 
-    rig.viewMan.pick = "Unload Current";
+    rig.host.pick = "Unload Current";
     selector->mouseDown({20, 12}, 0);
     ASSERT_EQ(rig.engine.requests.size(), 2u);
     EXPECT_EQ(rig.engine.requests.back().textString(), "");
@@ -147,9 +147,9 @@ TEST(WavetableSelector, AChosenFileSendsItsRecordAndUnloadSendsStatusFour) {
     selector->updateDisplayTexts();
     EXPECT_EQ(selector->getBottomLine(), "Browse Wavetables");
     selector->mouseDown({20, 12}, 0);
-    EXPECT_EQ(rig.viewMan.find("Unload Current"), nullptr) << "nothing loaded";
-    EXPECT_NE(rig.viewMan.find("Refresh Wavetables"), nullptr);
-    EXPECT_NE(rig.viewMan.find("Show in Finder"), nullptr);
+    EXPECT_EQ(rig.host.find("Unload Current"), nullptr) << "nothing loaded";
+    EXPECT_NE(rig.host.find("Refresh Wavetables"), nullptr);
+    EXPECT_NE(rig.host.find("Show in Finder"), nullptr);
 }
 
 TEST(WavetableSelector, ProfilesAskForSevenAndNeverOfferUnloading) {
@@ -165,8 +165,8 @@ TEST(WavetableSelector, ProfilesAskForSevenAndNeverOfferUnloading) {
     rig.press(selector, QV_View_WavetableSelector::kNextTable);
     EXPECT_EQ(rig.lastRequest(), "Bells/plate.csv") << "x.wav is no profile";
     selector->mouseDown({20, 12}, 0);
-    EXPECT_NE(rig.viewMan.find("Refresh Modal Profiles"), nullptr);
-    EXPECT_EQ(rig.viewMan.find("Unload Current"), nullptr);
+    EXPECT_NE(rig.host.find("Refresh Modal Profiles"), nullptr);
+    EXPECT_EQ(rig.host.find("Unload Current"), nullptr);
 
     // A wavetable selector that hears of a loaded profile is a profile selector from then on.
     QV_View_WavetableSelector* other = rig.selector();
@@ -229,21 +229,21 @@ TEST(WavetableSelector, ALargeLibrarySplitsTheMenuForEverySelector) {
 
     // The upper half lists the folders, the current one checked.
     second->mouseDown({20, 12}, 0);
-    std::vector<std::string> texts = rig.viewMan.texts();
+    std::vector<std::string> texts = rig.host.texts();
     EXPECT_EQ(texts.size(), 121u + 3u) << "the folders, refresh, show and unload";
     EXPECT_EQ(texts.front(), "F000");
     first->mouseDown({20, 12}, 0);
-    ASSERT_NE(rig.viewMan.find("F005"), nullptr);
-    EXPECT_TRUE(rig.viewMan.find("F005")->checked());
-    EXPECT_EQ(rig.viewMan.find("t.wav"), nullptr);
+    ASSERT_NE(rig.host.find("F005"), nullptr);
+    EXPECT_TRUE(rig.host.find("F005")->checked());
+    EXPECT_EQ(rig.host.find("t.wav"), nullptr);
     // The lower half lists the files of the current folder; a folder chosen above is listed below next.
     first->mouseDown({20, 30}, 0);
-    EXPECT_EQ(rig.viewMan.texts(), (std::vector<std::string>{"t.wav", "u.wav", "Refresh Wavetables", "Show in Finder",
+    EXPECT_EQ(rig.host.texts(), (std::vector<std::string>{"t.wav", "u.wav", "Refresh Wavetables", "Show in Finder",
                                                              "Unload Current"}));
-    rig.viewMan.pick = "F100";
+    rig.host.pick = "F100";
     first->mouseDown({20, 12}, 0);
     EXPECT_TRUE(first->isFolderBrowsed());
-    rig.viewMan.pick = "t.wav";
+    rig.host.pick = "t.wav";
     first->mouseDown({20, 30}, 0);
     EXPECT_EQ(rig.lastRequest(), "F100/t.wav");
     EXPECT_FALSE(first->isFolderBrowsed());

@@ -15,9 +15,9 @@ using namespace SplineEditorFixtures;
 
 namespace {
 
-size_t separators(const SplineViewMan& viewMan) {
+size_t separators(const SplineViewMan& host) {
     size_t count = 0;
-    for (const MenuPicking::ShownEntry& entry : viewMan.shown) count += entry.separator() ? 1 : 0;
+    for (const MenuPicking::ShownEntry& entry : host.shown) count += entry.separator() ? 1 : 0;
     return count;
 }
 
@@ -28,18 +28,18 @@ TEST(SplineContextMenu, ListsTheControllersCodesInOrderWithLabelsAndSeparators) 
     scene.edit.menuLabels = {{ToolCode::Copy, "Copy Value"}};
     scene.edit.unavailable = {ToolCode::Delete};
     EXPECT_FALSE(e.mouseDown({40, 30}, 2));
-    EXPECT_EQ(scene.viewMan.texts(),
+    EXPECT_EQ(scene.host.texts(),
               (std::vector<std::string>{"Copy Value", "FlipX", "FlipY", "Beautify", "Simplify", "SinOMatic", "LineUp",
                                         "DistributeX", "CleanUp", "SelectAll", "SelectSimilar", "InvertSelection",
                                         "Delete", "ExportWav"}));
-    EXPECT_EQ(separators(scene.viewMan), 4u);
-    EXPECT_TRUE(scene.viewMan.find("Delete")->disabled());
-    EXPECT_FALSE(scene.viewMan.find("Copy Value")->disabled());
+    EXPECT_EQ(separators(scene.host), 4u);
+    EXPECT_TRUE(scene.host.find("Delete")->disabled());
+    EXPECT_FALSE(scene.host.find("Copy Value")->disabled());
 
     // Choosing an entry issues its code as the palette would.
     scene.edit.bound = {ToolCode::Copy};
     scene.edit.performed.clear();
-    scene.viewMan.pick = "Copy Value";
+    scene.host.pick = "Copy Value";
     e.mouseDown({40, 30}, 2);
     EXPECT_EQ(scene.edit.performed, (std::vector<int>{ToolCode::Copy}));
 }
@@ -51,12 +51,12 @@ TEST(SplineContextMenu, GuideLabelsReplaceNamesAndOtherKindsAreLeftOut) {
     scene.edit.menuLabels = {{66, "Move Points Down To Guide"}, {67, "Move Points Up To Guide"},
                              {48, "Copy Curve"}, {49, "Copy Curve As SVG"}};
     e.mouseDown({40, 30}, 2);
-    EXPECT_EQ(scene.viewMan.texts(), (std::vector<std::string>{"Move Points Down To Guide", "Move Points Up To Guide",
+    EXPECT_EQ(scene.host.texts(), (std::vector<std::string>{"Move Points Down To Guide", "Move Points Up To Guide",
                                                                "Copy Curve", "Copy Curve As SVG", "CurveToGuide",
                                                                "SelectAll"}));
     // The plain entry does nothing when chosen.
     scene.edit.performed.clear();
-    scene.viewMan.pick = "CurveToGuide";
+    scene.host.pick = "CurveToGuide";
     e.mouseDown({40, 30}, 2);
     EXPECT_TRUE(scene.edit.performed.empty());
 }

@@ -104,7 +104,7 @@ TEST_F(SplineDrop, AScriptOfThreeCurvesBecomesTheCurveSet) {
     QV_Clipboard::Item item;
     item.addString(script, QV_Clipboard::kKRM_Script);
     offer(std::move(item));
-    rig.viewMan.undo.clear();
+    rig.host.undo.clear();
     EXPECT_TRUE(editor.performDrop(&session));
     const std::vector<int> order = editor.activeCurveOrder();
     ASSERT_EQ(order, (std::vector<int>{0, 1, 2}));
@@ -113,7 +113,7 @@ TEST_F(SplineDrop, AScriptOfThreeCurvesBecomesTheCurveSet) {
     EXPECT_EQ(editor.positions[2].position, 100.0f);
     for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(curveSent(c).Points[0].XY.y, 0.2f + 0.3f * float(c));
     // The replaced set can be taken back: the step holds the positions and every curve.
-    EXPECT_GE(rig.viewMan.undo.size(), size_t(1 + SplineEditorFixtures::kCurves));
+    EXPECT_GE(rig.host.undo.size(), size_t(1 + SplineEditorFixtures::kCurves));
 }
 
 TEST_F(SplineDrop, NothingLandsWhileTheDatabaseIsBlockedOrTheScriptFails) {
@@ -121,13 +121,13 @@ TEST_F(SplineDrop, NothingLandsWhileTheDatabaseIsBlockedOrTheScriptFails) {
     ASSERT_TRUE(TransferFixtures::writeWav(path, TransferFixtures::sineCycle(1000)));
     offerWav(path);
     const UnoSpline::Array before = editor.editCurve;
-    rig.viewMan.databaseReady = false;
+    rig.host.databaseReady = false;
     session.setPosition({20.0f, 20.0f});
     EXPECT_FALSE(editor.performDrop(&session));
     EXPECT_TRUE(controller.asked.empty());
     EXPECT_FALSE(UnoSpline::differs(editor.editCurve, before));
 
-    rig.viewMan.databaseReady = true;
+    rig.host.databaseReady = true;
     QV_DragDrop::Session broken;
     QV_Clipboard::Item item;
     item.addString("this is no script", QV_Clipboard::kKRM_Script);

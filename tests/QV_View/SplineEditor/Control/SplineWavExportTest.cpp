@@ -97,7 +97,7 @@ struct SplineWavExport : ::testing::Test {
         std::strcpy(product.manufacturer, "vost");
         std::strcpy(product.main, "Pindra");
         std::strcpy(product.sub, "Pindra");
-        rig.viewMan.setProcessDescription(&product);
+        rig.host.setProcessDescription(&product);
         editor.localClock = [] {
             std::tm at{};
             at.tm_year = 2025 - 1900;
@@ -131,15 +131,15 @@ struct SplineWavExport : ::testing::Test {
 };
 
 TEST_F(SplineWavExport, WritesANamedWavetableAndShowsItsFolder) {
-    rig.viewMan.alertAnswer = 1;  // "Show Export Folder..."
+    rig.host.alertAnswer = 1;  // "Show Export Folder..."
     LogCapture log;
     editor.exportWavetable();
     const fs::path file = exportFolder / "CurveWavetable 03-03-2025 14-05-09.wav";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(log.contains("Created Wavetables Directory"));
     EXPECT_TRUE(log.contains("Created Export Directory"));
-    ASSERT_EQ(rig.viewMan.alerts.size(), 1u);
-    EXPECT_EQ(rig.viewMan.alerts[0], "Wavetable Exported|" + file.string() + "|2");
+    ASSERT_EQ(rig.host.alerts.size(), 1u);
+    EXPECT_EQ(rig.host.alerts[0], "Wavetable Exported|" + file.string() + "|2");
     EXPECT_EQ(shown, std::vector<std::string>{exportFolder.string()});
 
     QV_WavFile read;
@@ -152,7 +152,7 @@ TEST_F(SplineWavExport, WritesANamedWavetableAndShowsItsFolder) {
     EXPECT_NEAR(samples[100 * 2048], 2.0f * 0.1f - 1.0f, 1e-4f);
 
     // A second export within the same second keeps the first file.
-    rig.viewMan.alertAnswer = 0;
+    rig.host.alertAnswer = 0;
     editor.exportWavetable();
     EXPECT_TRUE(fs::exists(exportFolder / "CurveWavetable 03-03-2025 14-05-09 2.wav"));
     EXPECT_EQ(shown.size(), 1u);
@@ -170,8 +170,8 @@ TEST_F(SplineWavExport, AFolderThatCannotBeWrittenStopsTheExport) {
         editor.exportWavetable();
     }
     EXPECT_TRUE(log.contains("!hasWritePermission( ExportDir )"));
-    ASSERT_EQ(rig.viewMan.alerts.size(), 1u);
-    EXPECT_EQ(rig.viewMan.alerts[0], "Wavetable Export failed|Missing File Permission to " + exportFolder.string() + "|4");
+    ASSERT_EQ(rig.host.alerts.size(), 1u);
+    EXPECT_EQ(rig.host.alerts[0], "Wavetable Export failed|Missing File Permission to " + exportFolder.string() + "|4");
     EXPECT_TRUE(fs::is_empty(exportFolder));
     fs::permissions(exportFolder, fs::perms(0755));
 }
@@ -179,7 +179,7 @@ TEST_F(SplineWavExport, AFolderThatCannotBeWrittenStopsTheExport) {
 TEST_F(SplineWavExport, WithoutAProductThereIsNoFolder) {
     TransferFixtures::TransferEditor bare;
     bare.editor->exportWavetable();
-    EXPECT_EQ(bare.viewMan.alerts,
+    EXPECT_EQ(bare.host.alerts,
               std::vector<std::string>{"Wavetable Export failed|Can't create path to Wavetable Directory.|4"});
     EXPECT_FALSE(fs::exists(exportFolder));
 }

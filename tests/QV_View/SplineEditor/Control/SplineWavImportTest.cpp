@@ -119,12 +119,12 @@ TEST_F(SplineWavImport, LongFilesAskBeforeTheAnalysis) {
     ASSERT_TRUE(writeWav(path, longTone(), 1000));
     const UnoSpline::Array before = curveSent(0);
     editor.importPanelOpen = true;
-    rig.viewMan.alertAnswer = 0;  // "Cancel"
+    rig.host.alertAnswer = 0;  // "Cancel"
     LogCapture log;
     UnoSpline::Array target;
     EXPECT_TRUE(editor.loadWave(path.c_str(), &target));
-    ASSERT_EQ(rig.viewMan.alerts.size(), 1u);
-    EXPECT_EQ(rig.viewMan.alerts[0].substr(0, rig.viewMan.alerts[0].rfind('|')),
+    ASSERT_EQ(rig.host.alerts.size(), 1u);
+    EXPECT_EQ(rig.host.alerts[0].substr(0, rig.host.alerts[0].rfind('|')),
               "Sample too large to import|Continue with truncated version of 64000 samples? This can sometimes take "
               "a while...");
     EXPECT_TRUE(log.contains("Cancelled"));
@@ -132,7 +132,7 @@ TEST_F(SplineWavImport, LongFilesAskBeforeTheAnalysis) {
     EXPECT_FALSE(editor.sampleLoaded);
     EXPECT_FALSE(UnoSpline::differs(curveSent(0), before));
 
-    rig.viewMan.alertAnswer = 1;  // "Continue"
+    rig.host.alertAnswer = 1;  // "Continue"
     editor.importMaxFrames = 4;
     EXPECT_TRUE(editor.loadWave(path.c_str(), &target));
     EXPECT_TRUE(log.contains("wavefile_2_multiple 64000 44100"));
@@ -154,7 +154,7 @@ TEST_F(SplineWavImport, AFailingAnalysisAlertsAndChangesNothing) {
     UnoSpline::Array target;
     EXPECT_TRUE(editor.loadWave(path.c_str(), &target));
     EXPECT_TRUE(log.contains("this crashes"));
-    EXPECT_EQ(rig.viewMan.alerts,
+    EXPECT_EQ(rig.host.alerts,
               std::vector<std::string>{
                   "File Import Failes|This File has some properties that the converter can not (yet) handle.|4"});
     EXPECT_FALSE(editor.importPanelOpen);

@@ -71,7 +71,7 @@ void expectHeights(const UnoSpline::Array& curve, const std::vector<float>& expe
 struct Fixture {
     Fixture() {
         controller.setSharedTools(&shared);
-        controller.setStyle(&viewMan, colours);
+        controller.setStyle(&host, colours);
         controller.setFrame({10, 10, 200, 100}, &curve, nullptr, 0.0f, 1.0f);
     }
     // Opens the context menu over the curve position and runs the code from it.
@@ -84,16 +84,16 @@ struct Fixture {
         return controller.performToolCode(code, 1);
     }
     void putText(const std::string& text) {
-        const auto session = viewMan.createCopySession();
+        const auto session = host.createCopySession();
         QV_Clipboard::Item item;
         item.addString(text, QV_Clipboard::kText);
         session->getClipboard()->addItem(std::move(item));
     }
     std::string clipboardText() {
-        return viewMan.getClipboard().getString(QV_Clipboard::kText).value_or("<none>");
+        return host.getClipboard().getString(QV_Clipboard::kText).value_or("<none>");
     }
 
-    HeadlessViewMan viewMan;
+    HeadlessViewMan host;
     UNO_SharedTools shared;
     QV_Colour* colours[26] = {};
     UnoSpline::Array curve = curveThrough({{0, 0.2f}, {1.0f / 3, 0.4f}, {2.0f / 3, 0.6f}, {1, 0.8f}});

@@ -16,7 +16,7 @@ namespace SelectorFixtures {
 namespace {
 
 std::string infoText(SelectorEditor& editor) {
-    QV_InfoDisplayRecord* record = editor.viewMan.getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* record = editor.host.getInfoDisplayRecord(0);
     return record ? record->getLabel() + "=" + record->getValueText() : "";
 }
 
@@ -94,14 +94,14 @@ TEST(SelectorEditing, InsertionsAtTheEndsDuplicatesAndPastes) {
         // Pasted text that is no curve still gives a sound curve; curve text becomes the curve.
         SelectorEditor editor;
         editor.settle();
-        editor.viewMan.copyText("no curve at all");
+        editor.host.copyText("no curve at all");
         LogCapture log;
         editor.menu(editor.onLine(50, -5), "Paste From Clipboard");
         EXPECT_TRUE(log.contains("Pasted Text looks like neither .svg nor .krm"));
         const UnoSpline::Array stored = editor.engine.stored<UnoSpline::Array>(editor.engine.curveIds[2]);
         EXPECT_EQ(stored.count, 2);
         EXPECT_TRUE(editor.strip->isCurveActive(2));
-        editor.viewMan.copyText(UnoSpline::curveToText(wave(7, 0.2f), false, 0));
+        editor.host.copyText(UnoSpline::curveToText(wave(7, 0.2f), false, 0));
         editor.menu(editor.onLine(60, -5), "Paste From Clipboard");
         const UnoSpline::Array pasted = editor.engine.stored<UnoSpline::Array>(editor.engine.curveIds[3]);
         ASSERT_EQ(pasted.count, 7);
@@ -115,18 +115,18 @@ TEST(SelectorEditing, MenuEntriesFollowWhereTheClickIsAndHowManyCurvesThereAre) 
     editor.deliver({0, 50, 100});
     editor.settle();
     editor.menu(editor.onLine(25, -5), "");
-    EXPECT_EQ(editor.viewMan.texts(), (std::vector<std::string>{"Add Empty Curve", "Add Morphed Curve",
+    EXPECT_EQ(editor.host.texts(), (std::vector<std::string>{"Add Empty Curve", "Add Morphed Curve",
                                                                  "Duplicate Selected", "Paste From Clipboard",
                                                                  "Distribute Evenly", "Reverse Order"}));
     // On a dot: no insertion, but the curve may be deleted.
     editor.menu(editor.strip->dots[2], "");
-    EXPECT_EQ(editor.viewMan.texts(),
+    EXPECT_EQ(editor.host.texts(),
               (std::vector<std::string>{"Delete Curve", "Distribute Evenly", "Reverse Order"}));
     editor.menu(editor.strip->dots[2], "Delete Curve");
     EXPECT_FALSE(editor.strip->isCurveActive(2));
     // Two curves left: none may go; a click below the line offers no insertion.
     editor.menu(editor.previewCentre(1), "");
-    EXPECT_EQ(editor.viewMan.texts(), (std::vector<std::string>{"Distribute Evenly", "Reverse Order"}));
+    EXPECT_EQ(editor.host.texts(), (std::vector<std::string>{"Distribute Evenly", "Reverse Order"}));
     EXPECT_EQ(editor.strip->selectedCurve, -1);
 }
 
@@ -153,11 +153,11 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_TRUE(s.handleKeyEvent(8, 0));
     EXPECT_EQ(s.countActive(), 2);
     // One step, which records what keys change: the curve positions and the morph position.
-    EXPECT_EQ(editor.viewMan.undo.size(), 2u);
+    EXPECT_EQ(editor.host.undo.size(), 2u);
     // Shift-"+" moves by 0.01 and pushes a neighbour within one unit by as much, once; one undo step for the run.
     editor.deliver({50, 50.5f, 90}, 0);
-    editor.viewMan.closeUndoStep();
-    editor.viewMan.undo.clear();
+    editor.host.closeUndoStep();
+    editor.host.undo.clear();
     const size_t sendsBefore = editor.engine.sentTo(editor.engine.positionsId);
     EXPECT_TRUE(s.handleKeyEvent('+', 1));
     EXPECT_TRUE(s.handleKeyEvent('+', 1));
@@ -165,7 +165,7 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_NEAR(s.entries[1].position, 50.52f, 1e-4f);
     EXPECT_EQ(s.entries[2].position, 90.0f);
     EXPECT_EQ(editor.engine.sentTo(editor.engine.positionsId) - sendsBefore, 2u);
-    EXPECT_EQ(editor.viewMan.undo.size(), 2u);
+    EXPECT_EQ(editor.host.undo.size(), 2u);
     EXPECT_EQ(infoText(editor).substr(0, 10), "Curve=50.0");
     // "-" without Shift moves by one; a move clamps at the end.
     editor.deliver({0.5f, 60, 90}, 0);
@@ -282,7 +282,7 @@ TEST(SelectorEditing, DoubleClickAndReturnJumpTheCurveMorph) {
 
 TEST(SelectorEditing, KeysWithoutASelectionGoToTheDescriptorsOtherControl) {
     SelectorEditor editor;
-    auto* other = new ViewInterfaceFixture::PortControl(&editor.viewMan, "other");
+    auto* other = new ViewInterfaceFixture::PortControl(&editor.host, "other");
     editor.root->addControl(other, QV_ViewControl::kAllLayers, false);
     other->connectParameterPort(0, editor.engine.getParameterInfo(editor.engine.descriptorId, false));
     QV_View_UnoSplineSelect& s = *editor.strip;

@@ -130,18 +130,18 @@ struct SixteenCurveEngine : SelectorEngine {
 template <typename Engine, typename ViewMan>
 struct BasicSelectorEditor {
     Engine engine;
-    ViewMan viewMan{&engine};
+    ViewMan host{&engine};
     QV_ViewControl* root = nullptr;
     std::vector<std::unique_ptr<QV_Colour>> colours;
 
     explicit BasicSelectorEditor(bool bind = true, const QV_Rect& bounds = {0, 0, 600, 140}) {
-        viewMan.registerControlTypes();
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, 800, 400});
+        host.registerControlTypes();
+        root = new ControlFixtures::TableControl(&host, {0, 0, 800, 400});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
+        host.registerControl(root, nullptr);
+        host.setRootControl(root);
         QV_Rect placed = bounds;
-        strip = dynamic_cast<QV_View_UnoSplineSelect*>(viewMan.createControl("UnoSplineSelect", &placed));
+        strip = dynamic_cast<QV_View_UnoSplineSelect*>(host.createControl("UnoSplineSelect", &placed));
         root->addControl(strip, QV_ViewControl::kAllLayers, false);
         strip->setBounds(bounds);
         strip->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -149,7 +149,7 @@ struct BasicSelectorEditor {
         if (bind) this->bind();
     }
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(&viewMan, name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(&host, name, rgba));
         return colours.back().get();
     }
     void bind() {
@@ -187,7 +187,7 @@ struct BasicSelectorEditor {
     }
     // The context menu at the point with the entry of that text chosen.
     void menu(vecT<float> point, const char* entry) {
-        viewMan.pick = entry;
+        host.pick = entry;
         strip->mouseDown(point, 2);
     }
     std::vector<float> positionsOf(std::vector<int> slots) const {
