@@ -46,7 +46,8 @@ float seconds(float decayPercent, float sizePercent) {
     // The tail's energy per round trip of the tank, in dB.
     const int64_t trip = std::max<int64_t>(kCallSamples, int64_t(R::tankLoopSeconds(sizePercent, kRate) * kRate));
     const int64_t longest = int64_t(kLongestTail * kRate) + (kSettlingTrips + 1) * trip;
-    float inLeft[kCallSamples] = {}, inRight[kCallSamples] = {}, outLeft[kCallSamples], outRight[kCallSamples];
+    float inLeft[kCallSamples] = {}, inRight[kCallSamples] = {};
+    float outLeft[kCallSamples] = {}, outRight[kCallSamples] = {};
     inLeft[0] = inRight[0] = 1.0f;
     double energy = 0.0, startLevel = 0.0, level = 0.0;
     int64_t windowEnd = trip, startTime = 0, time = 0;
