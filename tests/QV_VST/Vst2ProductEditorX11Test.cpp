@@ -588,6 +588,9 @@ TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndSho
     const int x = int(std::lround(b.x + 2.0f * keyboard->getOctaveWidth() + keyboard->getWhiteWidth() * 0.5f));
     const int y = int(std::lround(b.y + b.h * 0.85f));
     const std::array<uint8_t, 4> free = colourAt(shownIn(host, children[0]), x, y);
+    // A key held or let go is drawn over the keys' kept picture, which is not made again.
+    const int renders = keyboard->getPicture().getRenderCount();
+    EXPECT_GT(renders, 0) << "the keys' picture was never kept";
     X11Pointer pointer{host.display, children[0]};
     pointer.moveTo(x, y);
     idleFrames({&instance}, 1);
@@ -606,6 +609,7 @@ TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndSho
     idleFrames({&instance}, 2);
     EXPECT_FALSE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60)) << "the key let go still shows held";
     EXPECT_EQ(colourAt(shownIn(host, children[0]), x, y), free) << "the key let go is still drawn held";
+    EXPECT_EQ(keyboard->getPicture().getRenderCount(), renders) << "the keys' picture was made again";
 
     // The host plays the E above: the keyboard marks it while it is held.
     instance.host.queueMidi(0x90, 64, 100);
