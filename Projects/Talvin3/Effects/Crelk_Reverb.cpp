@@ -39,15 +39,9 @@ Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name)
 
 QV_ValueString Crelk_Reverb::getValueString(int32_t index, float value, int flags) {
     if (index != R::k_decay) return Crelk_EffectModule::getValueString(index, value, flags);
-    // Measuring renders seconds of tail: a value asked for again (a hover, a repaint) is not measured again.
-    const float size = getParameterValue(R::k_size);
-    if (value != decayTextFor_[0] || size != decayTextFor_[1]) {
-        decaySeconds_ = Crelk_ReverbDecay::seconds(value, size);
-        decayTextFor_[0] = value;
-        decayTextFor_[1] = size;
-    }
-    if (std::isinf(decaySeconds_)) return QV_ValueString("Infinite", "", kQV_ValueTemplate);
-    return QV_ValueToString::MillisecondsConverter().convertFloat(flags, decaySeconds_ * 1000.0f);
+    const float seconds = Crelk_ReverbDecay::seconds(value, getParameterValue(R::k_size));
+    if (std::isinf(seconds)) return QV_ValueString("Infinite", "", kQV_ValueTemplate);
+    return QV_ValueToString::MillisecondsConverter().convertFloat(flags, seconds * 1000.0f);
 }
 
 void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {

@@ -15,7 +15,7 @@ public:
     Crelk_Reverb(QV_AudioManServices* audioMan, const char* name);
 
     int32_t getStateSize() override { return sizeof(Crelk_ReverbDSP); }
-    // "Decay" reads as the time the tail takes to fall by 60 dB at the present "Size" (editor thread).
+    // "Decay" reads as the time the tail takes to fall by 60 dB at the present "Size".
     QV_ValueString getValueString(int32_t index, float value, int flags) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Reverb::process; }
     // Marks the signal path for a reset on its next run; the first time, sets up its lines and tone filters.
@@ -33,7 +33,4 @@ private:
     void* sharedMemory_ = nullptr;
     QV_AlignedBy highPassCoefficients_;
     QV_AlignedBy lowPassCoefficients_;
-    // The decay time last measured for a value text, and the "Decay" and "Size" it was measured at.
-    float decaySeconds_ = 0.0f;
-    float decayTextFor_[2] = {-1.0f, -1.0f};
 };

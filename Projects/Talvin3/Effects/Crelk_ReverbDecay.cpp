@@ -16,20 +16,20 @@ using R = Crelk_ReverbDSP;
 
 // The lines' lengths scale with the rate, so the time hardly depends on it: one rate stands for all.
 constexpr float kRate = 48000.0f;
+// Every line's length, and with them the tail's time, scales with "Size": the tail is measured at this size, where
+// it is short to render, and scaled to the size asked for.
+constexpr float kMeasuredSize = 50.0f;
 // The tail is measured from this many round trips in, once the diffusers have spread the impulse ...
 constexpr int kSettlingTrips = 3;
 // ... over this fall, or over as much of it as this many seconds of tail hold.
 constexpr double kFallDecibels = 30.0;
-constexpr double kLongestTail = 8.0;
+constexpr double kLongestTail = 2.0;
 constexpr int32_t kChunks = 4;
 constexpr int32_t kCallSamples = kChunks * 16;
 
-}  // namespace
-
-float seconds(float decayPercent, float sizePercent) {
-    const float gain = decayPercent * 0.01f;
-    if (!(gain > 0.0f)) return 0.0f;
-    if (gain >= 1.0f) return INFINITY;
+// The time the tail takes to fall by 60 dB at a decay (above 0, below 100) and size, from the signal path's
+// impulse response.
+float measure(float decayPercent, float sizePercent) {
     QV_AlignedBy shared{size_t(R::kSharedMemoryBytes)};
     QV_AlignedBy highPassBlock{sizeof(DSP_SVF::Coefficients)};
     QV_AlignedBy lowPassBlock{sizeof(DSP_SVF::Coefficients)};
@@ -72,6 +72,21 @@ float seconds(float decayPercent, float sizePercent) {
     const double fall = startLevel - level;
     if (!(fall > 0.0)) return INFINITY;
     return float(60.0 / fall * double(time - startTime) / kRate);
+}
+
+}  // namespace
+
+float seconds(float decayPercent, float sizePercent) {
+    const float gain = decayPercent * 0.01f;
+    if (!(gain > 0.0f)) return 0.0f;
+    if (gain >= 1.0f) return INFINITY;
+    // The single measurement asked for last on this thread, as a text is asked for again at every repaint.
+    thread_local float lastDecay = -1.0f, lastSeconds = 0.0f;
+    if (decayPercent != lastDecay) {
+        lastSeconds = measure(decayPercent, kMeasuredSize);
+        lastDecay = decayPercent;
+    }
+    return lastSeconds * sizePercent / kMeasuredSize;
 }
 
 }  // namespace Crelk_ReverbDecay
