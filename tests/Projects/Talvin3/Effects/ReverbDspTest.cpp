@@ -7,6 +7,7 @@
 #include "Projects/Talvin3/Effects/Crelk_ReverbDSP.h"
 #include "Projects/Talvin3/Effects/Crelk_ReverbDecay.h"
 #include "tests/Projects/Talvin3/Effects/EffectTestSignals.h"
+#include "tests/Projects/Talvin3/Effects/ReverbDecayMeasure.h"
 #include "VoxarumFrame/DSP/QV_AlignedBy.h"
 #include "support/LogCapture.h"
 
@@ -225,4 +226,20 @@ TEST(ReverbDsp, TheDecayTimeIsTheTailsFallBySixtyDecibels) {
     }
     EXPECT_EQ(Crelk_ReverbDecay::seconds(0, 100), 0.0f);
     EXPECT_TRUE(std::isinf(Crelk_ReverbDecay::seconds(100, 100)));
+}
+
+// The decay text reads a table made by measuring the signal path's tail: the table holds to that measurement, on
+// its grid and between it, so that a change of the signal path that moves the tail shows here.
+TEST(ReverbDsp, TheDecayTableHoldsToTheMeasuredTail) {
+    const float decays[] = {0.25f, 1.0f, 7.5f, 37.0f, 50.0f, 72.5f, 90.0f, 97.5f, 99.0f, 99.6f};
+    for (const float decay : decays) {
+        const float measured = ReverbDecayMeasure::seconds(decay, 50);
+        const float read = Crelk_ReverbDecay::seconds(decay, 50);
+        EXPECT_NEAR(read / measured, 1.0f, 0.02f) << "decay " << decay << ": read as " << read << " s, measured "
+                                                  << measured << " s";
+    }
+    // The time scales with the size; between the last measured decay and full decay it grows without bound.
+    EXPECT_FLOAT_EQ(Crelk_ReverbDecay::seconds(50, 150), 3.0f * Crelk_ReverbDecay::seconds(50, 50));
+    EXPECT_GT(Crelk_ReverbDecay::seconds(99.99f, 50), 10.0f * Crelk_ReverbDecay::seconds(99.75f, 50));
+    EXPECT_TRUE(std::isfinite(Crelk_ReverbDecay::seconds(99.99f, 50)));
 }
