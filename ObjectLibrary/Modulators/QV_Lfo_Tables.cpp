@@ -25,7 +25,8 @@ Table build(const Rows& rows) {
     t[kRateIndex] = t[kRateIndex].withIndex(kHertzUnit);
     for (QV_ParameterInfo& record : t) {
         const std::string_view name = record.shortName;
-        if (name == "Rate" || name == "FMD1") record.unitKind = QV_ParameterInfo::kUnitTextsFromModule;
+        if (name == "Rate" || name == "FMD1" || name == "Dly")
+            record.unitKind = QV_ParameterInfo::kUnitTextsFromModule;
     }
     return t;
 }
@@ -180,6 +181,10 @@ QV_ValueString QV_Lfo::getValueString(int32_t index, float value, int flags) {
     QV_ParameterInfo* record = audioMan ? audioMan->getParameterInfo(parameterOffset + index, false) : nullptr;
     const std::string_view name = record ? std::string_view(record->shortName) : std::string_view();
     if (name == "Rate") return getAlternativeValueString(index, value, flags);
+    // The delay holds the LFO at 0 for the delay time scale's share of the value (16-sample units of the scale
+    // times the rate, times value / 100) before its fade-in starts: the text is that hold.
+    if (name == "Dly" && delayTimeScale > 0.0f)
+        return QV_ValueToString::MillisecondsConverter().convertFloat(flags, delayTimeScale * value * 0.01f * 1000.0f);
     if (name != "FMD1") return QV_AudioObject::getValueString(index, value, flags);
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", double(value));

@@ -94,8 +94,14 @@ public:
     int32_t getParameterSize() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
-    // The fine tuning reads in cents.
+    // The fine tuning reads in cents, the glide as the time it takes.
     QV_ValueString getValueString(int32_t index, float value, int flags) override;
+    // The glide's phase step per 16-sample unit for a setting s ("Glide" / 100, times the voice's spread): a glide
+    // takes sampleRate s³ / 4 units, 4 s³ seconds (in rate mode, an octave's glide does). Its value text is read
+    // from this too.
+    static float glideStepPerUnit(float sampleRate, float setting) {
+        return 4.0f / (sampleRate * setting * setting * setting);
+    }
     void* getParameterPointer(int32_t index) override;
     void parameterChanged(int32_t index) override;
     void setSampleRate(QV_ProcessBlock* processBlock) override;

@@ -10,6 +10,7 @@
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuitServices.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 namespace {
 
@@ -100,9 +101,18 @@ const ParameterTable& table() {
 void QV_VoiceCircuit::buildParameterRecords() {
     for (int32_t k = 0; k < kFullOwnParameters; ++k) QV_ParameterInfo::copyChecked(ownRecords[k], table().rows[k]);
     ownRecords[kFTun].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
+    ownRecords[kPorta].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
 }
 
 QV_ValueString QV_VoiceCircuit::getValueString(int32_t index, float value, int flags) {
+    if (ownIndex(index) == kPorta) {
+        // The units the glide's phase takes to reach 1, at any rate; no glide takes no time.
+        constexpr float kRate = 48000.0f;
+        constexpr float kUnitSamples = 16.0f;
+        const float units = value > 0.0f ? 1.0f / glideStepPerUnit(kRate, value / 100.0f) : 0.0f;
+        const float seconds = units * kUnitSamples / kRate;
+        return QV_ValueToString::MillisecondsConverter().convertFloat(flags, seconds * 1000.0f);
+    }
     if (ownIndex(index) != kFTun) return QV_CircuitObject::getValueString(index, value, flags);
     char text[32];
     QV_STD::snprintf(text, sizeof text, "%.1f", double(value));

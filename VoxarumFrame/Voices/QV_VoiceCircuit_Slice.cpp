@@ -179,7 +179,7 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
                 if (last) *last = target;
                 return;
             }
-            float rate = 4.0f / (pb->sampleRate * seconds * seconds * seconds);
+            float rate = glideStepPerUnit(pb->sampleRate, seconds);
             if (st->glideMode == 1) {
                 // The glide's whole distance sets the rate, so that an octave takes as long as in time mode.
                 const float distance = (target - startPitch) / 64.0f;

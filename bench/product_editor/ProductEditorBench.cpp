@@ -1,7 +1,8 @@
 // The product's editor (the skin of the product, the full engine) at GUI scale 2: opening it as a host opens the
 // plug-in's editor (script load, control tree, first frame; target under 300 ms), a full redraw of the OSC page and
-// of the VOICE page (under 16 ms), a view-timer tick with nothing changing (under 1 ms) and one step of a point drag in the
-// oscillator's spline editor (curve sent to the engine, the editor's rectangle redrawn; under 4 ms).
+// of the VOICE page (under 16 ms; the VOICE page at scale 1 too), a view-timer tick with nothing changing (under
+// 1 ms) and one step of a point drag in the oscillator's spline editor (curve sent to the engine, the editor's
+// rectangle redrawn; under 4 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Edit.h"
+#include "QV_View/Controls/Keyboards/QV_KeyboardControl.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
@@ -38,13 +41,14 @@ QV_ViewControl* benchControlNamed(EditorHarness::Harness& harness, const char* n
     return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
 }
 
-// The harness on the product's skin at scale 2, the named page on show.
-std::unique_ptr<EditorHarness::Harness> openPage(benchmark::State& state, const char* page) {
+// The harness on the product's skin at a scale (2 unless told), the named page on show.
+std::unique_ptr<EditorHarness::Harness> openPage(benchmark::State& state, const char* page,
+                                                 double scale = kBenchScale) {
     EditorHarness::HarnessOptions options;
     options.skinFolder = PINDRA3_PRODUCT_SKIN_DIR;
     options.width = 1200;
     options.height = 600;
-    options.scale = kBenchScale;
+    options.scale = scale;
     auto harness = std::make_unique<EditorHarness::Harness>(options);
     std::string error;
     if (!harness->open(error)) {
@@ -119,16 +123,38 @@ void BM_ProductEditorOscPageRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductEditorOscPageRedraw)->Unit(benchmark::kMillisecond);
 
-// The same for the VOICE page, whose keyboard is the largest picture of the editor.
-void BM_ProductEditorVoicePageRedraw(benchmark::State& state) {
-    std::unique_ptr<EditorHarness::Harness> harness = openPage(state, "VOICE");
-    if (!harness) return;
-    for (auto _ : state) {
-        harness->viewMan()->redrawAll();
-        harness->tick();
-    }
+// The whole VOICE page, whose keyboard is the largest picture of the editor, invalidated and painted at the next
+// view-timer tick, at GUI scale 1 and 2; with "anew" 1 the keyboard's picture is made again before each repaint,
+// as it was drawn before it was kept (the A/B of keeping it). "renders" counts the picture's renders a repaint.
+[[gnu::noinline]] void repaintWholePage(EditorHarness::Harness& harness) {
+    harness.viewMan()->redrawAll();
+    harness.tick();
 }
-BENCHMARK(BM_ProductEditorVoicePageRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ProductEditorVoicePageRedraw(benchmark::State& state) {
+    std::unique_ptr<EditorHarness::Harness> harness = openPage(state, "VOICE", double(state.range(0)));
+    if (!harness) return;
+    auto* keyboard = dynamic_cast<QV_KeyboardControl*>(benchControlNamed(*harness, "VoiceKeyboard"));
+    if (!keyboard) {
+        state.SkipWithError("no keyboard");
+        return;
+    }
+    const bool anew = state.range(1) != 0;
+    const int rendersBefore = keyboard->getPicture().getRenderCount();
+    for (auto _ : state) {
+        if (anew) keyboard->receiveMessage(nullptr, QV_ControlMessage::kGraphicChanged, 0, nullptr);
+        repaintWholePage(*harness);
+    }
+    const double renders = double(keyboard->getPicture().getRenderCount() - rendersBefore);
+    state.counters["renders"] = benchmark::Counter(renders, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProductEditorVoicePageRedraw)
+    ->ArgNames({"scale", "anew"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A view-timer tick of the open OSC page when nothing changes.
 void BM_ProductEditorIdleTick(benchmark::State& state) {

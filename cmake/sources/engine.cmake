@@ -6,6 +6,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Effects/Crelk_Reverb.cpp
   Projects/Talvin3/Effects/Crelk_DelayDSP.cpp
   Projects/Talvin3/Effects/Crelk_ReverbDSP.cpp
+  Projects/Talvin3/Effects/Crelk_ReverbDecay.cpp
   Projects/Talvin3/Effects/ModulatedDelay.cpp
   # Talvin3/Envelopes: Envelopes and the MSEG.
   Projects/Talvin3/Envelopes/Talvin3_EnvelopeGenerator.cpp

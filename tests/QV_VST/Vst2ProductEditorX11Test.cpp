@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -555,8 +556,15 @@ float loudestOfNextBlocks(Vst2Instance& instance, int blocks) {
     return loudest;
 }
 
-// The VOICE page's keyboard is the musician's own: a press on a key plays that note through the engine and the key
-// shows held; a press on the held key lets it go. A note from the host shows held on the keyboard too.
+// The colour of one pixel of a picture.
+std::array<uint8_t, 4> colourAt(const EditorHarness::Picture& picture, int x, int y) {
+    const size_t at = (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2], picture.rgba[at + 3]};
+}
+
+// The VOICE page's keyboard is the musician's own: a key held down with the mouse button plays that note through
+// the engine and shows held; the button coming up lets the note go and the key shows free again. A note from the
+// host shows held on the keyboard too.
 TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndShowsTheKeysHeld) {
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);
@@ -579,25 +587,29 @@ TEST_F(ProductEditorInAHostWindow, TheVoicePagesKeyboardPlaysTheKeyPressedAndSho
     const QV_Rect b = keyboard->getBounds();
     const int x = int(std::lround(b.x + 2.0f * keyboard->getOctaveWidth() + keyboard->getWhiteWidth() * 0.5f));
     const int y = int(std::lround(b.y + b.h * 0.85f));
+    const std::array<uint8_t, 4> free = colourAt(shownIn(host, children[0]), x, y);
+    // A key held or let go is drawn over the keys' kept picture, which is not made again.
+    const int renders = keyboard->getPicture().getRenderCount();
+    EXPECT_GT(renders, 0) << "the keys' picture was never kept";
     X11Pointer pointer{host.display, children[0]};
-    const auto click = [&] {
-        pointer.moveTo(x, y);
-        idleFrames({&instance}, 1);
-        pointer.press(x, y);
-        idleFrames({&instance}, 1);
-        pointer.release(x, y);
-        idleFrames({&instance}, 1);
-    };
-    click();
+    pointer.moveTo(x, y);
+    idleFrames({&instance}, 1);
+    pointer.press(x, y);
+    idleFrames({&instance}, 1);
     EXPECT_GT(loudestOfNextBlocks(instance, 8), 0.001f) << "the key pressed plays no note";
     idleFrames({&instance}, 2);
     EXPECT_TRUE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60)) << "the key played does not show held";
+    EXPECT_NE(colourAt(shownIn(host, children[0]), x, y), free) << "the key held is not drawn held";
+    EXPECT_GT(loudestOfNextBlocks(instance, 400), 0.001f) << "the note stops while the button still holds the key";
 
-    click();
+    pointer.release(x, y);
+    idleFrames({&instance}, 1);
     loudestOfNextBlocks(instance, 400);  // the release fades
-    EXPECT_LT(loudestOfNextBlocks(instance, 8), 0.001f) << "a press on the held key does not let it go";
+    EXPECT_LT(loudestOfNextBlocks(instance, 8), 0.001f) << "the button coming up does not let the note go";
     idleFrames({&instance}, 2);
-    EXPECT_FALSE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60));
+    EXPECT_FALSE(QV_KeyboardKeys::isHeld(keyboard->getPressedKeys(), 60)) << "the key let go still shows held";
+    EXPECT_EQ(colourAt(shownIn(host, children[0]), x, y), free) << "the key let go is still drawn held";
+    EXPECT_EQ(keyboard->getPicture().getRenderCount(), renders) << "the keys' picture was made again";
 
     // The host plays the E above: the keyboard marks it while it is held.
     instance.host.queueMidi(0x90, 64, 100);

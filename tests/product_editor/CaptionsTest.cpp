@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -205,8 +206,15 @@ bool endsInAUnit(const std::string& text) {
     return blank != std::string::npos && units.count(text.substr(blank + 1)) != 0;
 }
 
+// The unit a value text ends in.
+std::string unitOf(const std::string& text) {
+    const size_t blank = text.rfind(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
+}
+
 // Every captioned control of every page, hovered: the header's info display names it by its caption and shows its
-// value; a continuous value (a knob's) carries its unit. A random seed is a number and nothing else.
+// value; a continuous value (a knob's) carries its unit, and a value with a physical quantity behind it reads in
+// that quantity's unit, not as a share of its range. A random seed is a number and nothing else.
 TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndTheValuesUnit) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -214,6 +222,11 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);
     const std::set<std::string> withoutUnit = {"OscRandomSeed"};
+    const std::set<std::string> time = {"ms", "s"};
+    const std::map<std::string, std::set<std::string>> physicalUnits = {
+        {"VoicePorta", time}, {"ReverbDecay", time}, {"Lfo1Dly", time}, {"Lfo2Dly", time}, {"OscDetune", {"ct"}},
+    };
+    std::set<std::string> seen;
     std::ostringstream wrong, hovered;
     int checked = 0;
     for (const char* page : {"OSC", "MOD", "VOICE", "FX"}) {
@@ -248,8 +261,14 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
             if (parameter->style == QV_ParamStyle::k_float && !withoutUnit.count(control->getName()) &&
                 !endsInAUnit(info->getValueText()))
                 wrong << control->getName() << ": \"" << shown << "\" has no unit\n";
+            if (const auto physical = physicalUnits.find(control->getName()); physical != physicalUnits.end()) {
+                seen.insert(physical->first);
+                if (!physical->second.count(unitOf(info->getValueText())))
+                    wrong << control->getName() << ": \"" << shown << "\" is not in its physical unit\n";
+            }
         }
     }
+    EXPECT_EQ(seen.size(), physicalUnits.size()) << "a control with a physical unit was not hovered";
     EXPECT_GT(checked, 90);
     EXPECT_EQ(wrong.str(), "");
     std::printf("%s", hovered.str().c_str());

@@ -45,7 +45,7 @@ TEST(ProductEditorNames, ResolveToControlsOfTheirTypeAndBinding) {
         {"MsegWave", "UnoSplineWave", "MSEG1:CurveMD"},
         {"MsegPalette", "Palette", nullptr},
         {"VoiceTrsp", "Display", "VCC:Trsp"},
-        {"VoiceKeyboard", "Keyboard", nullptr},
+        {"VoiceKeyboard", "KeyboardV2", nullptr},
         {"MpeStatus", "Button On-Off", "MPE:Status"},
         {"DelayMix", "Knob", "Delay:Mix"},
         {"ReverbMix", "Knob", "Reverb:Mix"},

@@ -13,7 +13,7 @@
 #include <string>
 #include <tuple>
 
-#include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
+#include "QV_View/Controls/Keyboards/QV_KeyboardControl.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "product_editor/ModRoutingRig.h"
@@ -143,7 +143,7 @@ TEST(ProductEditorRepaint, TheKeyboardsPictureIsRenderedOncePerScaleNotAtEveryRe
         auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
         ASSERT_TRUE(tabs && tabs->selectLayerByName("VOICE"));
         harness.tick(2);
-        auto* keyboard = dynamic_cast<QV_View_Keyboard*>(controlNamed(harness, "VoiceKeyboard"));
+        auto* keyboard = dynamic_cast<QV_KeyboardControl*>(controlNamed(harness, "VoiceKeyboard"));
         ASSERT_NE(keyboard, nullptr);
         const EditorHarness::Picture first = wholePicture(harness);
         EXPECT_EQ(keyboard->getPicture().getRenderCount(), 1);

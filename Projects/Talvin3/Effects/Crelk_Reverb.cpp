@@ -1,6 +1,10 @@
 #include "Projects/Talvin3/Effects/Crelk_Reverb.h"
 
+#include <cmath>
+
+#include "Projects/Talvin3/Effects/Crelk_ReverbDecay.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 namespace {
 
@@ -20,7 +24,11 @@ QV_ParameterInfo* reverbParameterTable() {
         {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable | k_hidden, 0, 9100},
     };
     static QV_ParameterInfo table[R::k_parameterCount];
-    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, R::k_parameterCount);
+    static QV_ParameterInfo* const built = [] {
+        QV_ParameterInfo* filled = QV_ParameterInfo::fillTable(table, rows, R::k_parameterCount);
+        filled[R::k_decay].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
+        return filled;
+    }();
     return built;
 }
 
@@ -28,6 +36,13 @@ QV_ParameterInfo* reverbParameterTable() {
 
 Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name)
     : Crelk_EffectModule(audioMan, name, reverbParameterTable(), kParameterCount) {}
+
+QV_ValueString Crelk_Reverb::getValueString(int32_t index, float value, int flags) {
+    if (index != R::k_decay) return Crelk_EffectModule::getValueString(index, value, flags);
+    const float seconds = Crelk_ReverbDecay::seconds(value, getParameterValue(R::k_size));
+    if (std::isinf(seconds)) return QV_ValueString("Infinite", "", kQV_ValueTemplate);
+    return QV_ValueToString::MillisecondsConverter().convertFloat(flags, seconds * 1000.0f);
+}
 
 void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {
     sharedMemory_ = getSharedMemory(R::kSharedMemoryBytes);

@@ -15,6 +15,8 @@ public:
     Crelk_Reverb(QV_AudioManServices* audioMan, const char* name);
 
     int32_t getStateSize() override { return sizeof(Crelk_ReverbDSP); }
+    // "Decay" reads as the time the tail takes to fall by 60 dB at the present "Size".
+    QV_ValueString getValueString(int32_t index, float value, int flags) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Reverb::process; }
     // Marks the signal path for a reset on its next run; the first time, sets up its lines and tone filters.
     void setSampleRate(QV_ProcessBlock* processBlock) override;

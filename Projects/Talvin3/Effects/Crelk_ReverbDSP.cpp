@@ -50,6 +50,14 @@ int32_t Crelk_ReverbDSP::preDelayFrames(float milliseconds, float sampleRate) {
     return static_cast<int32_t>(2.0f * milliseconds * 0.001f * sampleRate);
 }
 
+float Crelk_ReverbDSP::tankLoopSeconds(float sizePercent, float sampleRate) {
+    int32_t frames = 0;
+    for (float length : kTankLengths) frames += scaledLength(length, sizePercent, sampleRate);
+    for (float length : kModulatedLengths) frames += scaledLength(length, sizePercent, sampleRate);
+    // The tank runs at twice the rate.
+    return float(frames) / (2.0f * sampleRate);
+}
+
 float Crelk_ReverbDSP::toneHighPassHertz(float tone) {
     const float note = 1.25f * tone + 10.0f;
     return 110.0f * fastExp2(((note > 10.0f ? note : 10.0f) - 69.0f) / 12.0f);

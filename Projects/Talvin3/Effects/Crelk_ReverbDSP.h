@@ -49,6 +49,9 @@ public:
     // A length or tap position given at 29,761 Hz, in frames at the doubled rate for "Size" (1..200).
     static int32_t scaledLength(float referenceFrames, float sizePercent, float sampleRate);
     static int32_t preDelayFrames(float milliseconds, float sampleRate);
+    // One round trip of the tank at "Size" and the rate, in seconds: every line of the figure of eight at the
+    // lengths process() gives them, the two modulated allpasses at their unmodulated lengths.
+    static float tankLoopSeconds(float sizePercent, float sampleRate);
     // Corners of the "Tone" stage in Hz.
     static float toneHighPassHertz(float tone);
     static float toneLowPassHertz(float tone);

@@ -1,8 +1,11 @@
 // The oscillator's parameter records, value names and value addresses, and those of its two effect slots.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "Projects/Talvin3/Oscillator/Talvin3_Oscillator.h"
 #include "Projects/Talvin3/OscEffects/Y3_OscFXMenu.h"
+#include "Projects/Talvin3/Oscillator/Y3O_Unison.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
@@ -12,6 +15,9 @@ namespace {
 constexpr int32_t kNoBlockOffset = -1;  // no place in the parameter block
 // "Pitch" and "PiMDpt", by index.
 constexpr int kSemitoneParameters[] = {1, 3};
+// "Voices" (the unison lanes) and "Detune", by index.
+constexpr int kLanesParameter = 25;
+constexpr int kDetuneParameter = 26;
 
 struct Declaration {
     QV_ParameterRow row;
@@ -176,6 +182,20 @@ QV_ValueString Talvin3_Oscillator::getValueString(int32_t index, float value, in
         QV_STD::snprintf(text, sizeof text, "%.2f", double(value));
         return QV_ValueString(text, "st", kQV_ValueTemplate);
     }
+    if (index == kDetuneParameter) {
+        // The lanes' pitches as the voice tunes them: the spread from the lowest to the highest, or the one
+        // lane's shift when there is no unison.
+        const int32_t lanes = std::clamp<int32_t>(int32_t(getParameterValue(kLanesParameter)), 1,
+                                                  Y3O_Unison::kUsableLanes);
+        float factors[Y3O_Unison::kLanes];
+        Y3O_Unison::prepareDetune(lanes, factors, value);
+        const auto [lowest, highest] = std::minmax_element(factors, factors + lanes);
+        const float cents = lanes == 1 ? 1200.0f * std::log2(factors[0])
+                                       : 1200.0f * (std::log2(*highest) - std::log2(*lowest));
+        char text[32];
+        QV_STD::snprintf(text, sizeof text, "%.1f", double(cents));
+        return QV_ValueString(text, "ct", kQV_ValueTemplate);
+    }
     return QV_AudioObject::getValueString(index, value, flags);
 }
 
@@ -184,6 +204,7 @@ void Talvin3_Oscillator::buildRecords() {
         QV_ParameterInfo::copyChecked(records_[i], QV_ParameterInfo::fromRow(kOscillator[i].row));
     records_[kSpecModParameter].setMenuName("OscAddFXMenu");
     for (int i : kSemitoneParameters) records_[i].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
+    records_[kDetuneParameter].unitKind = QV_ParameterInfo::kUnitTextsFromModule;
     for (auto& slot : fxRecords_)
         for (int i = 0; i < kNumFxParameters; ++i)
             QV_ParameterInfo::copyChecked(slot[i], QV_ParameterInfo::fromRow(kSlot[i].row));

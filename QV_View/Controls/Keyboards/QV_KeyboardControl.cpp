@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -134,4 +135,9 @@ bool QV_KeyboardControl::performMenuCommand(vecT<float> point, int kind, bool ch
 void QV_KeyboardControl::setProperty(const char* name, int32_t id, const char* value) {
     if (name && std::strcmp(name, "direction") == 0) return;
     QV_ViewControl::setProperty(name, id, value);
+}
+
+void QV_KeyboardControl::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
+    if (type == QV_ControlMessage::kGraphicChanged) picture_.invalidate();
+    QV_ViewControl::receiveMessage(sender, type, argument, data);
 }

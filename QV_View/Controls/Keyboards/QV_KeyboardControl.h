@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Keyboards/QV_KeyboardPicture.h"
 
 class QV_IMenuBuilder;
 
@@ -49,12 +50,15 @@ public:
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     // Old scripts carry a direction; the keyboards lie horizontally whatever it says.
     void setProperty(const char* name, int32_t id, const char* value) override;
+    // A changed graphic (a theme's colours, a reload) has the keys' picture rendered again.
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
     float getKeyMeter() const { return keyMeter_; }
     float getVelocityMeter() const { return velocityMeter_; }
     float getInternalKey() const { return internalKey_; }
     float getInternalVelocity() const { return internalVelocity_; }
     const uint8_t* getPressedKeys() const { return pressedKeys_; }
+    const QV_KeyboardPicture& getPicture() const { return picture_; }
     float getWhiteWidth() const { return whiteWidth_; }
     float getBlackWidth() const { return blackWidth_; }
     float getBlackHeight() const { return blackHeight_; }
@@ -96,4 +100,6 @@ protected:
     float blackWidth_ = 0.0f;
     float octaveWidth_ = 0.0f;
     float blackHeight_ = 0.0f;
+    // The "KeyboardBackground" graphic, kept as pixels between repaints.
+    QV_KeyboardPicture picture_;
 };

@@ -7,6 +7,9 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 
+QV_KeyboardPicture::QV_KeyboardPicture() = default;
+QV_KeyboardPicture::~QV_KeyboardPicture() = default;
+
 void QV_KeyboardPicture::paint(const QV_ViewControl& owner, QV_Graphic& graphic, QV_Context* context,
                                const QV_Rect& area) {
     const float scale = owner.controlHost().getGUIScale();

@@ -14,6 +14,11 @@ class QV_ViewControl;
 
 class QV_KeyboardPicture {
 public:
+    QV_KeyboardPicture();
+    // Out of line: the kept image's context type is complete only there.
+    ~QV_KeyboardPicture();
+    QV_KeyboardPicture(const QV_KeyboardPicture&) = delete;
+    QV_KeyboardPicture& operator=(const QV_KeyboardPicture&) = delete;
     // Draws graphic over area (points) into context, from the kept image where it still fits; without an image (no
     // editor to make one) the graphic paints itself.
     void paint(const QV_ViewControl& owner, QV_Graphic& graphic, QV_Context* context, const QV_Rect& area);

@@ -5,7 +5,6 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Objects/QV_ControlMessage.h"
 
 namespace {
 const QV_ViewControl::SlotName kKeyboardColours[] = {"Background", "Border", "Value"};
@@ -137,9 +136,4 @@ void QV_View_Keyboard::draw(QV_Context* context) {
         top->paint(context, &rect, 0, 0, 1.0f, 0.0f, 1.0f);
     }
     if (QV_Graphic* value = getGraphic(kValueGraphic)) value->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
-}
-
-void QV_View_Keyboard::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == QV_ControlMessage::kGraphicChanged) picture_.invalidate();
-    QV_KeyboardControl::receiveMessage(sender, type, argument, data);
 }

@@ -2,7 +2,6 @@
 // The first on-screen piano keyboard: plays a note per click through the internal key and velocity, and shows the
 // engine's last key and every held key with lines in the border colour and a pressed image per semitone.
 #include "QV_View/Controls/Keyboards/QV_KeyboardControl.h"
-#include "QV_View/Controls/Keyboards/QV_KeyboardPicture.h"
 
 class QV_View_Keyboard : public QV_KeyboardControl {
 public:
@@ -16,13 +15,10 @@ public:
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
     void draw(QV_Context* context) override;
-    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
     // Inside an octave: C# left/right, D# left/right, F left, F# left/right, G# left/right, A# left/right.
     const float* getKeyEdges() const { return keyEdges_; }
-    const QV_KeyboardPicture& getPicture() const { return picture_; }
 
 private:
     float keyEdges_[12] = {};
-    QV_KeyboardPicture picture_;
 };

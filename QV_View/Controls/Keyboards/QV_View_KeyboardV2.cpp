@@ -192,7 +192,12 @@ bool QV_View_KeyboardV2::mouseDrag(vecT<float> point, uint32_t modifiers) {
 }
 
 void QV_View_KeyboardV2::mouseUp(vecT<float> point, uint32_t modifiers) {
-    if (controlMode_ == kNoteOffOnMouseUp && internalVelocity_ > 0.5f) sendNote(internalKey_, 0.0f);
+    // With note-off on mouse-up the release ends what the mouse played; treated as a drag it would start the key
+    // under it when no drag reached that key, and nothing would let that note go.
+    if (controlMode_ == kNoteOffOnMouseUp) {
+        if (internalVelocity_ > 0.5f) sendNote(internalKey_, 0.0f);
+        return;
+    }
     mouseDrag(point, modifiers);
 }
 

@@ -138,6 +138,11 @@ TEST(VoiceRender, GlideOf50LastsHalfASecondInTimeAndRateMode) {
         }
         // 0.5 s at 48 kHz is 1,500 units of 16 samples.
         EXPECT_NEAR(units, 1500, 4) << mode;
+        // The value reads as the time the glide takes.
+        EXPECT_EQ(r.f.circuit->getValueString(r.f.circuit->ownParameterBase() + QV_VoiceCircuit::kPorta, 50.0f, 0)
+                      .format(),
+                  "500 ms")
+            << mode;
     }
 }
 

@@ -40,4 +40,19 @@ TEST(EffectRenderAllocation, ReverbRendersWithoutAllocatingOrLogging) {
     renderWithChangingParameters<Crelk_Reverb>("Reverb: Reverb", Crelk_ReverbDSP::k_tone, -100.0f, 100.0f);
 }
 
+// The "Decay" text is asked for at every step of a knob's drag and for a host's automation, on any thread: it is
+// read, not rendered.
+TEST(EffectRenderAllocation, ReverbDecayTextsWithoutAllocating) {
+    TestEngine engine;
+    auto* module = new Crelk_Reverb(&engine.audioMan, "Reverb: Reverb");
+    engine.engage(module);
+    storeDefaults(module);
+    const long before = gHeapAllocations.load();
+    for (float decay = 0.0f; decay <= 100.0f; decay += 0.7f) {
+        const QV_ValueString text = module->getValueString(Crelk_ReverbDSP::k_decay, decay, 0);
+        EXPECT_NE('\0', text.valueText[0]) << decay;
+    }
+    EXPECT_EQ(0, gHeapAllocations.load() - before);
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Projects/Talvin3/Effects/Crelk_ReverbDSP.h"
+#include "Projects/Talvin3/Effects/Crelk_ReverbDecay.h"
 #include "tests/Projects/Talvin3/Effects/EffectTestSignals.h"
+#include "tests/Projects/Talvin3/Effects/ReverbDecayMeasure.h"
 #include "VoxarumFrame/DSP/QV_AlignedBy.h"
 #include "support/LogCapture.h"
 
@@ -189,3 +191,55 @@ TEST(ReverbDsp, WithoutLinesItWritesSilence) {
 }
 
 }  // namespace
+
+// The decay time the "Decay" value reads as is the time the tail takes to fall by 60 dB: measured on an impulse's
+// tail (undamped, so that the whole band decays alike) from its level a few round trips in, where the diffusers
+// have spread it, to where it has fallen by 40 dB, and taken on to 60 dB.
+TEST(ReverbDsp, TheDecayTimeIsTheTailsFallBySixtyDecibels) {
+    const struct {
+        float decay, size;
+    } cases[] = {{50, 100}, {30, 150}, {75, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "decay " << c.decay << " size " << c.size);
+        ReverbRig rig;
+        const float expected = Crelk_ReverbDecay::seconds(c.decay, c.size);
+        ASSERT_GT(expected, 0.1f);
+        const size_t window = size_t(R::tankLoopSeconds(c.size, rig.sampleRate) * rig.sampleRate);
+        std::vector<float> in = reverbImpulse(size_t(expected * rig.sampleRate) + 8 * window), outL, outR;
+        rig.run(ReverbParameters()
+                    .with(R::k_decay, c.decay)
+                    .with(R::k_size, c.size)
+                    .with(R::k_damp, 0)
+                    .with(R::k_mix, 100),
+                in, in, outL, outR);
+        // The level of the round trip starting at a frame, in dB.
+        const auto level = [&](size_t from) {
+            return 10.0 * std::log10(energy(outL, from, from + window) + energy(outR, from, from + window));
+        };
+        const size_t start = 3 * window;
+        const double startLevel = level(start);
+        size_t end = start;
+        while (end + 2 * window < outL.size() && level(end) > startLevel - 40.0) end += window / 8;
+        ASSERT_LE(level(end), startLevel - 40.0) << "the tail did not fall by 40 dB";
+        const double measured = double(end - start) / rig.sampleRate * 60.0 / 40.0;
+        EXPECT_NEAR(measured / expected, 1.0, 0.1) << "measured " << measured << " s, read as " << expected << " s";
+    }
+    EXPECT_EQ(Crelk_ReverbDecay::seconds(0, 100), 0.0f);
+    EXPECT_TRUE(std::isinf(Crelk_ReverbDecay::seconds(100, 100)));
+}
+
+// The decay text reads a table made by measuring the signal path's tail: the table holds to that measurement, on
+// its grid and between it, so that a change of the signal path that moves the tail shows here.
+TEST(ReverbDsp, TheDecayTableHoldsToTheMeasuredTail) {
+    const float decays[] = {0.25f, 1.0f, 7.5f, 37.0f, 50.0f, 72.5f, 90.0f, 97.5f, 99.0f, 99.6f};
+    for (const float decay : decays) {
+        const float measured = ReverbDecayMeasure::seconds(decay, 50);
+        const float read = Crelk_ReverbDecay::seconds(decay, 50);
+        EXPECT_NEAR(read / measured, 1.0f, 0.02f) << "decay " << decay << ": read as " << read << " s, measured "
+                                                  << measured << " s";
+    }
+    // The time scales with the size; between the last measured decay and full decay it grows without bound.
+    EXPECT_FLOAT_EQ(Crelk_ReverbDecay::seconds(50, 150), 3.0f * Crelk_ReverbDecay::seconds(50, 50));
+    EXPECT_GT(Crelk_ReverbDecay::seconds(99.99f, 50), 10.0f * Crelk_ReverbDecay::seconds(99.75f, 50));
+    EXPECT_TRUE(std::isfinite(Crelk_ReverbDecay::seconds(99.99f, 50)));
+}

@@ -6,6 +6,7 @@ voxarum_test(test_delayreverb
     Projects/Talvin3/Effects/DelayDspTest.cpp
     Projects/Talvin3/Effects/ModulatedDelayTest.cpp
     Projects/Talvin3/Effects/ReverbDspTest.cpp
+    Projects/Talvin3/Effects/ReverbDecayMeasure.cpp
     Projects/Talvin3/Effects/DelayModuleTest.cpp
     Projects/Talvin3/Effects/ReverbModuleTest.cpp
   LIBS talvin_engine)

@@ -7,6 +7,7 @@
 #include "tests/ObjectLibrary/Splines/CurveTestSupport.h"
 #include "tests/Projects/Talvin3/Oscillator/OscillatorTestSupport.h"
 #include "VoxarumFrame/Midi/QV_MidiEvent.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "support/LogCapture.h"
 
@@ -346,4 +347,24 @@ TEST(Oscillator, PerformanceHints) {
         if (c.hint) EXPECT_STREQ(hint, c.hint) << c.reso << " " << c.curveMath;
         else EXPECT_EQ(hint, nullptr) << c.reso << " " << c.curveMath;
     }
+}
+
+// "Detune" reads as the lanes' real spread in cents, from the lowest lane's pitch to the highest, as the voice
+// tunes them for the present lane count; a single lane reads as its own shift.
+TEST(Oscillator, DetuneReadsAsTheSpreadOfTheLanesPitches) {
+    Voices v;
+    auto* lanes = static_cast<int32_t*>(v.osc->getParameterPointer(25));
+    ASSERT_NE(lanes, nullptr);
+    ASSERT_STREQ(v.osc->getParameterInfo(26)->shortName, "Detune");
+    const struct {
+        int32_t lanes;
+        float detune;
+        const char* text;
+    } cases[] = {{1, 30, "30.0 ct"}, {1, -30, "-30.0 ct"}, {2, 25, "100.0 ct"}, {3, 25, "100.0 ct"},
+                 {16, 100, "400.0 ct"}, {16, 0, "0.0 ct"}};
+    for (const auto& c : cases) {
+        *lanes = c.lanes;
+        EXPECT_EQ(v.osc->getValueString(26, c.detune, 0).format(), c.text) << c.lanes << " lanes";
+    }
+    EXPECT_EQ(v.osc->getParameterInfo(26)->unitKind, QV_ParameterInfo::kUnitTextsFromModule);
 }

@@ -105,6 +105,18 @@ TEST(KeyboardV2, PlayingFollowsControlModeDragsAndParameterMode) {
     EXPECT_EQ(rig.notesSent(), (std::vector<std::pair<float, float>>{{43, 64}, {45, 65}, {47, 127}, {48, 126}}));
 }
 
+// With note-off on mouse-up nothing sounds once the button is up, even where it comes up over a key no drag
+// reached (the pointer's last moves not seen): that key is not started with nothing left to let it go.
+TEST(KeyboardV2, AReleaseOverAnotherKeyLeavesNothingSounding) {
+    KeyboardRig rig;
+    QV_View_KeyboardV2* keyboard = makePlaying(rig);
+    const float velocity = std::trunc(100 * 127.0f / 108.0f);
+    keyboard->mouseDown({25, 100}, 0);
+    keyboard->mouseUp({90, 100}, 0);
+    EXPECT_EQ(rig.notesSent(), (std::vector<std::pair<float, float>>{{38, velocity}, {38, 0}}));
+    EXPECT_LE(keyboard->getInternalVelocity(), 0.5f) << "a note still sounds";
+}
+
 TEST(KeyboardV2, RelativeBlackHeightIsUsedAndWrittenOnlyInsideTheUnitInterval) {
     struct Case {
         const char* value;
