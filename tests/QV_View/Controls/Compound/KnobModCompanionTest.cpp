@@ -6,7 +6,7 @@
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Compound/QV_View_KnobModCompanion.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
-#include "tests/QV_View/Controls/Knobs/KnobFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 #include "tests/support/LogCapture.h"
 
 namespace KnobModCompanionTests {

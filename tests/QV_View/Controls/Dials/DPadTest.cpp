@@ -13,6 +13,7 @@
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 
 namespace DPadTests {
 

@@ -10,8 +10,8 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Base/FakeControlHost.h"
-#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
-#include "tests/QV_View/Input/ControlFixtures.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
+#include "tests/QV_View/Input/ControlDoubles.h"
 
 namespace EQFixtures {
 

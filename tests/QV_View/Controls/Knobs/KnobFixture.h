@@ -1,7 +1,7 @@
 #pragma once
-// An engine of parameter records whose list parameters may name their values and an editor (a view manager that
-// records undo records and broadcasts, or a control host without one), with helpers that bind a knob-like control
-// to a new parameter, deliver engine values to it and set its styles as a skin script does; a drawing context that
+// An engine of parameter records whose list parameters may name their values and an editor over it (a control host
+// without a view manager; KnobViewManBench.h has the bench over one), with helpers that bind a knob-like control to
+// a new parameter, deliver engine values to it and set its styles as a skin script does; a drawing context that
 // keeps the polylines it is asked to stroke.
 #include <cstdio>
 #include <map>
@@ -13,7 +13,8 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 #include "tests/QV_View/Controls/Base/FakeControlHost.h"
-#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
+#include "tests/QV_View/Input/ControlDoubles.h"
 
 namespace KnobFixture {
 
@@ -69,16 +70,6 @@ protected:
         engine.publishModules();
         engine.reflect = true;
     }
-};
-
-// The bench over a view manager that records undo records and broadcasts.
-struct Bench : EngineBench {
-    void open() {
-        publish();
-        host = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
-    }
-    QV_ControlHost* editor() { return host.get(); }
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> host;
 };
 
 // The bench over a control host without a view manager, which keeps the items controls add to its menus.

@@ -8,7 +8,7 @@
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "tests/QV_View/Controls/Base/FakeControlHost.h"
-#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
 
 namespace KnobOnHostTests {
 

@@ -2,7 +2,7 @@
 
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "tests/QV_View/Controls/Base/FakeControlHost.h"
-#include "tests/QV_View/Input/ControlFixtures.h"
+#include "tests/QV_View/Input/ControlDoubles.h"
 
 namespace OverlayPanesTests {
 

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Graphics/QV_Shape.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Objects/QV_Object.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 
@@ -24,10 +25,10 @@ inline std::string scriptOf(QV_Graphic& graphic) {
     return text;
 }
 
-// Registered with the view manager like a control: counts message 55 about one graphic.
+// Registered with the editor's object host like a control: counts message 55 about one graphic.
 class ChangeListener : public QV_Object {
 public:
-    ChangeListener(QV_ViewMan& host, const QV_Graphic* graphic) : graphic_(graphic) {
+    ChangeListener(QV_ControlHost& host, const QV_Graphic* graphic) : graphic_(graphic) {
         flags = QV_ControlMessage::kViewsMask;
         setHost(host.getObjectHost());
     }

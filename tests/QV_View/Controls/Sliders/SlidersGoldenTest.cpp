@@ -16,6 +16,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 
 namespace SlidersGoldenTests {
 

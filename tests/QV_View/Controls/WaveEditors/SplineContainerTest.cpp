@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "support/LogCapture.h"
-#include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
+#include "tests/QV_View/Controls/WaveEditors/SplineCurves.h"
 
 namespace WaveEditorFixtures {
 

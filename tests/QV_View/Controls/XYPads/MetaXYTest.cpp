@@ -10,7 +10,7 @@
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "support/LogCapture.h"
-#include "tests/QV_View/Controls/Knobs/KnobFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 
 namespace MetaXYTests {
 
