@@ -29,6 +29,7 @@
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Interface/QV_EditorCommands.h"
 #include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 #include "QV_View/Objects/QV_ControlTypeInfo.h"
 #include "QV_View/Input/QV_Cursor.h"
@@ -85,6 +86,7 @@ struct QV_ViewInstanceRecord {
 
 class QV_ViewMan : public QV_Object,
                    public QV_ControlHost,
+                   public QV_EditorCommands,
                    public QV_View_IPreferenceListener,
                    public QV_IPreferencesStorage,
                    public QV_TimerClientList {
@@ -374,6 +376,8 @@ public:
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
     // recorded or shown, and controls simply join the object host.
+    // The view manager is the editor: it answers its own commands.
+    QV_EditorCommands& editorCommands() override { return *this; }
     // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
     void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
     // Rebuild the chains from the tree now (without a root control the display chain stays).
@@ -815,9 +819,8 @@ public:
     void countColourProfileUpdate() { ++colourProfileUpdates_; }
 
     // Preference operations; group and key at most 31 characters.
-    // "NoWrite" means the entry's listeners are not told: the write flag is passed on unchanged.
-    void setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type, int kind,
-                                   bool write) override;
+    void setPreferenceValueWithoutListeners(const char* group, const char* key, const char* value, int type,
+                                            int kind, bool write) override;
     // Replaces the entry's menu texts by a copy of the count texts given.
     void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32], int32_t count) override;
     // Typed reads: a missing entry is created with the default (and the preference file written).

@@ -53,7 +53,7 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
         char value[32] = {};
         if (QV_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage(text.c_str(), name, sizeof name, value,
                                                                           sizeof value))
-            setPreferenceValueNoWrite("AudioPrefs", name, value, 0, 3, true);
+            setPreferenceValueWithoutListeners("AudioPrefs", name, value, 0, 3, true);
         else
             QV_STD::printMessage("QV_ViewMan::receiveCom failed to parse %s %s", subject, text.c_str());
     } else if (std::strcmp(subject, "COM_LATENCY_EMERGENCY") == 0) {
@@ -61,7 +61,7 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
             showAlert(viewMan, {"Base Latency Reset", true}, {kLatencyResetText, true}, QV_Alerts::kButtonsOK,
                       QV_Alerts::kStyleInformational);
         });
-        setPreferenceValueNoWrite("AudioPrefs", "BaseLatencyBuffer16", "YES", 0, 3, true);
+        setPreferenceValueWithoutListeners("AudioPrefs", "BaseLatencyBuffer16", "YES", 0, 3, true);
     } else if (std::strcmp(subject, "COM_WAVETABLE_MISSING") == 0) {
         queueEngineAlert(this, [text](QV_ViewMan* viewMan) {
             QV_Locale* locale = viewMan->getLocale();

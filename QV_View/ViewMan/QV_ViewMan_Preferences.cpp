@@ -105,8 +105,8 @@ QV_PreferenceEntry* QV_ViewMan::findPreferenceEntry(const char* group, const cha
     return store->findPreferenceOf(groupField, key, type);
 }
 
-void QV_ViewMan::setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type,
-                                           int kind, bool write) {
+void QV_ViewMan::setPreferenceValueWithoutListeners(const char* group, const char* key, const char* value,
+                                                    int type, int kind, bool write) {
     setPreferenceEntry(group, key, value, type, kind, write, false);
 }
 
@@ -209,7 +209,8 @@ void QV_ViewMan::setupPreferenceDefaults() {
     for (const ViewPrefDescriptor* d : descriptors) {
         const bool skin = std::strcmp(d->key, "DefaultSkin") == 0;
         if (!skin && !getPreferenceValue(d->domain, d->key, int(d->type))) {
-            if (d->kind == 3) setPreferenceValueNoWrite(d->domain, d->key, d->defaultText, int(d->type), 3, false);
+            if (d->kind == 3)
+                setPreferenceValueWithoutListeners(d->domain, d->key, d->defaultText, int(d->type), 3, false);
             else setPreferenceValue(d->domain, d->key, d->defaultText, int(d->type), int(d->kind), false);
         }
         if (skin && !getPreferenceValue("AllViews", "DefaultSkin", 0)) {

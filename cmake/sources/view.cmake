@@ -450,7 +450,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Input/QV_ControlDelegates.cpp
   QV_View/Input/QV_UndoHistory.cpp
   QV_View/Input/QV_DragSessionCore.cpp
-  # Interface: The editor's door to the engine and what the formats' view interfaces share.
+  # Interface: The editor's door to the engine, what the formats' view interfaces share, and the editor's commands.
   QV_View/Interface/QV_View_Interface.cpp
   QV_View/Interface/QV_View_InterfaceBindings.cpp
   QV_View/Interface/QV_View_InterfaceMessages.cpp

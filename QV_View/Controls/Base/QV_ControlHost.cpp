@@ -106,14 +106,6 @@ bool QV_ControlHost::runMenuModel(QV_Menu::Menu* model) {
     return true;
 }
 
-bool QV_ControlHost::themeEntry(int index, std::string* name, bool* current) {
-    const QV_ThemeRecord* theme = getTheme(index);
-    if (!theme) return false;
-    if (name) *name = theme->name;
-    if (current) *current = theme == findCurrentTheme();
-    return true;
-}
-
 namespace {
 // Per editor; main thread only, like every editor object.
 std::map<const QV_ControlHost*, QV_Graphic*>& shownShapes() {
@@ -190,12 +182,6 @@ QV_Cursor* QV_ControlHost::storeCursor(QV_Cursor&& cursor) {
     const std::string name = cursor.getName();
     addCursor(std::move(cursor));
     return getCursor(name);
-}
-
-void QV_ControlHost::storePreference(const char* group, const char* key, const char* value, int type, int kind,
-                                     bool notify) {
-    if (notify) setPreferenceValue(group, key, value, type, kind, true);
-    else setPreferenceValueNoWrite(group, key, value, type, kind, true);
 }
 
 std::optional<std::string> QV_ControlHost::pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes) {

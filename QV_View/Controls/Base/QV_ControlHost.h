@@ -2,6 +2,9 @@
 // What a control asks of the editor that holds it: the one door from a control up to the editor. The view manager
 // answers it; a control without an editor is answered by the detached host (QV_DetachedControlHost.h), and a
 // control test by a small fake host. Concrete controls hold this interface only, never the view manager itself.
+// What changes the whole editor (scale, gamma, theme, script parts, timer plumbing, preference writes) is not asked
+// here but through editorCommands() (QV_View/Interface/QV_EditorCommands.h), so that this stays the list of what a
+// control asks while it does its own job, and the few controls that command the editor show it at the call site.
 // The non-virtual members at the end are built on the virtual ones, so they answer for every host alike.
 // Main thread only, except addParameterPortExec and isGuiThread (any thread).
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
+#include "QV_View/Interface/QV_EditorCommands.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -50,24 +54,16 @@ namespace QV::Animation {
 class Manager;
 }
 
-// One entry of the theme list.
-struct QV_ThemeRecord {
-    std::string scriptPath;
-    std::string name;
-    int32_t index = 0;  // 0 for entries matched by file name
-    int32_t hasEditorSetup = 0;
-};
-
 class QV_ControlHost : public QV_ViewInterfaceHost {
 public:
+    // --- The editor's commands: what changes the whole editor, asked for where a control needs it.
+    virtual QV_EditorCommands& editorCommands() = 0;
+
     // --- Colours and graphics.
     virtual QV_Context* getDrawContext() = 0;
-    virtual void setGUIScale(float scale) = 0;
     virtual vecT<float> localToGlobal(vecT<float> point) const = 0;
     virtual void redrawAll() = 0;
-    virtual void setGraphicsGamma(int32_t index) = 0;
-    virtual QV_ThemeRecord* getTheme(int32_t index) = 0;
-    virtual QV_ThemeRecord* findCurrentTheme() = 0;
+    // The loaded theme's index, which picks a theme's variant of a drawing.
     virtual int32_t getCurrentThemeIndex() = 0;
     virtual void addGraphic(QV_Graphic* graphic) = 0;
     virtual void addColour(QV_Colour* colour) = 0;
@@ -75,9 +71,6 @@ public:
     virtual QV_ValueToString::Converter* findValueToString(const char* name) = 0;
     // An editor of that size (window pixels) fits its screen; true when the screen's size is not known.
     virtual bool fitsScreen(float width, float height) = 0;
-    // The theme loads on the next tick: the switch rebuilds the control tree, the asking control included.
-    virtual void requestTheme(int32_t index) = 0;
-    virtual void makeDefaultSkin() = 0;
     virtual bool showsHandles() = 0;
     virtual bool usesDefaultGraphics() = 0;
     virtual void invalidateRect(const QV_Rect& rect) = 0;
@@ -132,8 +125,6 @@ public:
     virtual void setSelection(QV_ViewControl* selection) = 0;
     virtual void selectControl(QV_ViewControl* control, bool selected) = 0;
     virtual void resetHover() = 0;
-    virtual void injectSetup(int32_t editSetup, const char* placeholder) = 0;
-    virtual void saveScriptPart(QV_ViewControl* control) = 0;
     virtual int32_t getObjectInstance() const = 0;
     virtual void createParameterControls(QV_ViewControl* parent, int32_t moduleIndex) = 0;
     virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent) = 0;
@@ -185,24 +176,14 @@ public:
     // Whether the caller runs on the editor's GUI thread (true before the editor has its context).
     virtual bool isGuiThread() const = 0;
     virtual bool addParameterPortExec(QV_ParameterPort* port) = 0;
-    virtual void drainParameterPortExecs() = 0;
-    virtual void updateTimerChain() = 0;
-    virtual void scheduleTimerChainUpdate() = 0;
-    virtual void updateDisplayChain() = 0;
     virtual void requestParameterRefresh() = 0;
-    virtual void onTimer() = 0;
 
-    // --- Preferences.
+    // --- Preferences (read and listened to; written through the editor's commands).
     virtual int32_t getConvertUnitsMode() = 0;
-    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) = 0;
     virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
                                             QV_View_IPreferenceListener* listener) = 0;
     virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
                                               QV_View_IPreferenceListener* listener) = 0;
-    virtual void setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type, int kind,
-                                           bool write) = 0;
-    virtual void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32],
-                                      int32_t count) = 0;
 
     // --- The engine and MIDI learn.
     virtual void selectMidiLearnTarget(int32_t parameterId) = 0;
@@ -260,8 +241,6 @@ public:
     // Appends the model to the popup the control began and shows it; false without an editor.
     bool runMenuModel(QV_Menu::Menu* model);
 
-    // Theme entry `index`: its name and whether it is the loaded theme; false past the list.
-    bool themeEntry(int index, std::string* name, bool* current);
     // The shape a shape editor showed last, shared by the editor's controls; null once the editor no longer holds
     // the graphic.
     QV_Graphic* lastShownShape();
@@ -291,8 +270,6 @@ public:
 
     // Adds the cursor record (replacing one of the same name) and answers the editor's own record.
     QV_Cursor* storeCursor(QV_Cursor&& cursor);
-    // Stores an editor preference, its listeners told (notify) or not; written to the preference file either way.
-    void storePreference(const char* group, const char* key, const char* value, int type, int kind, bool notify);
     // The text of the first clipboard item that holds the kind, cut to at most maxBytes; none without one.
     std::optional<std::string> pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes);
     // The copy key of the preset lists: the list's selected preset files onto the clipboard; false (not handled)

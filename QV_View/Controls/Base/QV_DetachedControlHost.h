@@ -2,8 +2,9 @@
 // The control host of a control without an editor: it answers every question as an editor that has nothing would
 // (null, false, zero or empty; the GUI scale 1; a point unchanged by localToGlobal; no overlay; the GUI thread
 // and a screen every editor fits; a preset database that may not be used) and does nothing asked of it, except
-// that an undo record given to it is deleted. QV_ControlHost::detached() is the one shared instance, which
-// QV_ViewControl::controlHost() answers while the control has no editor; the control tests' fake host builds on it.
+// that an undo record given to it is deleted. It is its own editorCommands(), every one of them a no-op.
+// QV_ControlHost::detached() is the one shared instance, which QV_ViewControl::controlHost() answers while the
+// control has no editor; the control tests' fake host builds on it.
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Interface/QV_EditorCommands.h"
 
-class QV_DetachedControlHost : public QV_ControlHost {
+class QV_DetachedControlHost : public QV_ControlHost, public QV_EditorCommands {
 public:
+    QV_EditorCommands& editorCommands() override { return *this; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
     QV_Object* getRootControl() override { return nullptr; }
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
@@ -83,18 +86,12 @@ public:
     void clearMidiLearnTargets() override {}
     void requestInterfaceResync() override {}
     QV_Context* getDrawContext() override { return nullptr; }
-    void setGUIScale(float) override {}
     vecT<float> localToGlobal(vecT<float> point) const override { return point; }
     void redrawAll() override {}
-    void setGraphicsGamma(int32_t) override {}
-    QV_ThemeRecord* getTheme(int32_t) override { return nullptr; }
-    QV_ThemeRecord* findCurrentTheme() override { return nullptr; }
     int32_t getCurrentThemeIndex() override { return 0; }
     QV_Graphic* getGraphicsRoot() override { return nullptr; }
     QV_ValueToString::Converter* findValueToString(const char*) override { return nullptr; }
-    void requestTheme(int32_t) override {}
     bool fitsScreen(float, float) override { return true; }
-    void makeDefaultSkin() override {}
     void invalidateRect(const QV_Rect&) override {}
     bool overlaysNeedRedraw(const QV_Rect&) override { return false; }
     int32_t getOverlayIndex(const QV_ViewControl*) override { return 0; }
@@ -131,8 +128,6 @@ public:
     void setSelection(QV_ViewControl*) override {}
     void selectControl(QV_ViewControl*, bool) override {}
     void resetHover() override {}
-    void injectSetup(int32_t, const char*) override {}
-    void saveScriptPart(QV_ViewControl*) override {}
     int32_t getObjectInstance() const override { return 0; }
     void createParameterControls(QV_ViewControl*, int32_t) override {}
     void registerControl(QV_ViewControl*, QV_ViewControl*) override {}
@@ -166,18 +161,10 @@ public:
     int32_t getEffectiveMouseHideMode(int32_t) override { return 0; }
     void setMouseHideMode(int32_t) override {}
     bool addParameterPortExec(QV_ParameterPort*) override { return false; }
-    void drainParameterPortExecs() override {}
-    void updateTimerChain() override {}
-    void scheduleTimerChainUpdate() override {}
-    void updateDisplayChain() override {}
     void requestParameterRefresh() override {}
-    void onTimer() override {}
     int32_t getConvertUnitsMode() override { return 0; }
-    void setPreferenceGUIInfo(const char*, const char*, int, const void*) override {}
     void registerPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
     void unregisterPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
-    void setPreferenceValueNoWrite(const char*, const char*, const char*, int, int, bool) override {}
-    void setPreferenceGUIInfo(const char*, const char*, int, const char (*)[32], int32_t) override {}
     void selectMidiLearnTarget(int32_t) override {}
     void addMidiLearnTarget(int32_t) override {}
     void unlearnMidiTarget(int32_t) override {}
@@ -194,6 +181,24 @@ public:
     std::shared_ptr<QV::Paste::Session> createPasteSession() override { return {}; }
     std::optional<std::string> pasteText() override { return std::nullopt; }
     void copyText(const std::string&) override {}
+
+    // --- The editor's commands: none changes anything.
+    void setGUIScale(float) override {}
+    void setGraphicsGamma(int32_t) override {}
+    QV_ThemeRecord* getTheme(int32_t) override { return nullptr; }
+    QV_ThemeRecord* findCurrentTheme() override { return nullptr; }
+    void requestTheme(int32_t) override {}
+    void makeDefaultSkin() override {}
+    void injectSetup(int32_t, const char*) override {}
+    void saveScriptPart(QV_ViewControl*) override {}
+    void drainParameterPortExecs() override {}
+    void updateTimerChain() override {}
+    void scheduleTimerChainUpdate() override {}
+    void updateDisplayChain() override {}
+    void onTimer() override {}
+    void setPreferenceGUIInfo(const char*, const char*, int, const void*) override {}
+    void setPreferenceGUIInfo(const char*, const char*, int, const char (*)[32], int32_t) override {}
+    void setPreferenceValueWithoutListeners(const char*, const char*, const char*, int, int, bool) override {}
 
 protected:
     QV_DetachedControlHost() = default;

@@ -77,7 +77,7 @@ QV_ViewControl::~QV_ViewControl() {
     beingDestroyed_ = true;
     for (int i = 0; i < numPorts_; ++i) connectParameterPort(i, nullptr);
     // No thread can queue these ports any more: take back the ones still in the ring before they go.
-    if (host_) host_->drainParameterPortExecs();
+    if (host_) host_->editorCommands().drainParameterPortExecs();
     // A running move or resize of this control, or its completion, must not reach it once it is gone.
     if (host_)
         if (QV::Animation::Manager* animations = host_->getAnimationManager()) animations->forget(this);
@@ -86,12 +86,12 @@ QV_ViewControl::~QV_ViewControl() {
         if ((flags & kFlagTimerChain) != 0) {
             flags &= ~kFlagTimerChain;
             QV_STD::printMessage("%s ViewMan->updateTimerChain();", name_);
-            if (host_) host_->updateTimerChain();
+            if (host_) host_->editorCommands().updateTimerChain();
         }
         if ((flags & kFlagDisplayChain) != 0) {
             flags &= ~kFlagDisplayChain;
             QV_STD::printMessage("%s ViewMan->updateDisplayChain();", name_);
-            if (host_) host_->updateDisplayChain();
+            if (host_) host_->editorCommands().updateDisplayChain();
         }
         sendToHost(0, QV_ControlMessage::kDeleted, 0, nullptr);
     }
@@ -126,7 +126,7 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     const bool isOn = (flags & kFlagTimerChain) != 0;
     if (isOn == on) return;
     flags = on ? (flags | kFlagTimerChain) : (flags & ~kFlagTimerChain);
-    if (host_) host_->scheduleTimerChainUpdate();
+    if (host_) host_->editorCommands().scheduleTimerChainUpdate();
 }
 
 bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {

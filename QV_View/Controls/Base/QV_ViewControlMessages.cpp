@@ -458,7 +458,7 @@ void QV_ViewControl::registerPreferences(bool withSiblings, std::vector<const QV
                                          descriptor->scope == QV_PreferenceDescriptor::kPerControl ? 0 : 1, false);
         if (std::find(registered.begin(), registered.end(), descriptor) == registered.end())
             registered.push_back(descriptor);
-        host_->setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
+        host_->editorCommands().setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
         if (handlesPreference(descriptor->name))
             host_->registerPreferenceListener(domain, descriptor->name, descriptor->kind, this);
     }

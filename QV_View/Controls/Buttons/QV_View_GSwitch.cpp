@@ -65,7 +65,7 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     std::string theme;
     bool current = false;
     int themes = 0;
-    for (; controlHost().themeEntry(themes, &theme, &current); ++themes)
+    for (; controlHost().editorCommands().themeEntry(themes, &theme, &current); ++themes)
         controlHost().addMenuEntry(0, (themes << 16) | kThemeType, theme.c_str(),
                                             QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
                                                 (current ? QV_IMenuBuilder::kChecked : 0),
@@ -109,22 +109,22 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             if (entry < 1 || entry > kSizeCount) return false;
             float step = float(entry - kScaleParameterOffset);
             ParameterValueSet(1, &step);
-            controlHost().setGUIScale(gSwitchSizeFactor(entry - 1));
+            controlHost().editorCommands().setGUIScale(gSwitchSizeFactor(entry - 1));
             return true;
         }
         if (type == kThemeType) {
             if (entry == kMakeDefaultEntry) {
-                controlHost().makeDefaultSkin();
+                controlHost().editorCommands().makeDefaultSkin();
                 return true;
             }
             // Choosing a theme rebuilds the editor's tree, this switch included: the name is sent first.
             std::string name;
-            if (controlHost().themeEntry(entry, &name, nullptr)) {
+            if (controlHost().editorCommands().themeEntry(entry, &name, nullptr)) {
                 std::vector<char> text(name.begin(), name.end());
                 text.push_back('\0');
                 ParameterValueSet(0, reinterpret_cast<float*>(text.data()));
             }
-            controlHost().requestTheme(entry);
+            controlHost().editorCommands().requestTheme(entry);
             return true;
         }
         if (code == kAntialiasingCode) {
@@ -134,7 +134,7 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             return true;
         }
         if (type == kGammaType) {
-            controlHost().setGraphicsGamma(entry);
+            controlHost().editorCommands().setGraphicsGamma(entry);
             return true;
         }
     } else if (kind == kEditMenuKind && (code == 16 || code == ((1 << 16) | kSizeType))) {

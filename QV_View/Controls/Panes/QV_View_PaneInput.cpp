@@ -211,10 +211,10 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     std::string skinName;
     bool current = false;
     int skins = 0;
-    while (controlHost().themeEntry(skins, &skinName, &current)) ++skins;
+    while (controlHost().editorCommands().themeEntry(skins, &skinName, &current)) ++skins;
     if (skins >= 2) {
         for (int index = 0; index < skins; ++index) {
-            controlHost().themeEntry(index, &skinName, &current);
+            controlHost().editorCommands().themeEntry(index, &skinName, &current);
             // skinName is reused for the next theme: each entry keeps a copy of its own name.
             controlHost().addMenuEntry(0, (index << 16) | kSkinCommand, skinName.c_str(),
                                        uint32_t(QV_ControlHost::checkableFlags(current)) | QV_MenuTable::kCopiedText,
@@ -277,15 +277,15 @@ bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemR
                     const float one = 1.0f;
                     engine->view_setParameter(parameter->ParamID, &one);
                 }
-            controlHost().setGUIScale(0.4f + 0.1f * float(item));
+            controlHost().editorCommands().setGUIScale(0.4f + 0.1f * float(item));
             return true;
         }
         case kSkinCommand:
             if (item == kSkinMakeDefault) {
-                controlHost().makeDefaultSkin();
+                controlHost().editorCommands().makeDefaultSkin();
                 return true;
             }
-            controlHost().requestTheme(item);
+            controlHost().editorCommands().requestTheme(item);
             if (engine && record && record->text)
                 if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GFile"))
                     engine->view_setParameter(parameter->ParamID, record->text);
@@ -298,7 +298,7 @@ bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemR
             return true;
         }
         case kGammaCommand:
-            controlHost().setGraphicsGamma(item);
+            controlHost().editorCommands().setGraphicsGamma(item);
             return true;
         default:
             return false;
@@ -332,13 +332,13 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
                 controlHost().startTextInputInplace(this, kLayerNameSize, layerNames[currentLayer_], 0);
                 return true;
             case kSaveToFileItem:
-                controlHost().saveScriptPart(this);
+                controlHost().editorCommands().saveScriptPart(this);
                 return true;
             case kEditScriptItem:
                 controlHost().openTextEditor();
                 return true;
             case kInjectFileItem:
-                controlHost().injectSetup(1, getName());
+                controlHost().editorCommands().injectSetup(1, getName());
                 return true;
             case kEnumerateItem:
                 enumerateChildren();

@@ -187,7 +187,7 @@ protected:
     QV_Colour* findEditorColour(const char* colourName) const { return controlHost().findColourNamed(colourName); }
     QV_IMenuBuilder* editorMenus() const { return controlHost().getMenuBuilder(); }
     QV_ViewControl* editorRootControl() const { return controlHost().getRootViewControl(); }
-    void requestTimerTick() { controlHost().onTimer(); }
+    void requestTimerTick() { controlHost().editorCommands().onTimer(); }
     bool isInEditorTree(const QV_ViewControl* control) const { return controlHost().isInTree(control); }
     bool isChained() const { return masterTable || slaveTable; }
     bool inEditMode() const { return (getEditFlags() & kEditable) != 0; }

@@ -39,7 +39,7 @@ int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) 
     if (std::strcmp(entry.key, "DefaultSkin") == 0) {
         std::string name;
         bool current = false;
-        for (int i = 0; controlHost().themeEntry(i, &name, &current); ++i)
+        for (int i = 0; controlHost().editorCommands().themeEntry(i, &name, &current); ++i)
             if (current) {
                 shown = name;
                 break;

@@ -137,7 +137,7 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
     QV_PreferenceEntry& entry = *currentEditPref_;
     const std::string key = entry.key;
     if (key == "Graphics Gamma") {
-        controlHost().setGraphicsGamma(index);
+        controlHost().editorCommands().setGraphicsGamma(index);
         return;
     }
     if (key == "DefaultUISize") {
@@ -149,22 +149,22 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
             --fitting;
         chosen = entry.uiTexts[fitting];
         if (const float scale = preferencesUiScale(chosen); scale > 0.0f)
-            controlHost().setGUIScale(scale);
+            controlHost().editorCommands().setGUIScale(scale);
     } else if (key == "DefaultSkin") {
         std::string name;
-        for (int i = 0; controlHost().themeEntry(i, &name, nullptr); ++i) {
+        for (int i = 0; controlHost().editorCommands().themeEntry(i, &name, nullptr); ++i) {
             if (name != chosen) continue;
             if (QV_View_Interface* engine = controlHost().getViewInterface())
                 engine->setStringParameterByName("PCore", "GFile", name);
             // Selecting the theme rebuilds the editor's tree, this table included: it is stored first and the
             // selection is the last thing the table does.
-            controlHost().storePreference(entry.group, entry.key, chosen, entry.typeId,
-                                                        entry.kind, false);
-            controlHost().requestTheme(i);
+            controlHost().editorCommands().setPreferenceValueWithoutListeners(entry.group, entry.key, chosen,
+                                                                              entry.typeId, entry.kind, true);
+            controlHost().editorCommands().requestTheme(i);
             return;
         }
     }
-    controlHost().storePreference(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
+    controlHost().setPreferenceValue(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
     if (key == "WireTransparency" || key == "WireWeight")
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();

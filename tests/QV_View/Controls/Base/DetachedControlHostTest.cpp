@@ -5,6 +5,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_DetachedControlHost.h"
+#include "QV_View/Interface/QV_EditorCommands.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Objects/QV_UndoObject.h"
@@ -60,7 +61,7 @@ TEST(DetachedControlHost, AnswersAsAnEditorThatHasNothing) {
     EXPECT_EQ(host.editorHeight(), 0.0f);
     EXPECT_EQ(host.editTreeRoot(), nullptr);
     EXPECT_FALSE(host.isInTree(&control));
-    EXPECT_FALSE(host.themeEntry(0, nullptr, nullptr));
+    EXPECT_FALSE(host.editorCommands().themeEntry(0, nullptr, nullptr));
     EXPECT_FALSE(host.isPlainFocusFrameShown());
     EXPECT_FALSE(host.isWheelInverted());
     const QV_ControlHost::WheelSteps steps = host.normalizedWheelSteps(2.7f, -1.2f);
@@ -69,6 +70,38 @@ TEST(DetachedControlHost, AnswersAsAnEditorThatHasNothing) {
     EXPECT_EQ(host.pasteClipboardText(QV_Clipboard::kText, 64), std::nullopt);
     EXPECT_EQ(host.storeCursor(QV_Cursor("planted", nullptr, {}, {}, false)), nullptr);
     EXPECT_EQ(host.getPreferenceValue("AllViews", "KeyControl", 0), nullptr);
+}
+
+// A control without an editor that commands one (scale, gamma, theme, timers, preferences) changes nothing that
+// any control is answered afterwards.
+TEST(DetachedControlHost, TheEditorsCommandsOfNoEditorChangeNothing) {
+    TableControl control(nullptr, {0, 0, 10, 10});
+    QV_ControlHost& host = control.controlHost();
+    QV_EditorCommands& commands = host.editorCommands();
+
+    commands.setGUIScale(3.0f);
+    commands.setGraphicsGamma(4);
+    commands.requestTheme(1);
+    commands.makeDefaultSkin();
+    commands.injectSetup(1, "MainPane");
+    commands.saveScriptPart(&control);
+    commands.updateTimerChain();
+    commands.updateDisplayChain();
+    commands.onTimer();
+    commands.drainParameterPortExecs();
+    const char texts[2][32] = {"NO", "YES"};
+    commands.setPreferenceGUIInfo("AllViews", "KeyControl", 0, texts, 2);
+    commands.setPreferenceValueWithoutListeners("AllViews", "KeyControl", "YES", 0, 1, true);
+    host.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, true);
+
+    EXPECT_EQ(host.getGUIScale(), 1.0f);
+    EXPECT_EQ(host.getGraphicsGamma(), 0);
+    EXPECT_EQ(host.getCurrentThemeIndex(), 0);
+    EXPECT_EQ(commands.findCurrentTheme(), nullptr);
+    EXPECT_FALSE(commands.themeEntry(0, nullptr, nullptr));
+    EXPECT_EQ(host.getPreferenceValue("AllViews", "KeyControl", 0), nullptr);
+    EXPECT_EQ(host.getRootViewControl(), nullptr);
+    EXPECT_EQ(host.getSelection(), nullptr);
 }
 
 // What a control hands to an editor it does not have: a colour stays with the caller, an undo record goes.
