@@ -119,7 +119,7 @@ void DetailView::setCursorGraphic(QV_Graphic* graphic) {
         cursor_->setGraphic(picture);
     } else {
         if (name_.empty()) return;
-        cursor_ = controlHost().storeCursor(QV_Cursor(name_, picture, hotspot_, {}, false));
+        cursor_ = controlHost().addCursor(QV_Cursor(name_, picture, hotspot_, {}, false));
     }
     customWidth_ = picture ? int32_t(picture->getWidth()) : 0;
     customHeight_ = picture ? int32_t(picture->getHeight()) : 0;

@@ -257,7 +257,7 @@ bool QV_View_EditMenus::performMenuCommand(vecT<float> point, int kind, bool cho
             copyColour();
         } else if (entry == kPasteEntry) {
             QV_STD::printMessage("paste");
-            std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kMaxPasteText);
+            std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kMaxPasteText);
             pasteColour(text ? text->c_str() : nullptr);
         }
         return true;

@@ -51,7 +51,7 @@ QV_View_TreeGraph::QV_View_TreeGraph(QV_ControlHost* host, const QV_Rect& bounds
 QV_ViewControl* QV_View_TreeGraph::listedRoot() {
     // The node may have been deleted by an edit since it was chosen: only a node still in the tree is used.
     if (rootNode_ && !controlHost().isInTree(rootNode_)) rootNode_ = nullptr;
-    if (!rootNode_) rootNode_ = controlHost().editTreeRoot();
+    if (!rootNode_) rootNode_ = controlHost().getEditRoot();
     return rootNode_;
 }
 
@@ -127,15 +127,15 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->drawLine({row.x, row.y + row.h - 0.5f}, {row.x + row.w, row.y + row.h - 0.5f}, 1);
     }
     QV_Rect content{row.x + 1, row.y + 1, row.w - 2, row.h - 2};
-    if (QV_Graphic* eye = controlHost().findGraphicNamed(isHiddenInEditor(child) ? "empty" : "eye"))
+    if (QV_Graphic* eye = controlHost().findGraphic(isHiddenInEditor(child) ? "empty" : "eye"))
         placeGraphic(context, eye, content);
     else
         QV_STD::printMessage("no eye");
     // Some types answer no name at all: they take the generic icon.
     const char* typeName = child.getTypeName();
     const std::string typeIcon = std::string("GUI_ItemIcon") + (typeName ? typeName : "");
-    QV_Graphic* icon = controlHost().findGraphicNamed(typeIcon.c_str());
-    if (!icon) icon = controlHost().findGraphicNamed("GUI_ItemIcon");
+    QV_Graphic* icon = controlHost().findGraphic(typeIcon.c_str());
+    if (!icon) icon = controlHost().findGraphic("GUI_ItemIcon");
     if (icon) placeGraphic(context, icon, content);
     else QV_STD::printMessage("no icon");
 
@@ -161,7 +161,7 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->setColour(uint32_t(kMarkedColour));
     } else if (QV_Colour* text = getColour(kText)) {
         context->setColour(text);
-    } else if (QV_Colour* black = controlHost().findColourNamed("black")) {
+    } else if (QV_Colour* black = controlHost().findColour("black")) {
         context->setColour(black);
     }
     const char* displayText = QV_getLabelText(&child);
@@ -295,8 +295,6 @@ void QV_View_TreeGraph::mouseUp(vecT<float> point, uint32_t modifiers) {
 
 bool QV_View_TreeGraph::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     (void)point, (void)modifiers, (void)phase;
-    int32_t x = int32_t(dx), y = int32_t(dy);
-    controlHost().normalizeWheelDirection(&x, &y);
-    scrollBy(y);
+    scrollBy(controlHost().normalizedWheelSteps(dx, dy).dy);
     return true;
 }

@@ -142,9 +142,7 @@ void scrollMouseUp(QV_ViewControl& owner, QV_Scrollbar& bar, vecT<float> point) 
 
 bool scrollWheel(QV_ViewControl& owner, QV_Scrollbar& bar, QV_Layout::Stack* stack, const QV_Rect& contentRect,
                  float dx, float dy) {
-    int32_t x = int32_t(dx);
-    int32_t y = int32_t(dy);
-    owner.controlHost().normalizeWheelDirection(&x, &y);
+    const auto [x, y] = owner.controlHost().normalizedWheelSteps(dx, dy);
     const float before = bar.getPosition();
     const bool taken = bar.mouseWheel(x, y, owner.controlHost().isScrollHorizontalInverted(),
                                       owner.controlHost().useTwoDimensionalWheeling());

@@ -191,7 +191,6 @@ public:
     void createLocale();
     // The translation of the key in the current locale; the key itself when there is none.
     const std::string& getLocaleString(const std::string& key) override;
-    std::string_view getLocaleStringView(const std::string& key) override;
     int32_t getMouseWheelMode();
     bool useTwoDimensionalWheeling() override;
     void setTwoDimensionalWheeling(bool twoDimensional);
@@ -297,7 +296,7 @@ public:
     // stored before, the platform shows it (null shows the default arrow). Answers the stored current cursor.
     QV_Cursor* setCursorOnPlatform(QV_Cursor* cursor);
     QV_Cursor* getCurrentCursor() const { return currentCursor_; }
-    void addCursor(QV_Cursor&& cursor) override;
+    QV_Cursor* addCursor(QV_Cursor&& cursor) override;
     QV_Cursor* getCursor(const std::string& name) override;
     QV_Cursor* getDefaultCursor();
     void setCursorByName(const std::string& name) override;
@@ -315,7 +314,7 @@ public:
     QV_ViewControl* getRootViewControl() const override { return rootControl_; }
     // Makes the control the root of the tree; the view manager owns it from then on.
     void setRootControl(QV_ViewControl* root);
-    QV_ViewControl* getEditRoot() override { return rootView_; }
+    QV_ViewControl* getEditRoot() override { return rootView_ ? rootView_ : rootControl_; }
     void setEditRoot(QV_ViewControl* rootView) { rootView_ = rootView; }
     QV_ViewControl* getSelection() override { return selection_; }
     void setSelection(QV_ViewControl* selection) override { selection_ = selection; }
@@ -1101,8 +1100,6 @@ public:
     // Set while pasted controls are created: clones keep their original's parameters.
     bool isKeepingParameters() const override { return keepParameters_; }
     void setKeepingParameters(bool keep) { keepParameters_ = keep; }
-    // The first plain "Text" entry of the paste session's clipboard; none when it holds none.
-    std::optional<std::string> pasteText() override;
     // Hands the text to a copy session as one "Text" entry.
     void copyText(const std::string& text) override;
 

@@ -139,7 +139,7 @@ void QV_ViewMan::alignSelection(int code) {
 
 void QV_ViewMan::transformSelection() {
     QV_ViewControl* first = selection_;
-    auto* root = dynamic_cast<QV_RootView*>(getEditRoot());
+    auto* root = dynamic_cast<QV_RootView*>(rootView_);
     if (!first || !root) return;
     const vecT<float> offset = root->getTransformOffset();
     const float sx = root->getTransformScale().x / 100.0f;
@@ -157,7 +157,7 @@ void QV_ViewMan::transformSelection() {
 
 void QV_ViewMan::arraySelection() {
     QV_ViewControl* first = selection_;
-    auto* root = dynamic_cast<QV_RootView*>(getEditRoot());
+    auto* root = dynamic_cast<QV_RootView*>(rootView_);
     QV_ViewControl* source = first ? first->getCloneSource() : nullptr;
     if (!source || !root) return;
     const QV_Rect a = first->getRect();

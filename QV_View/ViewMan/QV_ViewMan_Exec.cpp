@@ -66,8 +66,6 @@ const std::string& QV_ViewMan::getLocaleString(const std::string& key) {
     return text;
 }
 
-std::string_view QV_ViewMan::getLocaleStringView(const std::string& key) { return getLocaleString(key); }
-
 int32_t QV_ViewMan::getMouseWheelMode() {
     const char* mode = getPreferenceValue("All", "Mouse Wheel Mode", 0);
     if (preferenceIs(mode, "vertical only")) return 1;

@@ -169,9 +169,9 @@ QV_Cursor* QV_ViewMan::setCursor(QV_Cursor* cursor) {
     return previous;
 }
 
-void QV_ViewMan::addCursor(QV_Cursor&& cursor) {
+QV_Cursor* QV_ViewMan::addCursor(QV_Cursor&& cursor) {
     std::string name = cursor.getName();
-    cursors_.try_emplace(std::move(name), std::move(cursor));
+    return &cursors_.try_emplace(std::move(name), std::move(cursor)).first->second;
 }
 
 QV_Cursor* QV_ViewMan::getCursor(const std::string& name) {

@@ -272,7 +272,7 @@ void QV_ViewMan::resetRootView() {
         delete scriptRootView_;
         scriptRootView_ = nullptr;
     }
-    QV_ViewControl* editRoot = getEditRoot() ? getEditRoot() : getRootViewControl();
+    QV_ViewControl* editRoot = getEditRoot();
     const QV_Rect size = editRoot ? QV_Rect{0.0f, 0.0f, editRoot->getBounds().w, editRoot->getBounds().h} : QV_Rect{};
     auto* rootView = new QV_RootView(this, size);
     scriptRootView_ = rootView;
@@ -306,7 +306,7 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
             loadSetup(path.c_str(), editModeRequested_, nullptr);
         }
     }
-    QV_ViewControl* editRoot = getEditRoot();
+    QV_ViewControl* editRoot = rootView_;
     if (!editModeRequested_) {
         auto* first = scriptRootView_ ? dynamic_cast<QV_ViewControl*>(scriptRootView_->firstChild) : nullptr;
         if (first) {

@@ -23,10 +23,6 @@
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
-QV_Colour* QV_ControlHost::findColourNamed(const char* name) { return name ? findColour(name) : nullptr; }
-
-QV_Graphic* QV_ControlHost::findGraphicNamed(const char* name) { return name ? findGraphic(name) : nullptr; }
-
 bool QV_ControlHost::adoptColour(QV_Colour* colour) {
     if (isDetached() || !colour) return false;
     addColour(colour);
@@ -85,11 +81,6 @@ std::vector<QV_Object*> QV_ControlHost::registeredObjects(uint32_t mask) {
 float QV_ControlHost::editorHeight() {
     QV_ViewControl* root = getRootViewControl();
     return root ? root->getBounds().h : 0.0f;
-}
-
-QV_ViewControl* QV_ControlHost::editTreeRoot() {
-    QV_ViewControl* root = getEditRoot();
-    return root ? root : getRootViewControl();
 }
 
 int32_t QV_ControlHost::addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data) {
@@ -157,34 +148,12 @@ bool QV_ControlHost::isWheelInverted() {
     return normalizeWheelDirection(&dx, &dy);
 }
 
-void QV_ControlHost::startMidiLearn(QV_ParameterInfo* parameter) {
-    if (parameter) setMidiLearnTarget(parameter->ParamID);
-}
-
-void QV_ControlHost::selectMidiLearn(QV_ParameterInfo* parameter) {
-    if (parameter) selectMidiLearnTarget(parameter->ParamID);
-}
-
-void QV_ControlHost::addMidiLearn(QV_ParameterInfo* parameter) {
-    if (parameter) addMidiLearnTarget(parameter->ParamID);
-}
-
-void QV_ControlHost::clearMidiLearn(QV_ParameterInfo* parameter) {
-    if (parameter) unlearnMidiTarget(parameter->ParamID);
-}
-
 MidiAssignMap* QV_ControlHost::midiAssignMap() {
     QV_PreferencesView* preferences = getPreferencesView();
     return preferences ? preferences->getMidiAssignMap() : nullptr;
 }
 
-QV_Cursor* QV_ControlHost::storeCursor(QV_Cursor&& cursor) {
-    const std::string name = cursor.getName();
-    addCursor(std::move(cursor));
-    return getCursor(name);
-}
-
-std::optional<std::string> QV_ControlHost::pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes) {
+std::optional<std::string> QV_ControlHost::pasteText(QV_Clipboard::Type type, size_t maxBytes) {
     std::shared_ptr<QV::Paste::Session> session = createPasteSession();
     if (!session) return std::nullopt;
     for (const QV_Clipboard::Item& item : session->getClipboard()->getItems()) {

@@ -5,7 +5,9 @@
 // What changes the whole editor (scale, gamma, theme, script parts, timer plumbing, preference writes) is not asked
 // here but through editorCommands() (QV_View/Interface/QV_EditorCommands.h), so that this stays the list of what a
 // control asks while it does its own job, and the few controls that command the editor show it at the call site.
-// The non-virtual members at the end are built on the virtual ones, so they answer for every host alike.
+// The non-virtual members at the end are built on the virtual ones, so they answer for every host alike. Each
+// operation has one name: a member built here is not offered beside the call it is built on (that call, where a
+// control need not see it, is protected).
 // Main thread only, except addParameterPortExec and isGuiThread (any thread).
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +91,6 @@ public:
     virtual vecT<float> snapPoint(vecT<float> point) = 0;
 
     // --- Menus, dialogs and commands.
-    virtual std::string_view getLocaleStringView(const std::string& key) = 0;
     virtual QV_ViewControl* getRenameTarget() const = 0;
     virtual void setRenameTarget(QV_ViewControl* control, const char* oldName) = 0;
     virtual const char* getRenameOldName() const = 0;
@@ -120,6 +121,7 @@ public:
     virtual QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds) = 0;
     virtual QV_View_ControlsRegistrar* getControlsRegistrar() const = 0;
     virtual QV_ViewControl* getRootViewControl() const = 0;
+    // The editing root of the view; the root control when none is set.
     virtual QV_ViewControl* getEditRoot() = 0;
     virtual QV_ViewControl* getSelection() = 0;
     virtual void setSelection(QV_ViewControl* selection) = 0;
@@ -160,10 +162,13 @@ public:
     virtual QV_ModifierKey::StateRecord* getModifierKeys() = 0;
     virtual bool useTwoDimensionalWheeling() = 0;
     virtual void setMouseHidingSuppressed(bool suppressed) = 0;
+    // The user's "Scroll Horizontal" preference (how the wheel moves what scrolls sideways), not the device's
+    // direction (isWheelInverted).
     virtual bool isScrollHorizontalInverted() = 0;
-    virtual bool normalizeWheelDirection(int32_t* dx, int32_t* dy) = 0;
     virtual QV_Cursor* setCursor(QV_Cursor* cursor) = 0;
-    virtual void addCursor(QV_Cursor&& cursor) = 0;
+    // Adds the cursor record unless the editor holds one of that name already; answers the editor's record of
+    // that name (null without an editor).
+    virtual QV_Cursor* addCursor(QV_Cursor&& cursor) = 0;
     virtual QV_Cursor* getCursor(const std::string& name) = 0;
     virtual void setCursorByName(const std::string& name) = 0;
     virtual std::vector<std::string> getCursorNames() const = 0;
@@ -186,6 +191,8 @@ public:
                                               QV_View_IPreferenceListener* listener) = 0;
 
     // --- The engine and MIDI learn.
+    // MIDI learn of the parameter: make it the one armed target (dropping any other), add it to the armed targets,
+    // remove its assignment, or arm it.
     virtual void selectMidiLearnTarget(int32_t parameterId) = 0;
     virtual void addMidiLearnTarget(int32_t parameterId) = 0;
     virtual void unlearnMidiTarget(int32_t parameterId) = 0;
@@ -203,7 +210,7 @@ public:
     virtual bool isPresetDatabaseBlocked() = 0;
     virtual std::shared_ptr<QV::Copy::Session> createCopySession() = 0;
     virtual std::shared_ptr<QV::Paste::Session> createPasteSession() = 0;
-    virtual std::optional<std::string> pasteText() = 0;
+    // Puts the text on the clipboard as its one item; controls read it back with pasteText.
     virtual void copyText(const std::string& text) = 0;
 
     // --- Built on the calls above.
@@ -211,9 +218,6 @@ public:
     static QV_ControlHost& detached();
     bool isDetached() const { return this == &detached(); }
 
-    // A colour or graphic of the editor's lists by name; null for a null name.
-    QV_Colour* findColourNamed(const char* name);
-    QV_Graphic* findGraphicNamed(const char* name);
     // Appends the colour to the editor's colour list, which takes it; false (the caller keeps it) for a null colour
     // or without an editor.
     bool adoptColour(QV_Colour* colour);
@@ -232,8 +236,6 @@ public:
     std::vector<QV_Object*> registeredObjects(uint32_t mask);
     // The editor's height in points (its root control's); 0 without a root.
     float editorHeight();
-    // The editing root of the view (the root control when none is set).
-    QV_ViewControl* editTreeRoot();
 
     // The menu table: an entry without icon whose data is a pointer, and the flags of a checkable entry.
     int32_t addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data);
@@ -256,22 +258,15 @@ public:
         int32_t dy;
     };
     WheelSteps normalizedWheelSteps(float dx, float dy);
-    // Whether the device reports wheel deltas inverted (the normalising step negates both).
+    // Whether the device reports wheel deltas inverted (the normalising step negates both); asked by controls that
+    // keep fractional deltas or only a direction.
     bool isWheelInverted();
 
-    // MIDI learn of the parameter (nothing for a null one): arm it, make it the one armed target (dropping any
-    // other), add it to the armed targets, or remove its assignment.
-    void startMidiLearn(QV_ParameterInfo* parameter);
-    void selectMidiLearn(QV_ParameterInfo* parameter);
-    void addMidiLearn(QV_ParameterInfo* parameter);
-    void clearMidiLearn(QV_ParameterInfo* parameter);
     // The editor-side MIDI assignments; null without a preference store.
     MidiAssignMap* midiAssignMap();
 
-    // Adds the cursor record (replacing one of the same name) and answers the editor's own record.
-    QV_Cursor* storeCursor(QV_Cursor&& cursor);
     // The text of the first clipboard item that holds the kind, cut to at most maxBytes; none without one.
-    std::optional<std::string> pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes);
+    std::optional<std::string> pasteText(QV_Clipboard::Type type = QV_Clipboard::kText, size_t maxBytes = SIZE_MAX);
     // The copy key of the preset lists: the list's selected preset files onto the clipboard; false (not handled)
     // when none is selected or the library is not ready. The paste key: the clipboard into the list's selected
     // folder; false while the library is not ready.
@@ -280,4 +275,8 @@ public:
 
 protected:
     ~QV_ControlHost() = default;
+
+    // Negates both deltas where the device reports them inverted; true when it did. Controls ask through
+    // normalizedWheelSteps and isWheelInverted.
+    virtual bool normalizeWheelDirection(int32_t* dx, int32_t* dy) = 0;
 };

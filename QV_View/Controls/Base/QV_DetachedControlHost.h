@@ -38,7 +38,6 @@ public:
     bool showsHandles() override { return false; }
     bool usesDefaultGraphics() override { return false; }
     int getGraphicsFolderCount() override { return 0; }
-    std::string_view getLocaleStringView(const std::string& key) override { return key; }
     void setWheelUndoOpen(bool) override {}
     bool isWheelUndoOpen() const override { return false; }
     bool isUndoStepOpen() const override { return false; }
@@ -152,7 +151,7 @@ public:
     bool isScrollHorizontalInverted() override { return false; }
     bool normalizeWheelDirection(int32_t*, int32_t*) override { return false; }
     QV_Cursor* setCursor(QV_Cursor*) override { return nullptr; }
-    void addCursor(QV_Cursor&&) override {}
+    QV_Cursor* addCursor(QV_Cursor&&) override { return nullptr; }
     QV_Cursor* getCursor(const std::string&) override { return nullptr; }
     void setCursorByName(const std::string&) override {}
     std::vector<std::string> getCursorNames() const override { return {}; }
@@ -179,7 +178,6 @@ public:
     bool isPresetDatabaseBlocked() override { return true; }
     std::shared_ptr<QV::Copy::Session> createCopySession() override { return {}; }
     std::shared_ptr<QV::Paste::Session> createPasteSession() override { return {}; }
-    std::optional<std::string> pasteText() override { return std::nullopt; }
     void copyText(const std::string&) override {}
 
     // --- The editor's commands: none changes anything.

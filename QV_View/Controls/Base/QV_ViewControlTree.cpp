@@ -142,5 +142,5 @@ std::string QV_ViewControl::localize(const std::string& key) {
 
 std::string_view QV_ViewControl::localizeView(const std::string& key) {
     // Without an editor there is no table whose text could outlive the call: the key is all there is.
-    return host_ ? host_->getLocaleStringView(key) : std::string_view{};
+    return host_ ? std::string_view(host_->getLocaleString(key)) : std::string_view{};
 }

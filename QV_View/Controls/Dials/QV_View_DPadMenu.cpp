@@ -403,11 +403,11 @@ bool Control::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_Me
             return true;
         }
         if (command == kPadCommand && itemValue == kPadLearnItem) {
-            controlHost().startMidiLearn(modeParameter());
+            if (QV_ParameterInfo* parameter = modeParameter()) controlHost().setMidiLearnTarget(parameter->ParamID);
             return true;
         }
         if (command == kPadCommand && itemValue == kPadUnlearnItem) {
-            controlHost().clearMidiLearn(modeParameter());
+            if (QV_ParameterInfo* parameter = modeParameter()) controlHost().unlearnMidiTarget(parameter->ParamID);
             return true;
         }
     }

@@ -270,11 +270,11 @@ bool QV_View_Display::performMenuCommand(vecT<float> point, int kind, bool chose
             return true;
         }
         if (command == kDisplayCommand && itemValue == kLearnValue) {
-            controlHost().startMidiLearn(integerParameter());
+            if (QV_ParameterInfo* parameter = integerParameter()) controlHost().setMidiLearnTarget(parameter->ParamID);
             return true;
         }
         if (command == kDisplayCommand && itemValue == kUnlearnValue) {
-            controlHost().clearMidiLearn(integerParameter());
+            if (QV_ParameterInfo* parameter = integerParameter()) controlHost().unlearnMidiTarget(parameter->ParamID);
             return true;
         }
     } else if (kind == kEditMenuKind) {

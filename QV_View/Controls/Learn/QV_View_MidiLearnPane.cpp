@@ -131,11 +131,11 @@ bool QV_View_MidiLearnPane::mouseDown(vecT<float> point, uint32_t modifiers) {
         std::vector<QV_ParameterInfo*> parameters;
         QV_LearnControlWalks::collectLearnableParameters(*target, parameters);
         if (parameters.size() == 1) {
-            controlHost().selectMidiLearn(parameters[0]);
+            controlHost().selectMidiLearnTarget(parameters[0]->ParamID);
         } else if (parameters.size() > 1 && learnsAllParameters(target)) {
             QV_STD::printMessage("weird control with many learnable params is QV_View_ControlLink...");
-            controlHost().selectMidiLearn(parameters[0]);
-            for (size_t i = 1; i < parameters.size(); ++i) controlHost().addMidiLearn(parameters[i]);
+            controlHost().selectMidiLearnTarget(parameters[0]->ParamID);
+            for (size_t i = 1; i < parameters.size(); ++i) controlHost().addMidiLearnTarget(parameters[i]->ParamID);
         } else if (parameters.size() > 1) {
             QV_STD::printMessage("weird control has many learnable params...");
             const int count = std::min(int(parameters.size()), std::min(kMaxLearnMenuParameters, kMenuParameters));
@@ -163,11 +163,11 @@ void QV_View_MidiLearnPane::doubleClick(vecT<float> point, uint32_t modifiers) {
     std::vector<QV_ParameterInfo*> parameters;
     QV_LearnControlWalks::collectLearnableParameters(*target, parameters);
     if (parameters.size() == 1) {
-        controlHost().clearMidiLearn(parameters[0]);
+        controlHost().unlearnMidiTarget(parameters[0]->ParamID);
     } else if (learnsAllParameters(target)) {
         QV_STD::printMessage(
             "weird control is QV_View_ControlLink, will unlearn all midi assigns of connected controls");
-        for (QV_ParameterInfo* parameter : parameters) controlHost().clearMidiLearn(parameter);
+        for (QV_ParameterInfo* parameter : parameters) controlHost().unlearnMidiTarget(parameter->ParamID);
     } else {
         QV_STD::printMessage("weird control has many learnable params...don't know what to do..");
     }
@@ -252,7 +252,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
     if (clickThroughAlpha < 1.0f) {
         prepareImage(maskImage);
         if (maskImage) {
-            if (QV_Colour* white = controlHost().findColourNamed("white")) maskImage->setColour(white);
+            if (QV_Colour* white = controlHost().findColour("white")) maskImage->setColour(white);
             else maskImage->setColour(0xffffffffu);
             maskImage->fillRect(area);
             const uint32_t grey = uint32_t(int32_t(clickThroughAlpha * 255.0f)) & 0xffu;

@@ -59,7 +59,7 @@ QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* host, const QV_Rect& bo
     setNumberedName("ModAssigner");
     // Only an active assigner has clients to follow: it joins the view timer when it becomes active.
     initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, false);
-    if (!getColour(kAssignerTextSlot)) setColour(controlHost().findColourNamed("black"), kAssignerTextSlot);
+    if (!getColour(kAssignerTextSlot)) setColour(controlHost().findColour("black"), kAssignerTextSlot);
 }
 
 QV_View_ModAssigner::~QV_View_ModAssigner() {
@@ -95,15 +95,15 @@ QV_Colour* QV_View_ModAssigner::findColourSlot(const char* name) const {
 
 QV_Colour* QV_View_ModAssigner::beamColour() const {
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = controlHost().findColourNamed("ModMatrixBeamOver")) return colour;
-    return controlHost().findColourNamed("orange");
+    if (QV_Colour* colour = controlHost().findColour("ModMatrixBeamOver")) return colour;
+    return controlHost().findColour("orange");
 }
 
 QV_Colour* QV_View_ModAssigner::beamHighlightColour() const {
     if (QV_Colour* colour = getColour(kAssignerBeamHighlightSlot)) return colour;
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = controlHost().findColourNamed("ModMatrixBeamOver")) return colour;
-    return controlHost().findColourNamed("white");
+    if (QV_Colour* colour = controlHost().findColour("ModMatrixBeamOver")) return colour;
+    return controlHost().findColour("white");
 }
 
 int QV_View_ModAssigner::getAttributeNames(QV_View_Property* out) {

@@ -84,7 +84,7 @@ void QV_View_ColourView::setProperty(const char* name, int32_t id, const char* v
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value) return;
     if (std::strcmp(name, "editColour") == 0)
-        editedColour = controlHost().findColourNamed(value);
+        editedColour = controlHost().findColour(value);
     else if (std::strcmp(name, "MainEditor") == 0)
         mainEditor = true;
 }
@@ -239,7 +239,7 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     parentControl->addControl(made, kAllLayers, true);
     static const char* const kColourPaletteSlotColours[8] = {"grey40", "trans black", "grey20",      "invisible",
                                                    "grey60", "greyA0",      "trans white", "orange"};
-    for (int i = 0; i < 8; ++i) made->setColour(controlHost().findColourNamed(kColourPaletteSlotColours[i]), i);
+    for (int i = 0; i < 8; ++i) made->setColour(controlHost().findColour(kColourPaletteSlotColours[i]), i);
     static const char* const kColourPaletteSettings[][2] = {
         {"Heading Height", "25.00"},      {"Label Font Size", "9.00"},   {"Label Inset Y", "3.00"},
         {"Integer Label Offset", "18.00"}, {"Default Cell Span X", "3"}, {"Default Cell Span Y", "2"},

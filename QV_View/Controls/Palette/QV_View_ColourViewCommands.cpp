@@ -111,7 +111,7 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
 
 void QV_View_ColourView::newColour() {
     auto* colour = new QV_Colour(host_, nullptr);
-    if (std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kColourHexTextLimit))
+    if (std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kColourHexTextLimit))
         colour->setFromHexString(text->c_str());
     if (!controlHost().adoptColour(colour)) {
         delete colour;
@@ -202,7 +202,7 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
 
 void QV_View_ColourView::pasteHexColour(QV_Colour* colour) {
     if (!colour) return;
-    std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kColourHexTextLimit);
+    std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kColourHexTextLimit);
     if (!text) return;
     controlHost().addUndoObject(new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
     colour->setFromHexString(text->c_str());

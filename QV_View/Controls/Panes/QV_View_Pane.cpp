@@ -49,13 +49,13 @@ QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* host, const QV_R
 
 QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* host, const QV_Rect& bounds) {
     auto* pane = new QV_View_Pane(host, bounds);
-    QV_Graphic* shape = pane->controlHost().findGraphicNamed("defaultRoundRect");
+    QV_Graphic* shape = pane->controlHost().findGraphic("defaultRoundRect");
     if (!shape) {
         auto* round = new QV_RoundRect(host, pane->controlHost().getCurrentThemeIndex());
         round->setName("defaultRoundRect");
         const char* colourNames[2] = {"defaultBackground", "defaultBorder"};
         for (int slot = 0; slot < 2; ++slot)
-            if (QV_Colour* colour = pane->controlHost().findColourNamed(colourNames[slot])) {
+            if (QV_Colour* colour = pane->controlHost().findColour(colourNames[slot])) {
                 round->setColour(slot, colour);
                 pane->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
             }

@@ -180,7 +180,7 @@ void QV_View_Pane::setProperty(const char* name, int32_t id, const char* value) 
         }
     } else if (std::strcmp(name, "graphics") == 0) {
         if (id >= 0 && id < kMaxLayers)
-            if (QV_Graphic* graphic = controlHost().findGraphicNamed(value)) layerGraphics[id] = graphic;
+            if (QV_Graphic* graphic = controlHost().findGraphic(value)) layerGraphics[id] = graphic;
     } else if (std::strcmp(name, "movable") == 0 && isYes(value)) {
         movable = true;
     } else if (std::strcmp(name, "hideOnInit") == 0 && isYes(value)) {

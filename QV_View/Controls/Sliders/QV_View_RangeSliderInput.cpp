@@ -206,13 +206,10 @@ void QV_View_RangeSlider::doubleClick(vecT<float> point, uint32_t) {
 bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t modifiers, int32_t) {
     zoomedOut = false;
     if (dragging) return true;
-    if (isScrollbar) {
-        int32_t x = int32_t(dx);
-        int32_t y = int32_t(dy);
-        if (controlHost().normalizeWheelDirection(&x, &y)) {
-            dx = float(x);
-            dy = float(y);
-        }
+    if (isScrollbar && controlHost().isWheelInverted()) {
+        const auto [x, y] = controlHost().normalizedWheelSteps(dx, dy);
+        dx = float(x);
+        dy = float(y);
     }
     const float step = std::fmax(0.01f, std::fmin(maxValue - minValue, (maxHigh - maxLow) / 100.0f));
     float direction;

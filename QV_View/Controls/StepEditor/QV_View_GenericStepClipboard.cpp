@@ -90,12 +90,11 @@ void QV_View_GenericStep::parseNumbers(const std::string& text) {
 int QV_View_GenericStep::readClipboard() {
     pastedValues.clear();
     pasteKind = kPasteNothing;
-    if (std::optional<std::string> script = controlHost().pasteClipboardText(QV_Clipboard::kKRM_Script,
-                                                                           kMaxPasteText)) {
+    if (std::optional<std::string> script = controlHost().pasteText(QV_Clipboard::kKRM_Script, kMaxPasteText)) {
         if (importCurve(*script)) return pasteKind = kPasteCurve;
         pastedValues.clear();
     }
-    std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kMaxPasteText);
+    std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kMaxPasteText);
     if (!text) return pasteKind;
     const bool curveHeader = text->find("// vost Bezier Curve") != std::string::npos &&
                              text->find("// Version 1.0") != std::string::npos;

@@ -184,7 +184,7 @@ public:
 
 protected:
     // The editor, reached only through the control's host.
-    QV_Colour* findEditorColour(const char* colourName) const { return controlHost().findColourNamed(colourName); }
+    QV_Colour* findEditorColour(const char* colourName) const { return controlHost().findColour(colourName); }
     QV_IMenuBuilder* editorMenus() const { return controlHost().getMenuBuilder(); }
     QV_ViewControl* editorRootControl() const { return controlHost().getRootViewControl(); }
     void requestTimerTick() { controlHost().editorCommands().onTimer(); }

@@ -71,10 +71,7 @@ bool QV_View_PreferencesMenu::mouseDrag(vecT<float> point, uint32_t) {
 void QV_View_PreferencesMenu::mouseUp(vecT<float>, uint32_t) { dragging_ = false; }
 
 bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
-    int32_t signX = 0, signY = dy > 0.0f ? 1 : (dy < 0.0f ? -1 : 0);
-    const int32_t before = signY;
-    controlHost().normalizeWheelDirection(&signX, &signY);
-    const float step = (signY == before ? dy : -dy) * scrollSpeed_;
+    const float step = (dy != 0.0f && controlHost().isWheelInverted() ? -dy : dy) * scrollSpeed_;
     if (minimumScrollOffset() >= 0.0f) {
         scrollOffset_ = 0.0f;
     } else if (step > 1.0f || step < -1.0f) {

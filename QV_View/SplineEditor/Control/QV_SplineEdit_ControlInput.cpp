@@ -115,7 +115,10 @@ void QV_UnorderedSplineEditor::zoomAround(float f, bool zoomIn) {
 bool QV_UnorderedSplineEditor::mouseWheel(vecT<float>, float dx, float dy, uint32_t, int32_t) {
     int32_t stepX = dx > 0.0f ? 1 : (dx < 0.0f ? -1 : 0);
     int32_t stepY = dy > 0.0f ? 1 : (dy < 0.0f ? -1 : 0);
-    controlHost().normalizeWheelDirection(&stepX, &stepY);
+    if (controlHost().isWheelInverted()) {
+        stepX = -stepX;
+        stepY = -stepY;
+    }
     if (stepY == 0) return false;
     vecT<float> anchor = controlHost().getMousePosition();
     if (std::hypot(markerPoint.x - anchor.x, markerPoint.y - anchor.y) < kSplineMarkerReach) anchor = markerPoint;

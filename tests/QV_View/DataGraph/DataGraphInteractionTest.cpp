@@ -48,7 +48,7 @@ struct SpectrumHoverFixture : ::testing::Test {
         const float x = xOf(hz);
         path.insert(path.end(), {{x - 2, 600}, {x - 1, 450}, {x, 500 - height}, {x + 1, 450}, {x + 2, 600}});
     }
-    std::string clipboard() { return graph->controlHost().pasteClipboardText(QV_Clipboard::kText, 4096).value_or(""); }
+    std::string clipboard() { return graph->controlHost().pasteText(QV_Clipboard::kText, 4096).value_or(""); }
     // The lines of the hover bubble as the overlay draws them; none without a bubble.
     std::vector<std::string> bubble() {
         TextRecordingContext context(800, 500);

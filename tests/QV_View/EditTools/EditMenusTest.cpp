@@ -104,7 +104,7 @@ TEST(EditMenusField, HueComponentShowsDegreesEditsBroadcastAndCopiesHex) {
     EXPECT_NEAR(colour->getGreen(), 0.0f, 1e-4f);
 
     EXPECT_EQ(rig.field->copyColour(), "FF0000FF");
-    std::optional<std::string> copied = rig.field->controlHost().pasteClipboardText(QV_Clipboard::kText, 64);
+    std::optional<std::string> copied = rig.field->controlHost().pasteText(QV_Clipboard::kText, 64);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(*copied, "FF0000FF");
 

@@ -55,11 +55,8 @@ public:
     void startTextInputInplace(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier) override {
         input.startTextInputInplace(control, length, buffer, identifier);
     }
-    std::optional<std::string> pasteText() override { return clipboard; }
-    void copyText(const std::string& text) override { clipboard = text; }
 
     QV_LinuxTextInput input{*this};
-    std::optional<std::string> clipboard;
 };
 
 // A text control with the seven colour slots the in-place field reads; it keeps the ends of its text inputs.

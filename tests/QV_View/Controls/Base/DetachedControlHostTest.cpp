@@ -55,11 +55,11 @@ TEST(DetachedControlHost, AnswersAsAnEditorThatHasNothing) {
     EXPECT_EQ(control.beginEditMenu({0.0f, 0.0f}, true), nullptr);
     EXPECT_EQ(control.moduleOfPort(0), nullptr);
 
-    EXPECT_EQ(host.findColourNamed("white"), nullptr);
+    EXPECT_EQ(host.findColour("white"), nullptr);
     EXPECT_STREQ(host.productName(), "");
     EXPECT_STREQ(host.pluginTitle(), "");
     EXPECT_EQ(host.editorHeight(), 0.0f);
-    EXPECT_EQ(host.editTreeRoot(), nullptr);
+    EXPECT_EQ(host.getEditRoot(), nullptr);
     EXPECT_FALSE(host.isInTree(&control));
     EXPECT_FALSE(host.editorCommands().themeEntry(0, nullptr, nullptr));
     EXPECT_FALSE(host.isPlainFocusFrameShown());
@@ -67,8 +67,8 @@ TEST(DetachedControlHost, AnswersAsAnEditorThatHasNothing) {
     const QV_ControlHost::WheelSteps steps = host.normalizedWheelSteps(2.7f, -1.2f);
     EXPECT_EQ(steps.dx, 2);
     EXPECT_EQ(steps.dy, -1);
-    EXPECT_EQ(host.pasteClipboardText(QV_Clipboard::kText, 64), std::nullopt);
-    EXPECT_EQ(host.storeCursor(QV_Cursor("planted", nullptr, {}, {}, false)), nullptr);
+    EXPECT_EQ(host.pasteText(QV_Clipboard::kText, 64), std::nullopt);
+    EXPECT_EQ(host.addCursor(QV_Cursor("planted", nullptr, {}, {}, false)), nullptr);
     EXPECT_EQ(host.getPreferenceValue("AllViews", "KeyControl", 0), nullptr);
 }
 
