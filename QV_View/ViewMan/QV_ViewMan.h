@@ -492,7 +492,6 @@ public:
     // Takes an undo record into the open step, or opens a step with it (the history: QV_ViewMan_Undo.cpp).
     void addUndoObject(QV_UndoObject* record) override;
     // On the next tick every control is refreshed from the engine.
-    void requestParameterRefresh() override { requestControlRefresh(); }
     // The modulation display reads the parameter again.
     void scheduleModulationRefresh(bool force, int32_t parameterId) override {
         (void)force;

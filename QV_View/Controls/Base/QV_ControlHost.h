@@ -181,7 +181,6 @@ public:
     // Whether the caller runs on the editor's GUI thread (true before the editor has its context).
     virtual bool isGuiThread() const = 0;
     virtual bool addParameterPortExec(QV_ParameterPort* port) = 0;
-    virtual void requestParameterRefresh() = 0;
 
     // --- Preferences (read and listened to; written through the editor's commands).
     virtual int32_t getConvertUnitsMode() = 0;

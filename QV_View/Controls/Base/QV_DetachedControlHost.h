@@ -160,7 +160,6 @@ public:
     int32_t getEffectiveMouseHideMode(int32_t) override { return 0; }
     void setMouseHideMode(int32_t) override {}
     bool addParameterPortExec(QV_ParameterPort*) override { return false; }
-    void requestParameterRefresh() override {}
     int32_t getConvertUnitsMode() override { return 0; }
     void registerPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
     void unregisterPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}

@@ -164,7 +164,7 @@ void QV_ViewControl_StateUndo::restore(const State& state) {
     engine->setStateInfo(state.bytes.data(), int(state.bytes.size()), "Presets", 0);
     if (ModulePresetList* list = engine->findModulePresetList("Presets"))
         list->selectPresetByName(state.presetName, state.presetExtension, 0, false);
-    host_->requestParameterRefresh();
+    host_->requestControlRefresh();
 }
 
 void QV_ViewControl_StateUndo::undo() { restore(before_); }

@@ -194,11 +194,12 @@ TEST_F(UndoFixture, APresetStepRestoresStateAndPresetName) {
     presets->selectPresetByName("New", "kfp", 0, true);
     engine.state = {4, 5};
     EXPECT_TRUE(record.commit());
+    const int refreshes = host.controlRefreshes;
     record.undo();
     EXPECT_EQ(engine.state, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(engine.stateModules.back(), "Presets");
     EXPECT_EQ(presets->getCurrentPresetName(), "Old");
-    EXPECT_EQ(host.parameterRefreshes, 1);
+    EXPECT_EQ(host.controlRefreshes, refreshes + 1);
     record.redo();
     EXPECT_EQ(engine.state, (std::vector<uint8_t>{4, 5}));
     EXPECT_EQ(presets->getCurrentPresetName(), "New");

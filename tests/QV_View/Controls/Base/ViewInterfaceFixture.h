@@ -40,7 +40,6 @@ public:
     }
 
     void addUndoObject(QV_UndoObject* record) override { steps.emplace_back(record); }
-    void requestParameterRefresh() override { ++parameterRefreshes; }
     void requestControlRefresh() override { ++controlRefreshes; }
     void scheduleModulationRefresh(bool, int32_t parameterId) override { modulationRefreshes.push_back(parameterId); }
     void setLedValue(float value) override { leds.push_back(value); }
@@ -56,7 +55,6 @@ public:
 
     QV_ViewControl* root = nullptr;
     std::vector<std::unique_ptr<QV_UndoObject>> steps;
-    int parameterRefreshes = 0;
     int controlRefreshes = 0;
     std::vector<int32_t> modulationRefreshes;
     std::vector<float> leds;
