@@ -1,14 +1,20 @@
 # Sourced by scripts/package-plugin: every file, link and folder that `make install-plugin` writes goes through
 # these functions, which note it in a manifest, so that `make uninstall-plugin` removes exactly that and nothing
 # else: a file only while it still holds what the install wrote, a link only while it still points where the install
-# pointed it, a folder only when the install made it and it is empty. Paths outside the user's reach are written and
-# removed through sudo.
+# pointed it, a folder only when the install made it and it is empty.
 #
 # The manifest: $XDG_STATE_HOME/Pindra3/installed-files (default ~/.local/state), one entry a line, fields split by a
 # tab: "file PATH SHA256", "link PATH TARGET", "dir PATH". Installing again keeps the entries of the earlier install
 # that are still on disk (the folders it made among them), with the newer entry for a path written again.
 # Any program of the user may write the manifest: the uninstall takes from it only what lies in the install's own
-# places (install_place_of), and never goes through sudo for a place the user's own links may have moved.
+# places of the user (install_place_of), and never removes through a link when it runs as root.
+#
+# What the install lays out for the whole machine (the product's own folder in the maker's folder, its files under
+# the maker's shared theme folders, the link for Ardour, the folders it made on the way) is noted besides in the
+# machine record, $resource_place/Pindra3/installed-files, written through sudo where the user may not write: the
+# same entries, and one line "user MANIFEST UID NAME MODULE" for each install that uses them. Several users of the
+# machine share that part: an uninstall takes its own line away, and only the last one removes the part, from the
+# record alone (never from the user's manifest), and only where no link on the way leads elsewhere.
 
 manifest_file="${XDG_STATE_HOME:-$HOME/.local/state}/Pindra3/installed-files"
 manifest_new=""
@@ -33,6 +39,12 @@ factory_place="$user_data/Audio/Presets/$maker_folder/Pindra3/Factory"
 receipt_place="$user_data/$maker_folder/Pindra3/Receipts"
 backup_place="$user_data/$maker_folder/Pindra3/Backups"
 state_place="$(dirname "$manifest_file")"
+# In the maker's folder, which the maker's other products share, the install's are the product's own folder and what
+# it lays out in the shared theme folders; the machine record lies in the product's own folder.
+product_place="$resource_place/Pindra3"
+theme_place="$resource_place/Themes"
+machine_record="$product_place/installed-files"
+record_new=""
 
 # Refuses, before anything is written, a place whose path the manifest could not hold (a tab or a line break).
 check_places() {
@@ -71,6 +83,9 @@ resolve_places() {
                  "user $(realpath -m -- "$state_place")")
   place_ways=("${place_folders[@]}" "$place_module_domain $(dirname "$place_module")" "machine $(dirname "$place_link")")
   place_made_in=()
+  # The machine's places in the maker's folder as the install names them ("." and ".." gone, links as they are).
+  named_resource="$(realpath -m -s -- "$resource_place")" named_product="$(realpath -m -s -- "$product_place")"
+  named_theme="$(realpath -m -s -- "$theme_place")" named_module="$(realpath -m -s -- "$module_place")"
   local folder
   for folder in "${VST_DIR:-}" "${XDG_DATA_HOME:-}" "${XDG_STATE_HOME:-}" "${VOXARUM_ROOT:-}"; do
     [ -n "$folder" ] && place_made_in+=("$(realpath -m -- "$folder")")
@@ -122,11 +137,117 @@ sudo_for() {
   echo sudo
 }
 
+# The first part of the path, from the top down, that is a link: the folders above it, and the path itself when
+# asked ("last"). Status 1 when there is none.
+link_on_way() {
+  local rest="${1#/}" part="" with_last="${2:-}"
+  while [ -n "$rest" ]; do
+    part="$part/${rest%%/*}"
+    case "$rest" in */*) rest="${rest#*/}" ;; *) rest="" ;; esac
+    [ -z "$rest" ] && [ -z "$with_last" ] && break
+    if [ -L "$part" ]; then echo "$part"; return 0; fi
+  done
+  return 1
+}
+
+# Why the machine-wide entry (KIND PATH, PATH with no "." or "..") is none of the install's, on standard output with
+# status 1; status 0 when it is. In the maker's folder the install's are the product's own folder and the shared
+# theme folders (the record tells which files there the install laid out), and the maker's folder itself as a folder.
+# DOMAIN, when given, is what install_place_of said of the entry.
+machine_refusal() {
+  local kind="$1" path="$2" domain="${3:-}"
+  [ -n "$domain" ] || domain="$(install_place_of "$kind" "$path")"
+  [ "$domain" = machine ] || { echo "not a place the install writes"; return 1; }
+  if is_within "$path" "$named_resource"; then
+    is_within "$path" "$named_product" || is_within "$path" "$named_theme" ||
+      { [ "$kind" = dir ] && [ "$path" = "$named_resource" ]; } ||
+      { echo "another product's place in the maker's folder (Pindra3's are $product_place and what its install laid out in $theme_place)"; return 1; }
+  fi
+  return 0
+}
+
+# Reads the machine record: record_state is "root" when it may decide what is removed through sudo (a file reached
+# through no link that only root may change), "own" when it is the user's own (a private root: nothing there needs
+# sudo), else "none", with record_why saying why. Sets record_users (its "user" lines), record_entries (the
+# others, in the order written) and record_paths (each entry's path).
+record_load() {
+  local record owner mode folder line kind path extra link
+  record_state=none record_why="" record_users=() record_entries=()
+  declare -g -A record_paths=()
+  record="$(realpath -m -s -- "$machine_record")"
+  folder="$(dirname "$record")"
+  if link="$(link_on_way "$record" last)"; then
+    record_why="the record $machine_record is reached through a link ($link)"; return 0
+  fi
+  [ -e "$record" ] || { record_why="no record of the machine-wide part at $machine_record"; return 0; }
+  [ -f "$record" ] || { record_why="the record $machine_record is not a file"; return 0; }
+  record_state=root
+  for path in "$record" "$folder"; do
+    read -r owner mode <<<"$(stat -c '%u %a' -- "$path")"
+    [ "$owner" = 0 ] && (( (8#$mode & 8#022) == 0 )) || record_state=""
+  done
+  if [ -z "$record_state" ]; then
+    if [ "$(id -u)" != 0 ] && [ "$(stat -c %u -- "$record")" = "$(id -u)" ]; then record_state=own
+    else record_state=none record_why="the record $machine_record may be changed by others than root"; return 0; fi
+  fi
+  while IFS= read -r line; do
+    IFS=$'\t' read -r kind path extra <<<"$line"
+    case "$kind" in
+    user) record_users+=("$line") ;;
+    file | link | dir) record_entries+=("$line"); record_paths["$path"]=1 ;;
+    esac
+  done <"$record"
+  return 0
+}
+
+# This install's line in the machine record: its manifest, whose install it is, and its module.
+install_key() { realpath -m -- "$manifest_file"; }
+record_user_line() {
+  resolve_places
+  printf 'user\t%s\t%s\t%s\t%s\n' "$(install_key)" "$(id -u)" "$(id -un 2>/dev/null || id -u)" "$named_module"
+}
+
+# "NAME (MANIFEST)" of a "user" line.
+record_user_name() {
+  local kind key uid name module
+  IFS=$'\t' read -r kind key uid name module <<<"$1"
+  echo "$name ($key)"
+}
+
+# Writes the record's lines (standard input) in its place, through sudo where the user may not write there.
+record_write() {
+  local sudo temporary
+  sudo="$(sudo_for "$product_place")" || return 1
+  temporary="$(mktemp)" || return 1
+  cat >"$temporary"
+  $sudo cp "$temporary" "$machine_record.part" && $sudo chmod 644 "$machine_record.part" &&
+    $sudo mv -f "$machine_record.part" "$machine_record"
+  local status=$?
+  rm -f "$temporary"
+  return $status
+}
+
+# What the machine record holds, in words: the product's folder, its theme files, the link, a module of the machine.
+machine_summary() {
+  resolve_places
+  local line kind path extra parts=("$product_place") themes="" link="" module=""
+  for line in "${record_entries[@]}"; do
+    IFS=$'\t' read -r kind path extra <<<"$line"
+    is_within "$path" "$named_theme" && [ "$kind" = file ] && themes="its files in $theme_place"
+    [ "$kind" = link ] && link="$path"
+    [ "$kind" = file ] && [ "$path" = "$named_module" ] && module="$path"
+  done
+  for line in "$themes" "$link" "$module"; do [ -n "$line" ] && parts+=("$line"); done
+  local IFS=,
+  echo "${parts[*]}" | sed 's/,/, /g'
+}
+
 # The manifest's own folders are noted too, when the install makes them. Nothing is made for an install that
 # check_places refuses.
 manifest_begin() {
   local folder made=() kind path extra
   check_places || return 1
+  resolve_places
   folder="$(dirname "$manifest_file")"
   while [ ! -d "$folder" ]; do
     made=("$folder" "${made[@]}")
@@ -134,6 +255,9 @@ manifest_begin() {
   done
   mkdir -p "$(dirname "$manifest_file")"
   manifest_new="$(mktemp "$manifest_file.XXXXXX")"
+  record_new="$manifest_new.machine"
+  : >"$record_new"
+  record_load
   if [ -f "$manifest_file" ]; then
     while IFS=$'\t' read -r kind path extra; do
       if [ -e "$path" ] || [ -L "$path" ]; then printf '%s\t%s\t%s\n' "$kind" "$path" "$extra" >>"$manifest_new"; fi
@@ -145,16 +269,57 @@ manifest_begin() {
 # Notes an entry of the install's places; what a program of the install made elsewhere (the product's own folders
 # of the user, made when its engine starts) is none of the install's and stays out of the manifest.
 manifest_note() {
+  local domain path
   case "$2" in *$'\n'* | *$'\t'*) echo "package-plugin: refusing a path with a tab or a line break: $2" >&2; return 1 ;; esac
-  install_place_of "$1" "$2" >/dev/null || return 0
+  domain="$(install_place_of "$1" "$2")" || return 0
   printf '%s\t%s\t%s\n' "$1" "$2" "${3:-}" >>"$manifest_new"
+  # What the install lays out for the machine goes into its record too, as the path reads with no "." or "..".
+  path="$(realpath -m -s -- "$2")"
+  if [ "$domain" = machine ] && machine_refusal "$1" "$path" machine >/dev/null; then
+    printf '%s\t%s\t%s\n' "$1" "$path" "${3:-}" >>"$record_new"
+  fi
 }
 
 # Keeps the last entry of each path, in the order the paths were first written (folders before what they hold).
+latest_entries() {
+  awk -F '\t' '{ if (!($2 in last)) order[n++] = $2; last[$2] = $0 } END { for (i = 0; i < n; i++) print last[order[i]] }'
+}
+
 manifest_commit() {
   [ -n "$manifest_new" ] && [ -f "$manifest_new" ] || return 0
-  awk -F '\t' '{ if (!($2 in last)) order[n++] = $2; last[$2] = $0 } END { for (i = 0; i < n; i++) print last[order[i]] }' \
-    "$manifest_new" >"$manifest_new.sorted" && mv -f "$manifest_new.sorted" "$manifest_file" && rm -f "$manifest_new"
+  record_commit
+  latest_entries <"$manifest_new" >"$manifest_new.sorted" && mv -f "$manifest_new.sorted" "$manifest_file" &&
+    rm -f "$manifest_new"
+}
+
+# The machine record after this install: the earlier entries still on disk and this install's, the other installs'
+# lines and this one's.
+record_commit() {
+  [ -n "$record_new" ] && [ -f "$record_new" ] || return 0
+  if [ -s "$record_new" ] || [ ${#record_entries[@]} -gt 0 ]; then
+    local link key line kind path extra
+    if link="$(link_on_way "$(realpath -m -s -- "$machine_record")" last)"; then
+      echo "package-plugin: the record of the machine-wide part was not written: $machine_record is reached through a link ($link)" >&2
+    else
+      install_dir "$product_place" || true
+      key="$(install_key)"
+      {
+        for line in "${record_users[@]}"; do
+          IFS=$'\t' read -r kind path extra <<<"$line"
+          [ "$path" = "$key" ] || printf '%s\n' "$line"
+        done
+        record_user_line
+        {
+          for line in "${record_entries[@]}"; do
+            IFS=$'\t' read -r kind path extra <<<"$line"
+            if [ -e "$path" ] || [ -L "$path" ]; then printf '%s\n' "$line"; fi
+          done
+          cat "$record_new"
+        } | latest_entries
+      } | record_write || echo "package-plugin: the record of the machine-wide part could not be written: $machine_record" >&2
+    fi
+  fi
+  rm -f "$record_new"
 }
 
 # Makes the folder and every missing one above it, noting those it made.
@@ -185,14 +350,29 @@ install_file() {
 # Copies a folder's contents into the target folder, in one copy (and one checksum run) for all its files.
 install_tree() {
   local source="$1" target="$2" path sum sudo
+  local -A others=()
   install_dir "$target" || return 1
+  resolve_places
+  local named_target
+  named_target="$(realpath -m -s -- "$target")"
+  # A file that was in the maker's shared folders before, and that no install of the product laid out, is another
+  # product's: the copy leaves it out of the lists.
+  while IFS= read -r -d '' path; do
+    path="$named_target/$path"
+    if [ -e "$path" ] && is_within "$path" "$named_resource" && ! is_within "$path" "$named_product" &&
+       [ -z "${record_paths[$path]:-}" ]; then
+      others["$path"]=1
+    fi
+  done < <(cd "$source" && find . -type f -printf '%P\0')
   while IFS= read -r -d '' path; do
     [ -d "$target/$path" ] || manifest_note dir "$target/$path" || return 1
   done < <(cd "$source" && find . -mindepth 1 -type d -printf '%P\0' | sort -z)
   sudo="$(sudo_for "$target")" || return 1
   $sudo cp -R "$source/." "$target/" || return 1
   while IFS=' ' read -r -d '' sum path; do
-    manifest_note file "$target/${path# }" "$sum" || return 1
+    path="${path# }"
+    [ -n "${others[$named_target/$path]:-}" ] && continue
+    manifest_note file "$target/$path" "$sum" || return 1
   done < <(cd "$source" && find . -type f -printf '%P\0' | sort -z | xargs -0 -r sha256sum -z)
 }
 
@@ -247,46 +427,175 @@ install_link() {
   manifest_note link "$link" "$target"
 }
 
-# Removes what the manifest lists, the last written first; whatever was changed since is left where it is, and
-# said, and so is an entry outside the install's places. sudo only for a machine place reached as the install named
-# it: a link or ".." on the way may be the work of any program of the user.
+# Removes one entry (KIND PATH EXTRA) with SUDO ("" or "sudo") while it is as the install left it; says what it keeps,
+# and sets the caller's `kept`.
+remove_entry() {
+  local kind="$1" target="$2" extra="$3" sudo="$4"
+  case "$kind" in
+  file)
+    [ -f "$target" ] && [ ! -L "$target" ] || return 0
+    if [ "$(sha256sum <"$target" | cut -d' ' -f1)" = "$extra" ]; then
+      $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
+    else echo "package-plugin: kept $target: it changed since it was installed"; kept=1; fi ;;
+  link)
+    [ -L "$target" ] || return 0
+    if [ "$(readlink "$target")" = "$extra" ]; then
+      $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
+    else echo "package-plugin: kept $target: it points elsewhere since it was installed"; kept=1; fi ;;
+  dir)
+    [ -d "$target" ] && [ ! -L "$target" ] || return 0
+    $sudo rmdir "$target" 2>/dev/null || { echo "package-plugin: kept $target: it is not empty"; kept=1; } ;;
+  esac
+}
+
+# sudo for a change of the machine's part in the folder, where the user may not change it and the record is root's.
+machine_sudo() {
+  local sudo
+  sudo="$(sudo_for "$1")" || return 1
+  if [ -n "$sudo" ] && [ "$record_state" != root ]; then
+    echo "package-plugin: $1 needs sudo, and the record $machine_record is not root's" >&2; return 1
+  fi
+  echo "$sudo"
+}
+
+# Removes what the manifest lists in the user's places, the last written first; whatever was changed since is left
+# where it is, and said, and so is an entry outside the install's places. The machine's part goes by its record:
+# only the last install that uses it removes it; an earlier uninstall keeps it and says for whom.
 uninstall_from_manifest() {
   if [ ! -f "$manifest_file" ]; then
     echo "package-plugin: nothing to remove: no record of an install ($manifest_file)"
     return 0
   fi
-  local kind path extra domain target sudo kept=0 own_folders=()
+  local kind path extra domain target named reason kept=0 own_folders=() unrecorded=0 kept_for=""
+  resolve_places
+  record_load
   while IFS=$'\t' read -r kind path extra; do
     if ! domain="$(install_place_of "$kind" "$path")"; then
       echo "package-plugin: refused $(printf '%q' "$path"): not a place the install writes"
       kept=1
       continue
     fi
+    named="$(realpath -m -s -- "$path")"
+    if [ "$domain" = machine ]; then
+      # Removed from the machine record below, never from this list, which any program of the user may write.
+      if [ "$record_state" = none ]; then
+        unrecorded=$((unrecorded + 1))
+      elif ! reason="$(machine_refusal "$kind" "$named" machine)"; then
+        echo "package-plugin: refused $(printf '%q' "$path"): $reason"
+      elif [ -z "${record_paths[$named]:-}" ]; then
+        echo "package-plugin: refused $(printf '%q' "$path"): the install did not lay it out (its record, $machine_record, does not list it)"
+      else
+        continue
+      fi
+      kept=1
+      continue
+    fi
     target="$(resolved_path "$path")"
     # The folders that hold the manifest go last, after it.
     case "$(resolved_path "$manifest_file")" in "$target"/*) own_folders+=("$target"); continue ;; esac
-    sudo=""
-    if [ "$domain" = machine ] && [ "$target" = "$(realpath -m -s -- "$path")" ]; then
-      sudo="$(sudo_for "$(dirname "$target")")" || return 1
+    # Root has no lesser rights to fall back on where a link of the user's leads elsewhere.
+    if [ "$(id -u)" = 0 ] && [ "$target" != "$named" ]; then
+      echo "package-plugin: kept $path: it is reached through a link (it lies at $target), and the uninstall runs as root"
+      kept=1
+      continue
     fi
-    case "$kind" in
-    file)
-      [ -f "$target" ] && [ ! -L "$target" ] || continue
-      if [ "$(sha256sum <"$target" | cut -d' ' -f1)" = "$extra" ]; then
-        $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
-      else echo "package-plugin: kept $target: it changed since it was installed"; kept=1; fi ;;
-    link)
-      [ -L "$target" ] || continue
-      if [ "$(readlink "$target")" = "$extra" ]; then
-        $sudo rm -f "$target" 2>/dev/null || { echo "package-plugin: kept $target: it could not be removed"; kept=1; }
-      else echo "package-plugin: kept $target: it points elsewhere since it was installed"; kept=1; fi ;;
-    dir)
-      [ -d "$target" ] && [ ! -L "$target" ] || continue
-      $sudo rmdir "$target" 2>/dev/null || { echo "package-plugin: kept $target: it is not empty"; kept=1; } ;;
-    esac
+    remove_entry "$kind" "$target" "$extra" ""
   done < <(tac "$manifest_file")
   rm -f "$manifest_file"
   for path in "${own_folders[@]}"; do rmdir "$path" 2>/dev/null || true; done
-  [ $kept = 0 ] && echo "removed: everything the install wrote"
+  uninstall_machine_part
+  if [ $kept = 0 ]; then
+    if [ -n "$kept_for" ]; then
+      echo "removed: what the install wrote for $(id -un 2>/dev/null || id -u); the machine-wide part stays for $kept_for"
+    else echo "removed: everything the install wrote"; fi
+  fi
   return 0
+}
+
+# The machine's part, from its record: kept while another install uses it, else removed.
+uninstall_machine_part() {
+  if [ "$record_state" = none ]; then
+    if [ $unrecorded -gt 0 ]; then
+      echo "package-plugin: refused the $unrecorded machine-wide entries of $manifest_file: $record_why"
+      kept=1
+    fi
+    return 0
+  fi
+  local key line kind path extra uid name module mine="" others=()
+  key="$(install_key)"
+  for line in "${record_users[@]}"; do
+    IFS=$'\t' read -r kind path uid name module <<<"$line"
+    if [ "$path" = "$key" ]; then mine="$line"; else others+=("$line"); fi
+  done
+  if [ -z "$mine" ]; then
+    echo "package-plugin: kept the machine-wide part ($(machine_summary)): its record, $machine_record, lists no install" \
+         "with $manifest_file"
+    kept=1
+  elif [ ${#others[@]} -gt 0 ]; then
+    machine_part_keep
+  else
+    machine_part_remove
+  fi
+}
+
+# An uninstall that is not the last: the part stays for the others, the record loses this install's line, and the
+# link for Ardour, when it points at this install's module, goes to the module of the last other install.
+machine_part_keep() {
+  local line kind path extra uid name module mine_module whom="" entries=() sudo
+  IFS=$'\t' read -r kind path uid name mine_module <<<"$mine"
+  kept_for=""
+  for line in "${others[@]}"; do
+    IFS=$'\t' read -r kind path uid name module <<<"$line"
+    whom="${whom:+$whom, }the install of $(record_user_name "$line")"
+    kept_for="${kept_for:+$kept_for, }$name"
+  done
+  for line in "${record_entries[@]}"; do
+    IFS=$'\t' read -r kind path extra <<<"$line"
+    if [ "$kind" = link ] && [ -L "$path" ] && [ "$(readlink "$path")" = "$mine_module" ] && [ "$module" != "$mine_module" ] &&
+       [ "$(resolved_path "$path")" = "$path" ] && sudo="$(machine_sudo "$(dirname "$path")")" &&
+       $sudo ln -sfn "$module" "$path"; then
+      echo "package-plugin: the link for Ardour, $path, now points at $name's plug-in, $module"
+      line="$(printf 'link\t%s\t%s' "$path" "$module")"
+    fi
+    entries+=("$line")
+  done
+  printf '%s\n' "${others[@]}" "${entries[@]}" | record_write ||
+    echo "package-plugin: the record $machine_record could not be written: it still names this install"
+  echo "package-plugin: kept the machine-wide part ($(machine_summary)): $whom still uses it; the last uninstall" \
+       "removes it"
+}
+
+# The last uninstall: what the record lists goes, the last written first, where no link on the way leads elsewhere;
+# then the record, and the folders that held it.
+machine_part_remove() {
+  local i kind path extra target reason sudo deferred=()
+  for ((i = ${#record_entries[@]} - 1; i >= 0; i--)); do
+    IFS=$'\t' read -r kind path extra <<<"${record_entries[i]}"
+    target="$(resolved_path "$path")"
+    if [ "$path" != "$(realpath -m -s -- "$path")" ] || [ "$target" != "$path" ]; then
+      echo "package-plugin: kept $(printf '%q' "$path"): it is reached through a link (it lies at $target)"
+      kept=1
+      continue
+    fi
+    if ! reason="$(machine_refusal "$kind" "$path")"; then
+      echo "package-plugin: refused $(printf '%q' "$path") of the record $machine_record: $reason"
+      kept=1
+      continue
+    fi
+    case "$named_product/installed-files" in "$path"/*) deferred+=("$path"); continue ;; esac
+    if ! sudo="$(machine_sudo "$(dirname "$path")" 2>&1)"; then
+      echo "package-plugin: kept $path: ${sudo#package-plugin: }"
+      kept=1
+      continue
+    fi
+    remove_entry "$kind" "$path" "$extra" "$sudo"
+  done
+  if sudo="$(machine_sudo "$named_product")" && $sudo rm -f "$machine_record"; then
+    for path in "${deferred[@]}"; do
+      if sudo="$(machine_sudo "$(dirname "$path")")"; then remove_entry dir "$path" "" "$sudo"; else kept=1; fi
+    done
+  else
+    echo "package-plugin: kept $machine_record: it could not be removed"
+    kept=1
+  fi
 }

@@ -6,7 +6,8 @@
 #   musician_can_be_made [sudo]   status 0 when this process can make one (root, setpriv; sudo when asked), else
 #                                 the reason on standard output
 #   musician_make WORK            makes the user, with its home WORK/home: sets musician_name, musician_uid and
-#                                 musician_home; the calling shell's HOME becomes that home
+#                                 musician_home; the calling shell's HOME becomes that home (called again, it makes
+#                                 one more user beside the first)
 #   musician_reach VAR PATH       sets VAR to where the user reaches PATH (a folder): PATH itself, or a bind mount
 #                                 of it in a folder open to all where a folder above PATH is closed to others
 #   as_musician COMMAND...        runs the command as the user, with the calling shell's environment
@@ -19,13 +20,18 @@ musician_can_be_made() {
 }
 
 musician_stage=""
+musician_stages=()
 musician_mounts=()
+musician_etc_mounts=()
 
 # Unmounts the bind mounts and removes the empty folders they were made on; never removes anything below them.
 musician_cleanup() {
   local mount
   for mount in "${musician_mounts[@]}"; do umount -l "$mount" 2>/dev/null; rmdir "$mount" 2>/dev/null; done
-  [ -n "$musician_stage" ] && { rm -rf "$musician_stage/etc"; rmdir "$musician_stage" 2>/dev/null; }
+  # A second user's files are mounted over the first's, which stay busy until those go.
+  local k
+  for ((k = ${#musician_etc_mounts[@]} - 1; k >= 0; k--)); do umount -l "${musician_etc_mounts[k]}" 2>/dev/null; done
+  for mount in "${musician_stages[@]}"; do rm -rf "$mount/etc"; rmdir "$mount" 2>/dev/null; done
   return 0
 }
 
@@ -39,6 +45,7 @@ musician_make() {
   musician_name="pindra3-musician"
   getent passwd "$musician_name" >/dev/null && musician_name="pindra3-musician-$uid"
   musician_stage="$(mktemp -d /tmp/pindra3-musician.XXXXXX)" || return 1
+  musician_stages+=("$musician_stage")
   chmod 755 "$musician_stage"
   mkdir -m 700 "$musician_stage/etc"
   local etc="$musician_stage/etc"
@@ -50,11 +57,12 @@ musician_make() {
   echo "$musician_name:x:$uid:" >>"$etc/group"
   echo "$musician_name:*:19000:0:99999:7:::" >>"$etc/shadow"
   cp -a /etc/sudoers.d "$etc/sudoers.d"
-  echo "$musician_name ALL=(ALL:ALL) NOPASSWD: ALL" >"$etc/sudoers.d/pindra3-musician"
-  chmod 440 "$etc/sudoers.d/pindra3-musician"
+  echo "$musician_name ALL=(ALL:ALL) NOPASSWD: ALL" >"$etc/sudoers.d/$musician_name"
+  chmod 440 "$etc/sudoers.d/$musician_name"
   local file
   for file in passwd group shadow sudoers.d; do
     mount --bind "$etc/$file" "/etc/$file" || return 1
+    musician_etc_mounts+=("/etc/$file")
   done
   chown "$uid:$uid" "$work/home" && chmod 700 "$work/home"
   export HOME="$musician_home"

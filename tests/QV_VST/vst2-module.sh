@@ -105,9 +105,10 @@ package)
     fail "make install-plugin failed"
   installed="$work/home/.vst/Pindra3.so"
   # The same files (the locale archive is built afresh each time, so its bytes may differ).
-  # The factory sound set's install adds its own records (a receipt, a folder for backups) beside the resources.
+  # The factory sound set's install adds its own records (a receipt, a folder for backups) beside the resources, and
+  # the install its record of what it laid out for the machine.
   diff <(cd "$unpacked/Resources" && find . | sort) \
-    <(cd "$work/root/local" && find . | grep -vE '/Pindra3/(Backups|Receipts)(/|$)' | sort) >&2 ||
+    <(cd "$work/root/local" && find . | grep -vE '/Pindra3/(Backups|Receipts)(/|$)|^\./vost/Pindra3/installed-files$' | sort) >&2 ||
     fail "the installed resources differ from the package's"
   a="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$unpacked/Pindra3.so" "$work/unpacked.wav")" || fail "the unpacked module did not play"
   # The installed build opens its editor first: with the resources where the product looks, its locale loads.
