@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "Platform/Darwin/VolumeCase.h"
@@ -12,6 +14,31 @@ namespace {
 
 struct RenameFixture : FileListFixture {
     ~RenameFixture() override { Platform::Darwin::overrideVolumeCaseSensitivity(std::nullopt); }
+};
+
+// While it lives, file permissions bind the calling thread as they bind an ordinary user: run as root, the thread
+// gives up the rights that pass over them, and takes them back at the end.
+class BoundByPermissions {
+public:
+    BoundByPermissions() {
+        if (::geteuid() != 0) return;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        for (const unsigned right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            bound[right / 32].effective &= ~(1u << (right % 32));
+        dropped_ = ::syscall(SYS_capset, &header_, bound) == 0;
+    }
+    ~BoundByPermissions() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    BoundByPermissions(const BoundByPermissions&) = delete;
+    BoundByPermissions& operator=(const BoundByPermissions&) = delete;
+    bool bound() const { return ::geteuid() != 0 || dropped_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
 };
 
 std::string repeat(const std::string& piece, int count) {
@@ -133,10 +160,16 @@ TEST_F(RenameFixture, FolderRenameRefusals) {
     EXPECT_FALSE(list.renameFolder(pad, "Pad"));
     EXPECT_TRUE(fs::is_directory(localDir / "Pad"));
 
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     fs::permissions(localDir, fs::perms::owner_read | fs::perms::owner_exe);
     host.alerts.clear();
-    EXPECT_FALSE(list.renameFolder(pad, "Strings"));
+    {
+        const BoundByPermissions asUser;
+        if (!asUser.bound()) {
+            fs::permissions(localDir, fs::perms::owner_all);
+            GTEST_SKIP() << "permissions do not bind the superuser, who could not give up the rights that pass over them";
+        }
+        EXPECT_FALSE(list.renameFolder(pad, "Strings"));
+    }
     fs::permissions(localDir, fs::perms::owner_all);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Renaming folder failed! | Sorry, this didn't work.\nPlease check "
                                                      "your permissions or contact vost support."});
