@@ -4,15 +4,20 @@
 # driver, under the test's own Xvfb) scans it among whatever other VST 2 plug-ins the machine has, loads a prepared
 # song that plays a chord through it on a synth track and shows its editor; the editor shows the product (a
 # picture's pixels are checked), the chord recorded from MusE's output has the chord's partials, the editor closes
-# and MusE ends cleanly.
+# and MusE ends cleanly. MusE must list the other makers' plug-ins beside Pindra3 (other-makers.sh). The resources are
+# the machine's, root's and read-only to the musician, as `make install-plugin` leaves them: run as root, the test's
+# user installs with sudo into a private /usr/local; run as anyone else, into a root of the test's own, made
+# read-only after the install.
 #   vst2-in-muse.sh SOURCE_DIR PLAIN_DIR PROBE WORK_DIR SHARED_DIR
 # PROBE is the x11_window_probe program, SHARED_DIR the shared folder with the Ardour kit (its WAV measure, printed
 # when it is there).
-# Exit 3 (skipped) when MusE, JACK or Xvfb are not installed, or, run as root, no user of its own can be made. Every
-# wait is for a condition, with a generous limit.
+# Exit 3 (skipped) when MusE, JACK or Xvfb are not installed, or, run as root, no user of its own with sudo can be
+# made; also, after all else has passed, when the other makers' plug-ins are not where MusE looks. Every wait is for a
+# condition, with a generous limit.
 set -uo pipefail
 source="$1" plain="$2" probe="$3" work="$4" shared="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/other-makers.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -34,11 +39,14 @@ fi
 # where that user exists; anyone else plays as themselves.
 if [ "$(id -u)" = 0 ]; then
   source "$here/musician.sh"
-  reason="$(musician_can_be_made)" || { echo "SKIP: $reason"; exit 3; }
+  reason="$(musician_can_be_made sudo)" || { echo "SKIP: $reason"; exit 3; }
   if [ -z "${VST2_MUSE_NAMESPACE:-}" ]; then
     unshare --mount --propagation private true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 3; }
     VST2_MUSE_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
   fi
+  # As on a machine, /usr/local is open to root only: the install's machine-wide step takes sudo.
+  mount -t tmpfs -o mode=755 tmpfs /usr/local || fail "no private /usr/local"
+  export VST2_MUSE_MACHINE=1
   rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
   trap musician_cleanup EXIT
   musician_make "$work" || fail "the test's own user could not be made"
@@ -52,11 +60,14 @@ if [ "$(id -u)" = 0 ]; then
   exit $?
 fi
 
-# The work folder may be a mount point (musician.sh): what it holds goes, not the folder.
+# The work folder may be a mount point (musician.sh): what it holds goes, not the folder (an earlier run's read-only
+# resources among it).
+chmod -R u+w "$work" 2>/dev/null
 rm -rf "$work" 2>/dev/null
 mkdir -p "$work/home" "$work/run" || fail "no work folder $work"
 chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" VOXARUM_ROOT="$work/root"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+if [ -n "${VST2_MUSE_MACHINE:-}" ]; then unset VOXARUM_ROOT; else export VOXARUM_ROOT="$work/root"; fi
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 unset LXVST_PATH VST_PATH DISPLAY
 # A server of this test's own: parallel runs and a musician's JACK never meet it.
@@ -84,10 +95,19 @@ wait_for() {
   done
 }
 
-# --- The plug-in where `make install-plugin` puts it (~/.vst: MusE looks there), its resources in a root of the
-# test's own.
+# --- The plug-in where `make install-plugin` puts it (~/.vst: MusE looks there), its resources root's in the private
+# /usr/local, or in the test's own root, read-only.
 bash "$source/scripts/package-plugin" install "$plain" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "make install-plugin failed"; }
+touch "$work/installed.stamp"
+if [ -n "${VOXARUM_ROOT:-}" ]; then
+  resources="$VOXARUM_ROOT/local/vost"
+  chmod -R a-w "$resources" || fail "the resources could not be made read-only"
+else
+  resources=/usr/local/share/vost
+  [ "$(stat -c %u "$resources/Pindra3")" = 0 ] || fail "the install did not leave the resources root's"
+fi
+[ ! -w "$resources/Pindra3" ] || fail "the musician may write the resources in $resources"
 
 # --- MusE's settings: the questions a musician answers once (instrument initialisation, tips, bad timing, file
 # versions) are answered; MusE follows the JACK transport.
@@ -136,6 +156,11 @@ ours="$(grep '/Pindra3\.so"$' <<<"$scanned")"
   fail "MusE's scan did not find the plug-in in ~/.vst once (it found: ${ours:-nothing}; of ${scanned:-nothing})"
 echo "MusE scanned $HOME/.vst/Pindra3.so (and $(grep -vc '/Pindra3\.so"$' <<<"$scanned") other plug-in files) and" \
   "opened its editor (window $editor)"
+# MusE's own search path (muse -h) for Linux VST plug-ins.
+other_makers_on "$HOME/lxvst" "$HOME/.lxvst" /usr/local/lib64/lxvst /usr/local/lib/lxvst /usr/lib64/lxvst /usr/lib/lxvst \
+  "$HOME/vst" "$HOME/.vst" /usr/local/lib64/vst /usr/local/lib/vst /usr/lib64/vst /usr/lib/vst
+unlisted="$(other_makers_unlisted "$(sed 's/^plugin file="\(.*\)"$/\1/' <<<"$scanned")")"
+[ -z "$unlisted" ] || fail "MusE did not list, beside Pindra3, the other makers' plug-ins where it looks: $(echo $unlisted)"
 
 # --- The editor shows the product: the picture is not black and holds the skin's colours, not a blank window.
 editor_shows_product() {
@@ -190,6 +215,10 @@ wait_for 120 muse_ends || fail "MusE did not end; its windows: $("$probe" list "
 wait "$muse_pid"
 status=$?
 [ $status = 0 ] || fail "MusE ended with status $status"
+written="$(find "$resources" -newer "$work/installed.stamp")"
+[ -z "$written" ] || fail "the session wrote into the installed resources: $(echo $written | head -c 600)"
 ! grep -E -i 'double free|corrupted|segmentation|AddressSanitizer|terminate called' "$work/muse.log" >&2 ||
   fail "MusE's log reports a crash"
+[ ${#other_makers[@]} = 0 ] || echo "beside Pindra3, MusE lists the other makers' ${other_makers[*]}"
+other_makers_skip MusE
 echo "OK MusE scanned, loaded and played the plug-in, showed and closed its editor, and ended cleanly"

@@ -10,11 +10,14 @@
 # Last, the preset browser of the installed product, opened by the musician, lists the factory presets with their
 # tags.
 # The machine-wide folders are those of a private mount namespace (an empty /usr/local), never the machine's own.
-# Exit 3 (skipped) when Ardour 7 is not installed, or no ordinary user with sudo can be made in a mount namespace.
+# Ardour must list the other makers' plug-ins on its search path beside Pindra3 (other-makers.sh).
+# Exit 3 (skipped) when Ardour 7 is not installed, or no ordinary user with sudo can be made in a mount namespace,
+# or (after all else has passed) when the other makers' plug-ins are not on Ardour's search path.
 set -uo pipefail
 source="$1" plain="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/musician.sh"
+source "$here/other-makers.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -121,6 +124,11 @@ if [ "$(grep -c '^Pindra3|' <<<"$listed")" != 1 ] || ! grep -qxF "Pindra3|$link"
   tail -20 "$work/scan.log" >&2
   fail "Ardour did not list Pindra3 once, at $link"
 fi
+other_makers_on "${folders[@]}"
+unlisted="$(other_makers_unlisted "$(cut -d'|' -f2- <<<"$listed")")"
+[ -z "$unlisted" ] || fail "Ardour did not list, beside Pindra3, the other makers' plug-ins on its search path: $(echo $unlisted)"
+beside=""
+for file in "${other_makers[@]}"; do beside="${beside:+$beside, }$(grep -F "|$file" <<<"$listed" | head -n1 | cut -d'|' -f1) ($file)"; done
 
 # --- Installing again changes nothing of this; removing takes away all of it, and only that.
 install_plugin
@@ -165,4 +173,6 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#untagged[@]} -gt 0 ]; then
        "${#factory[@]} factory presets (missing: ${missing[*]:-none}; without tags: ${untagged[*]:-none})"
 fi
 echo "the preset browser lists the ${#factory[@]} factory presets with their tags for $musician_name"
+[ -z "$beside" ] || echo "beside Pindra3, Ardour lists the other makers' $beside"
+other_makers_skip Ardour
 echo "OK installed where Ardour looks, listed once by Ardour, removed without a trace; the browser lists the factory"
