@@ -79,3 +79,8 @@ voxarum_test(test_vst2_terminal SOURCES QV_VST/Vst2TerminalTest.cpp
 # The preset formats of the plug-in's own editor (offscreen, on the product skin) over a real preset library.
 voxarum_test(test_vst2_preset_formats SOURCES QV_VST/Vst2PresetFormatsTest.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)
+
+# The loaded preset's name in the plug-in's own editor (offscreen, on the product skin) across a theme switch, a
+# size change and a reopening.
+voxarum_test(test_vst2_editor_preset_name SOURCES QV_VST/Vst2EditorPresetNameTest.cpp
+  LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)
