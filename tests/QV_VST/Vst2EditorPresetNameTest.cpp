@@ -29,6 +29,8 @@
 #include "product_editor/ProductEditorRig.h"
 #include "product_editor/TestPresetLibrary.h"
 
+namespace Vst2EditorPresetNameTests {
+
 namespace {
 
 namespace AK = Platform::AppKit;
@@ -195,3 +197,5 @@ TEST_F(PresetNameInAVst2Editor, TheHeaderAndTheInspectorNameTheLoadedPresetAfter
 }
 
 }  // namespace
+
+}  // namespace Vst2EditorPresetNameTests
