@@ -343,6 +343,8 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
     std::printf("done loading '%s'\n", setup ? setup->c_str() : "");
     updateDisplayChain();
     updateTimerChain();
+    // The theme's displays are new and know no preset yet: they hear the loaded one's name as after a load.
+    if (getDisplayChain()) handlePresetNameChanged();
     noDrawing_ = false;
     setGUIScale(getGUIScale());
     scheduleModulatorActivityUpdate(true, 0);

@@ -1,6 +1,7 @@
 // The preset fade: loading a state or a MIDI program mutes the output (gain 0, stage 0) and marks the load done
-// with stage 1. The render then plays one block of the decaying last sample, resets the engine, waits two more
-// blocks and fades in by at most 0.0005 per sample, so a new sound never starts with a click.
+// with stage 1. The render then plays one block of the decaying last sample, resets the engine (controllers and
+// every module, so nothing of the old sound comes back), waits two more blocks and fades in by at most 0.0005 per
+// sample, so a new sound never starts with a click.
 //
 // Gain and stage are also written by the loading thread; each update here only lands when nobody changed the
 // value since it was read, so a load that arrives during a block is never undone by it.
@@ -8,6 +9,7 @@
 #include <iterator>
 
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/DSP/QV_FloatModeScope.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -69,6 +71,10 @@ void QV_AudioMan::processPresetFade() {
             stage + 1 == kResetStage) {
             resettingForFade.store(true, std::memory_order_relaxed);
             resetMidiControllers();
+            // The controllers' reset leaves the modules as they are: the old preset's voices, delay lines and
+            // reverb would ring on into the fade-in. Every module starts afresh, as at a new sample rate, and the
+            // old sound ends here; the voice circuit, seeing the fade's reset, keeps only the voices of held keys.
+            if (mainCircuit) mainCircuit->setSampleRateAll(block);
             resettingForFade.store(false, std::memory_order_relaxed);
         }
     } else if (stage != presetFade_FadeIn) {

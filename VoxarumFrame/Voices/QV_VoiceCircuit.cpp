@@ -185,7 +185,20 @@ void QV_VoiceCircuit::resetVoices() {
     }
     if (!voices) return;
     if (voiceServices && voiceServices->isPresetChangeReset()) {
-        for (int32_t i = 0; i < numVoices; ++i) voices[i].restart = 1;
+        // A preset load resets every module with this circuit. The voices of held keys stay and end with their
+        // keys; those whose keys are up are the old sound's tails and end here, as their reset envelopes, seeing
+        // no gate, never would.
+        for (int32_t i = 0; i < numVoices; ++i) {
+            QV_VoiceRecord& v = voices[i];
+            v.restart = 1;
+            if (v.state != QV_VoiceState::k_releaseScheduled && v.state != QV_VoiceState::k_releasing) continue;
+            v.playing = 0;
+            v.note().velocity = 0;
+            v.eventUnit = QV_VoiceEventUnit::k_none;
+            v.gate = 0;
+            v.age = nextAge();
+            v.state = QV_VoiceState::k_idle;
+        }
         return;
     }
     resetControllers();

@@ -13,6 +13,11 @@ voxarum_test(test_vst2_editor_x11 SOURCES QV_VST/Vst2EditorX11Test.cpp LIBS qv_v
 set_source_files_properties(QV_VST/Vst2EditorX11Test.cpp PROPERTIES
                             COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_LIST_DIR}/../skin\"")
 voxarum_test(test_vst2_allocation SOURCES QV_VST/Vst2AllocationTest.cpp LIBS qv_vst2 vst2_offline_host)
+# A preset loaded while a note rings, in the built module.
+voxarum_test(test_vst2_preset_switch SOURCES QV_VST/Vst2PresetSwitchTest.cpp LIBS vst2_offline_host)
+set_source_files_properties(QV_VST/Vst2PresetSwitchTest.cpp PROPERTIES COMPILE_DEFINITIONS
+  "VST2_PLUGIN_PATH=\"$<TARGET_FILE:pindra3_vst2>\";PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\"")
+add_dependencies(test_vst2_preset_switch pindra3_vst2)
 
 # The built module in a real host (Ardour 7, headless), from the kit in the shared folder beside the sources.
 # The kit answers 3 when Ardour is not installed: the test then reports itself skipped.
@@ -78,4 +83,9 @@ voxarum_test(test_vst2_terminal SOURCES QV_VST/Vst2TerminalTest.cpp
 
 # The preset formats of the plug-in's own editor (offscreen, on the product skin) over a real preset library.
 voxarum_test(test_vst2_preset_formats SOURCES QV_VST/Vst2PresetFormatsTest.cpp
+  LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)
+
+# The loaded preset's name in the plug-in's own editor (offscreen, on the product skin) across a theme switch, a
+# size change and a reopening.
+voxarum_test(test_vst2_editor_preset_name SOURCES QV_VST/Vst2EditorPresetNameTest.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
-#include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "product_editor/ProductEditorRig.h"
@@ -19,21 +18,6 @@ namespace PreferencesThemeTests {
 namespace {
 
 using namespace ProductEditor;
-
-// A bitmap context that keeps every text it draws with the rectangle it is drawn in.
-class PlacedTextRecorder : public QV_CG_Context {
-public:
-    struct Placed {
-        std::string text;
-        QV_Rect rect;
-    };
-    PlacedTextRecorder(int width, int height) : QV_CG_Context(width, height) {}
-    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
-        if (text && rect) texts.push_back({text, *rect});
-        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
-    }
-    std::vector<Placed> texts;
-};
 
 std::string clickScript(const QV_Rect& r) {
     std::ostringstream script;
@@ -59,10 +43,7 @@ std::string shownPreference(EditorHarness::Harness& harness, const char* key) {
     for (const QV_View_PreferencesMenu::ValueCell& cell : table->getValueCells()) {
         if (std::string(cell.entry->key) != key) continue;
         const QV_Rect r{b.x + cell.rect.x, b.y + cell.rect.y, cell.rect.w, cell.rect.h};
-        for (const PlacedTextRecorder::Placed& placed : recorder.texts) {
-            const float x = placed.rect.x + placed.rect.w / 2, y = placed.rect.y + placed.rect.h / 2;
-            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return placed.text;
-        }
+        if (const std::vector<std::string> within = recorder.textsWithin(r); !within.empty()) return within.front();
     }
     return {};
 }

@@ -16,6 +16,7 @@
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -148,6 +149,30 @@ inline int ticksSpanning(const EditorHarness::Harness& harness, double milliseco
     const double interval = 1000.0 / double(harness.host()->getDisplayRefreshRate());
     return int(std::ceil(milliseconds / interval));
 }
+
+// A bitmap context that keeps every text it draws with the rectangle it is drawn in.
+class PlacedTextRecorder : public QV_CG_Context {
+public:
+    struct Placed {
+        std::string text;
+        QV_Rect rect;
+    };
+    PlacedTextRecorder(int width, int height) : QV_CG_Context(width, height) {}
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        if (text && rect) texts.push_back({text, *rect});
+        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
+    }
+    // The texts drawn in rectangles whose centre lies in the area, in the order drawn.
+    std::vector<std::string> textsWithin(const QV_Rect& area) const {
+        std::vector<std::string> within;
+        for (const Placed& placed : texts) {
+            const float x = placed.rect.x + placed.rect.w / 2, y = placed.rect.y + placed.rect.h / 2;
+            if (x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h) within.push_back(placed.text);
+        }
+        return within;
+    }
+    std::vector<Placed> texts;
+};
 
 // The first shown knob left of the edit mode's inspector (which covers the editor's right side), below the header.
 inline QV_ViewControl* inspectedKnob(const EditorHarness::Harness& harness) {

@@ -180,18 +180,36 @@ TEST(VoiceCircuit, TeardownReleasesTheTuningClientAndLogsTheBuffer) {
     EXPECT_TRUE(log.contains("alignedBuffers256 dealloced from "));
 }
 
-TEST(VoiceCircuit, ResetReleasesSustainedNotesAndPresetChangeOnlyFlagsRestart) {
+TEST(VoiceCircuit, ResetReleasesSustainedNotesAndPresetChangeEndsOnlyTheReleasedVoices) {
+    using namespace QV_VoiceState;
     VoiceCircuitFixture f;
+    // Sounding voices, by key: sustained by the pedal (60) and held (64) on channel 0; released on channel 1 and
+    // waiting for its release (67) or releasing (69); and a note not started yet (72).
     f.pedal(true);
-    f.noteOn(60);
+    for (int32_t key : {60, 64}) f.noteOn(key);
+    for (int32_t key : {67, 69}) f.noteOn(key, 1);
+    f.startVoices();
     f.noteOff(60);
+    for (int32_t key : {67, 69}) f.noteOff(key, 1);
+    f.noteOn(72);
     EXPECT_EQ(f.circuit->sustainedCount(0, 60), 1);
+    ASSERT_EQ(f.keysIn({k_releaseScheduled}), (std::vector<int32_t>{67, 69}));
+    for (int32_t i = 0; i < f.circuit->getNumVoices(); ++i)
+        if (QV_VoiceRecord* v = f.circuit->voice(i); v->key1 == 69 && v->state == k_releaseScheduled)
+            v->state = k_releasing;
+
     f.services.presetChange = true;
     f.circuit->setSampleRate(f.engine.pb);
     EXPECT_EQ(f.circuit->sustainedCount(0, 60), 0);
     EXPECT_EQ(f.circuit->heldCount(0, 60), 0);
-    EXPECT_EQ(f.circuit->voice(0)->restart, 1);
-    EXPECT_EQ(f.circuit->voice(0)->state, QV_VoiceState::k_triggered);  // left alone
+    EXPECT_EQ(f.keysIn({k_playing}), (std::vector<int32_t>{60, 64})) << "held voices stay";
+    EXPECT_EQ(f.keysIn({k_triggered}, true), std::vector<int32_t>{72}) << "a note to start is left alone";
+    EXPECT_TRUE(f.keysIn({k_releaseScheduled, k_releasing}).empty()) << "released voices end";
+    for (int32_t i = 0; i < f.circuit->getNumVoices(); ++i) {
+        const QV_VoiceRecord* v = f.circuit->voice(i);
+        EXPECT_EQ(v->restart, 1);
+        EXPECT_EQ(v->playing, v->state == k_playing ? 1 : 0) << "voice " << i;
+    }
 
     f.services.presetChange = false;
     f.circuit->processEvent(QVET_ModWheel, 2, 0, 0, 0.0f, 0.5f);
