@@ -36,7 +36,7 @@ const fs::path kFactoryPresets = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Fact
 // The name the default patch is measured under, and its topic.
 const std::string kDefaultPatch = "DefaultPatch";
 
-constexpr double kRate = 48000.0;
+constexpr double kTakeRate = 48000.0;
 constexpr double kHeadroomRates[] = {44100.0, 48000.0, 96000.0};
 const std::vector<int> kFullChord = {36, 43, 48, 55, 60, 64, 67, 72};
 const std::vector<int> kChord = {48, 55, 60, 64};
@@ -142,7 +142,7 @@ double tailSeconds(const ModuleTakes::Take& take) {
 constexpr size_t kPitchWindow = 32768;
 
 size_t listeningStart(const std::vector<float>& mono, size_t released) {
-    const size_t span = size_t(0.05 * kRate);
+    const size_t span = size_t(0.05 * kTakeRate);
     size_t loudestAt = 0;
     double loudest = 0.0;
     for (size_t at = 0; at + span <= released; at += span) {
@@ -224,11 +224,11 @@ PresetSound measure(const std::string& name, const std::string& patch) {
     }
     if (sound.isDefaultPatch()) return sound;
 
-    const ModuleTakes::Take chord = takes.play(patch, kRate, kChord, 100, kChordHold, 1.0);
+    const ModuleTakes::Take chord = takes.play(patch, kTakeRate, kChord, 100, kChordHold, 1.0);
     heard(chord);
     sound.chordPeak = peakOf(chord);
-    sound.loudness = sm::loudestMomentary(chord.left, chord.right, kRate);
-    const size_t settle = size_t(0.1 * kRate);
+    sound.loudness = sm::loudestMomentary(chord.left, chord.right, kTakeRate);
+    const size_t settle = size_t(0.1 * kTakeRate);
     const sm::Level left = sm::levelOf(chord.left, settle, chord.released);
     const sm::Level right = sm::levelOf(chord.right, settle, chord.released);
     sound.balanceDb = sm::dbfs(left.rms) - sm::dbfs(right.rms);
@@ -237,13 +237,13 @@ PresetSound measure(const std::string& name, const std::string& patch) {
 
     for (int key : kPitchKeys) {
         const double release = sound.statedRelease() + kSilentAfter;
-        const ModuleTakes::Take note = takes.play(patch, kRate, {key}, 100, kNoteHold, release);
+        const ModuleTakes::Take note = takes.play(patch, kTakeRate, {key}, 100, kNoteHold, release);
         heard(note);
         std::vector<float> mono(note.left.size());
         for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (note.left[i] + note.right[i]);
         NoteSound played;
         played.key = key;
-        played.pitch = sm::pitchOf(sm::spectrumOf(mono, listeningStart(mono, note.released), kPitchWindow, kRate),
+        played.pitch = sm::pitchOf(sm::spectrumOf(mono, listeningStart(mono, note.released), kPitchWindow, kTakeRate),
                                    sm::noteHz(key));
         played.tail = tailSeconds(note);
         played.heardUntil = release;
@@ -251,10 +251,10 @@ PresetSound measure(const std::string& name, const std::string& patch) {
         if (key != 60) continue;
         constexpr size_t kSpectrumSize = 8192;
         const std::vector<float> held(mono.begin(), mono.begin() + long(note.released));
-        sound.attackMs = 1000.0 * sm::attackSeconds(held, kRate);
-        const sm::Spectrum spectrum = sm::spectrumOf(mono, size_t(0.12 * kRate), kSpectrumSize, kRate);
+        sound.attackMs = 1000.0 * sm::attackSeconds(held, kTakeRate);
+        const sm::Spectrum spectrum = sm::spectrumOf(mono, size_t(0.12 * kTakeRate), kSpectrumSize, kTakeRate);
         // At the note's own period: a sound that keeps the note's period is the note, however its partials move.
-        sound.periodicPercent = 100.0 * sm::periodicity(mono, size_t(0.12 * kRate), kSpectrumSize, kRate,
+        sound.periodicPercent = 100.0 * sm::periodicity(mono, size_t(0.12 * kTakeRate), kSpectrumSize, kTakeRate,
                                                         sm::pitchOf(spectrum, sm::noteHz(60)).nominalHz);
         sound.harmonicPercent = 100.0 * sm::harmonicShare(spectrum, sm::noteHz(60));
         sound.brightness = sm::brightness(spectrum, sm::noteHz(60));
