@@ -13,6 +13,8 @@
 
 namespace {
 
+// The output sits at 40 %: eight notes of the plain oscillator at full velocity, held, then peak at about -2 dBFS
+// at any rate instead of +6, so that a new instance never clips a host's mix bus.
 constexpr const char* kHeader =
     "#QV=Pindra3\n"
     "#Vers=1\n"
@@ -25,7 +27,7 @@ constexpr const char* kHeader =
     "#mv=Gate\n"
     "#mv=Envelope 1\n"
     "#cm=main\n"
-    "CcOp=100.00\n"
+    "CcOp=40.00\n"
     "#Delay=0\n"
     "#Reverb=0\n";
 

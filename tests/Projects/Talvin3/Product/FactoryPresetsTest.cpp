@@ -1,8 +1,15 @@
-// Every preset of the factory sound set, loaded from its file into the whole product and played as a musician
-// first tries it: a four-note chord held and let go, eight notes at full velocity, one note held. Each must load
-// without a complaint in the log, sound, stay finite and leave headroom, carry no DC, play in tune, sit at about
-// the level of the others, and sound as its name and tags say. The measurements are printed per preset, so that
-// a preset added later is held to the same figures and a failure shows where the set stands.
+// Every preset of the factory sound set, and the default patch a new instance sounds, played as a musician plays
+// them: through the VST 2 module as it ships, each take a fresh instance that is handed the preset and left half a
+// second before the keys go down, so that what is measured is what is heard once the sound has settled.
+// - Headroom: eight notes across four octaves at full velocity, held 8 s as pads are held, stay at or below
+//   -1 dBFS sample peak at 44.1, 48 and 96 kHz (the default patch too).
+// - Loudness: a four-note chord at velocity 100 held 4 s sits within 3 LU of the set's level by its loudest
+//   400 ms, K-weighted (so the whole set lies within 6 LU), and as loud on the left as on the right within 3 dB.
+// - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
+//   it says "an octave above the key" or below), and each falls below -90 dBFS within the release its features
+//   state once let go.
+// - Character: no DC, a clean log, and tags and names that fit the sound.
+// One topic per folder of the set, and one for the default patch; each prints its presets' measurements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
-#include "tests/Projects/Talvin3/Product/ProductTestSupport.h"
+#include "tests/Projects/Talvin3/Product/ModuleTakes.h"
 #include "tests/Projects/Talvin3/Product/SoundMeasures.h"
 
 namespace {
@@ -25,15 +32,35 @@ namespace {
 namespace fs = std::filesystem;
 namespace sm = SoundMeasures;
 
-const fs::path kFactoryPresets = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory" / "Presets";
+const fs::path kFactoryPresets = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory" / "Presets" / "Pindra3" / "Factory";
+// The name the default patch is measured under, and its topic.
+const std::string kDefaultPatch = "DefaultPatch";
 
-std::vector<fs::path> factoryPresets() {
-    std::vector<fs::path> presets;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kFactoryPresets))
-        if (entry.path().extension() == ".kfp") presets.push_back(entry.path());
-    std::sort(presets.begin(), presets.end());
-    return presets;
-}
+constexpr double kTakeRate = 48000.0;
+constexpr double kHeadroomRates[] = {44100.0, 48000.0, 96000.0};
+const std::vector<int> kFullChord = {36, 43, 48, 55, 60, 64, 67, 72};
+const std::vector<int> kChord = {48, 55, 60, 64};
+// C2, C4, A4 and C6.
+constexpr int kPitchKeys[] = {36, 60, 69, 84};
+
+// Long enough for the slowest pad to reach its full level.
+constexpr double kFullChordHold = 8.0;
+constexpr double kChordHold = 4.0;
+constexpr double kNoteHold = 1.5;
+
+constexpr double kCeilingDbfs = -1.0;
+// The set's level: the loudest 400 ms of the four-note chord, and how far a preset may stand from it.
+constexpr double kSetLoudness = -22.0;
+constexpr double kLoudnessReach = 3.0;
+constexpr double kMaxImbalanceDb = 3.0;
+constexpr double kMaxCents = 5.0;
+constexpr double kSilenceDbfs = -90.0;
+// The release a preset states: with the feature "Long Release" its notes ring on for seconds, without it they end
+// soon after the key is let go.
+constexpr double kRelease = 5.0;
+constexpr double kLongRelease = 10.0;
+// After the stated release the take goes on this long, to see the sound stay below the silence level.
+constexpr double kSilentAfter = 1.0;
 
 // The words the engine and the patch reader begin a complaint with.
 bool complains(const std::string& log) {
@@ -42,17 +69,21 @@ bool complains(const std::string& log) {
     return false;
 }
 
-// The comma-separated texts of one key of the preset's meta block ("Categories:" then a quoted line).
-std::vector<std::string> metaTags(const fs::path& preset, const std::string& key) {
-    std::ifstream in(preset);
+// The text of one key of the preset's meta block (the key's line, then a quoted line).
+std::string metaText(const std::string& patch, const std::string& key) {
+    std::istringstream in(patch);
     std::string line;
     while (std::getline(in, line))
         if (line == key + ":") break;
     std::string text;
     if (!std::getline(in, text)) return {};
     text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+    return text;
+}
+
+std::vector<std::string> metaTags(const std::string& patch, const std::string& key) {
     std::vector<std::string> tags;
-    std::stringstream items(text);
+    std::stringstream items(metaText(patch, key));
     for (std::string item; std::getline(items, item, ',');) {
         item.erase(0, item.find_first_not_of(' '));
         if (!item.empty()) tags.push_back(item);
@@ -67,176 +98,294 @@ bool hasWord(const std::string& name, const std::string& word) {
     return false;
 }
 
+// The octave a preset sounds in against the key, as its description says it.
+int statedOctave(const std::string& description) {
+    const std::pair<const char*, int> phrases[] = {{"two octaves above the key", 2}, {"an octave above the key", 1},
+                                                   {"an octave below the key", -1}, {"two octaves below the key", -2}};
+    for (const auto& [phrase, octave] : phrases)
+        if (description.find(phrase) != std::string::npos) return octave;
+    return 0;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double peakOf(const ModuleTakes::Take& take) { return std::max(sm::peakOf(take.left), sm::peakOf(take.right)); }
+
+bool finite(const ModuleTakes::Take& take) {
+    for (const std::vector<float>* channel : {&take.left, &take.right})
+        for (float sample : *channel)
+            if (!std::isfinite(sample)) return false;
+    return true;
+}
+
+// Seconds from the keys' release until the peak of both channels, in windows of 10 ms, stays below the silence
+// level to the end of the take.
+double tailSeconds(const ModuleTakes::Take& take) {
+    const size_t window = size_t(take.rate * 0.01);
+    size_t lastHeard = take.released;
+    for (size_t at = take.released; at + window <= take.left.size(); at += window) {
+        double peak = 0.0;
+        for (size_t i = at; i < at + window; ++i)
+            peak = std::max({peak, double(std::fabs(take.left[i])), double(std::fabs(take.right[i]))});
+        if (sm::dbfs(peak) >= kSilenceDbfs) lastHeard = at + window;
+    }
+    return double(lastHeard - take.released) / take.rate;
+}
+
+// Where the pitch of a held note is listened to: the end of the hold, once it has settled; a struck or plucked
+// note that has faded there by more than 20 dB is listened to where it rings loudest.
+constexpr size_t kPitchWindow = 32768;
+
+size_t listeningStart(const std::vector<float>& mono, size_t released) {
+    const size_t span = size_t(0.05 * kTakeRate);
+    size_t loudestAt = 0;
+    double loudest = 0.0;
+    for (size_t at = 0; at + span <= released; at += span) {
+        const double level = sm::levelOf(mono, at, at + span).rms;
+        if (level > loudest) loudest = level, loudestAt = at;
+    }
+    const size_t settled = released - kPitchWindow;
+    if (sm::levelOf(mono, settled, released).rms >= 0.1 * loudest) return settled;
+    const size_t centred = loudestAt + span / 2 > kPitchWindow / 2 ? loudestAt + span / 2 - kPitchWindow / 2 : 0;
+    return std::min(centred, settled);
+}
+
+struct NoteSound {
+    int key = 0;
+    sm::Pitch pitch;
+    double tail = 0.0;  // seconds to silence once let go
+    double heardUntil = 0.0;  // seconds the take went on after the release, to check the tail against
+};
+
 struct PresetSound {
     std::string name;
     std::string category;  // the category's group ("Pad" of "Pad:Warm Pad")
     std::string subTag;    // the whole category tag
     std::vector<std::string> character;
+    std::vector<std::string> features;
+    int octave = 0;  // the octave its description says it sounds in
     std::string log;
     bool finite = true;
-    double chordPeak = 0.0;     // four notes at velocity 100
-    double chordRmsDb = 0.0;    // the loudest 300 ms of that chord, both channels
-    double dcPercent = 0.0;     // of the chord's RMS while held, the larger of the channels
-    double fullPeak = 0.0;      // eight notes at velocity 127
-    sm::Pitch pitch;            // one note, middle C
-    double periodicPercent = 0.0;  // the note's periodicity
-    double harmonicPercent = 0.0;  // of the power, near the harmonics of the key played (low an octave down)
-    double brightness = 0.0;    // in harmonics of the note
+    double fullPeak[3] = {};  // eight notes at velocity 127, per headroom rate
+    double chordPeak = 0.0;   // four notes at velocity 100
+    double loudness = 0.0;    // LUFS, the loudest 400 ms of that chord
+    double balanceDb = 0.0;   // left against right while it is held
+    double dcPercent = 0.0;   // of the chord's RMS while held, the larger of the channels
+    std::vector<NoteSound> notes;
+    double periodicPercent = 0.0;  // middle C's periodicity
+    double harmonicPercent = 0.0;  // of its power, near the harmonics of the key played (low an octave down)
+    double brightness = 0.0;       // in harmonics of the note
     double attackMs = 0.0;
 
+    bool isDefaultPatch() const { return name == kDefaultPatch; }
     bool tagged(const std::string& word) const {
         return std::find(character.begin(), character.end(), word) != character.end();
+    }
+    double statedRelease() const {
+        return std::find(features.begin(), features.end(), "Long Release") != features.end() ? kLongRelease
+                                                                                              : kRelease;
     }
     // Effects sweep and the atmosphere is noise: neither has a note's pitch.
     bool pitched() const { return category != "Effect" && subTag != "Texture:Atmosphere"; }
 };
 
-class FactoryPresets : public ProductFixture {
-protected:
-    static constexpr double kLongestHold = 2.5;
-    static constexpr double kWindow = 0.1;
+ModuleTakes& module() {
+    // Kept loaded for the life of the process, as a host keeps a module it has used.
+    static ModuleTakes* const takes = new ModuleTakes(PINDRA3_PLAIN_MODULE);
+    return *takes;
+}
 
-    // Holds the keys for `minimum` seconds, and on while the sound still grows (up to `maximum`), so that a slow pad
-    // is measured near its full level; then lets go for `release` seconds. Returns where the hold ended.
-    size_t play(const std::vector<int32_t>& keys, int32_t velocity, double minimum, double maximum, double release) {
-        left.clear();
-        right.clear();
-        const int32_t windowBlocks = int32_t(kWindow * kRate / kBlock);
-        for (int32_t key : keys) host->noteOn(key, velocity);
-        double loudest = 0.0;
-        for (double held = 0.0; held + kWindow / 2 < maximum; held += kWindow) {
-            const size_t from = left.size();
-            render(windowBlocks);
-            const double level = sm::levelOf(left, from, left.size()).rms + sm::levelOf(right, from, right.size()).rms;
-            const bool growing = level > loudest * 1.01;
-            loudest = std::max(loudest, level);
-            if (held + kWindow * 1.5 > minimum && !growing) break;
+PresetSound measure(const std::string& name, const std::string& patch) {
+    PresetSound sound;
+    sound.name = name;
+    for (const std::string& tag : metaTags(patch, "Categories"))
+        if (tag.find(':') != std::string::npos) {
+            sound.subTag = tag;
+            sound.category = tag.substr(0, tag.find(':'));
         }
-        const size_t released = left.size();
-        for (int32_t key : keys) host->noteOff(key);
-        render(int32_t(release * kRate / kBlock));
-        return released;
+    sound.character = metaTags(patch, "Character");
+    sound.features = metaTags(patch, "Features");
+    sound.octave = statedOctave(metaText(patch, "Description"));
+    ModuleTakes& takes = module();
+    auto heard = [&](const ModuleTakes::Take& take) {
+        sound.log += take.log;
+        sound.finite = sound.finite && finite(take);
+    };
+
+    for (size_t r = 0; r < std::size(kHeadroomRates); ++r) {
+        const ModuleTakes::Take full = takes.play(patch, kHeadroomRates[r], kFullChord, 127, kFullChordHold, 1.0);
+        heard(full);
+        sound.fullPeak[r] = peakOf(full);
     }
+    if (sound.isDefaultPatch()) return sound;
 
-    PresetSound measure(const fs::path& preset) {
-        PresetSound sound;
-        sound.name = preset.stem().string();
-        for (const std::string& tag : metaTags(preset, "Categories"))
-            if (tag.find(':') != std::string::npos) {
-                sound.subTag = tag;
-                sound.category = tag.substr(0, tag.find(':'));
-            }
-        sound.character = metaTags(preset, "Character");
+    const ModuleTakes::Take chord = takes.play(patch, kTakeRate, kChord, 100, kChordHold, 1.0);
+    heard(chord);
+    sound.chordPeak = peakOf(chord);
+    sound.loudness = sm::loudestMomentary(chord.left, chord.right, kTakeRate);
+    const size_t settle = size_t(0.1 * kTakeRate);
+    const sm::Level left = sm::levelOf(chord.left, settle, chord.released);
+    const sm::Level right = sm::levelOf(chord.right, settle, chord.released);
+    sound.balanceDb = sm::dbfs(left.rms) - sm::dbfs(right.rms);
+    for (const sm::Level& held : {left, right})
+        if (held.rms > 0.0) sound.dcPercent = std::max(sound.dcPercent, 100.0 * std::fabs(held.mean) / held.rms);
 
-        LogCapture log;
-        // A fresh instance for each take, as a host loads a preset into a new track.
-        auto load = [&] {
-            host = std::make_unique<OfflineHost>(kRate, kBlock);
-            return host->loadPatchFile(preset.c_str());
-        };
-        if (!load()) {
-            sound.log = "could not load";
-            return sound;
-        }
-        const size_t chordEnd = play({48, 55, 60, 64}, 100, 0.6, kLongestHold, 0.3);
-        for (const std::vector<float>* channel : {&left, &right})
-            for (float sample : *channel) sound.finite = sound.finite && std::isfinite(sample);
-        sound.chordPeak = std::max(sm::peakOf(left), sm::peakOf(right));
-        const size_t settle = size_t(0.1 * kRate);
-        for (const std::vector<float>* channel : {&left, &right}) {
-            const sm::Level held = sm::levelOf(*channel, settle, chordEnd);
-            if (held.rms > 0.0) sound.dcPercent = std::max(sound.dcPercent, 100.0 * std::fabs(held.mean) / held.rms);
-        }
-        double loudest = 0.0;
-        const size_t span = size_t(0.3 * kRate), hop = size_t(0.05 * kRate);
-        for (size_t at = 0; at + span <= left.size(); at += hop) {
-            const double l = sm::levelOf(left, at, at + span).rms, r = sm::levelOf(right, at, at + span).rms;
-            loudest = std::max(loudest, std::sqrt((l * l + r * r) / 2.0));
-        }
-        sound.chordRmsDb = sm::dbfs(loudest);
-
-        load();
-        play({36, 43, 48, 55, 60, 64, 67, 72}, 127, double(chordEnd) / kRate, kLongestHold, 0.1);
-        sound.fullPeak = std::max(sm::peakOf(left), sm::peakOf(right));
-
-        load();
+    for (int key : kPitchKeys) {
+        const double release = sound.statedRelease() + kSilentAfter;
+        const ModuleTakes::Take note = takes.play(patch, kTakeRate, {key}, 100, kNoteHold, release);
+        heard(note);
+        std::vector<float> mono(note.left.size());
+        for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (note.left[i] + note.right[i]);
+        NoteSound played;
+        played.key = key;
+        played.pitch = sm::pitchOf(sm::spectrumOf(mono, listeningStart(mono, note.released), kPitchWindow, kTakeRate),
+                                   sm::noteHz(key));
+        played.tail = tailSeconds(note);
+        played.heardUntil = release;
+        sound.notes.push_back(played);
+        if (key != 60) continue;
         constexpr size_t kSpectrumSize = 8192;
-        const size_t noteEnd = play({60}, 100, 0.3, 0.3, 0.0);
-        std::vector<float> mono(left.size());
-        for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (left[i] + right[i]);
-        const std::vector<float> held(mono.begin(), mono.begin() + long(noteEnd));
-        sound.attackMs = 1000.0 * sm::attackSeconds(held, kRate);
-        const sm::Spectrum spectrum = sm::spectrumOf(mono, size_t(0.12 * kRate), kSpectrumSize, kRate);
-        sound.pitch = sm::pitchOf(spectrum, sm::noteHz(60));
+        const std::vector<float> held(mono.begin(), mono.begin() + long(note.released));
+        sound.attackMs = 1000.0 * sm::attackSeconds(held, kTakeRate);
+        const sm::Spectrum spectrum = sm::spectrumOf(mono, size_t(0.12 * kTakeRate), kSpectrumSize, kTakeRate);
         // At the note's own period: a sound that keeps the note's period is the note, however its partials move.
-        sound.periodicPercent =
-            100.0 * sm::periodicity(mono, size_t(0.12 * kRate), kSpectrumSize, kRate, sound.pitch.nominalHz);
+        sound.periodicPercent = 100.0 * sm::periodicity(mono, size_t(0.12 * kTakeRate), kSpectrumSize, kTakeRate,
+                                                        sm::pitchOf(spectrum, sm::noteHz(60)).nominalHz);
         sound.harmonicPercent = 100.0 * sm::harmonicShare(spectrum, sm::noteHz(60));
         sound.brightness = sm::brightness(spectrum, sm::noteHz(60));
-        sound.log = log.text();
-        return sound;
+    }
+    return sound;
+}
+
+std::vector<std::string> factoryGroups() {
+    std::vector<std::string> groups;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kFactoryPresets))
+        if (entry.is_directory()) groups.push_back(entry.path().filename().string());
+    std::sort(groups.begin(), groups.end());
+    groups.push_back(kDefaultPatch);
+    return groups;
+}
+
+void printTable(const std::vector<PresetSound>& sounds) {
+    std::printf("%-15s %-22s %6s %6s  %-27s %-16s %5s %6s %5s %6s %6s\n", "preset", "peak8 dBFS 44.1/48/96", "LUFS",
+                "bal dB", "cents C2 C4 A4 C6", "octave heard", "tail", "stated", "DC %", "bright", "att ms");
+    for (const PresetSound& s : sounds) {
+        std::printf("%-15s %6.2f %6.2f %6.2f   ", s.name.c_str(), sm::dbfs(s.fullPeak[0]), sm::dbfs(s.fullPeak[1]),
+                    sm::dbfs(s.fullPeak[2]));
+        if (s.isDefaultPatch()) {
+            std::printf("\n");
+            continue;
+        }
+        std::string cents, octaves;
+        double tail = 0.0;
+        for (const NoteSound& note : s.notes) {
+            char one[16];
+            std::snprintf(one, sizeof one, s.pitched() ? "%+6.1f " : "     - ", note.pitch.cents);
+            cents += one;
+            std::snprintf(one, sizeof one, s.pitched() ? "%+d" : "-", note.pitch.octave);
+            octaves += one;
+            tail = std::max(tail, note.tail);
+        }
+        char stated[16];
+        std::snprintf(stated, sizeof stated, " says %+d", s.octave);
+        octaves += stated;
+        std::printf("%6.1f %+6.2f  %s%-16s %5.2f %6.1f %5.2f %6.2f %6.1f\n", s.loudness, s.balanceDb, cents.c_str(),
+                    octaves.c_str(), tail, s.statedRelease(), s.dcPercent, s.brightness, s.attackMs);
+    }
+}
+
+class FactoryGroup : public ::testing::TestWithParam<std::string> {
+protected:
+    // The group's presets, each measured once for every test of its topic.
+    const std::vector<PresetSound>& sounds() {
+        static std::map<std::string, std::vector<PresetSound>> measured;
+        const std::string& group = GetParam();
+        auto found = measured.find(group);
+        if (found != measured.end()) return found->second;
+        std::vector<PresetSound>& sounds = measured[group];
+        if (!module().ready()) return sounds;
+        const auto start = std::chrono::steady_clock::now();
+        if (group == kDefaultPatch) {
+            sounds.push_back(measure(kDefaultPatch, ""));
+        } else {
+            std::vector<fs::path> presets;
+            for (const fs::directory_entry& entry : fs::directory_iterator(kFactoryPresets / group))
+                if (entry.path().extension() == ".kfp") presets.push_back(entry.path());
+            std::sort(presets.begin(), presets.end());
+            for (const fs::path& preset : presets) sounds.push_back(measure(preset.stem().string(), readFile(preset)));
+        }
+        printTable(sounds);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("measured in %.1f s\n", took.count());
+        return sounds;
     }
 
-    // Every preset measured once for all the tests of this suite, the table printed as the listener's notes.
-    const std::vector<PresetSound>& sounds() {
-        static std::vector<PresetSound> measured;
-        if (!measured.empty()) return measured;
-        const auto start = std::chrono::steady_clock::now();
-        for (const fs::path& preset : factoryPresets()) measured.push_back(measure(preset));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%-16s %7s %8s %11s %10s %7s %7s %7s %7s\n", "preset", "DC %", "cents", "peak8 dBFS", "RMS4 dBFS",
-                    "per %", "bright", "att ms", "harm %");
-        for (const PresetSound& s : measured)
-            std::printf("%-16s %7.2f %8.2f %11.2f %10.2f %7.1f %7.2f %7.1f %7.1f\n", s.name.c_str(), s.dcPercent,
-                        s.pitch.cents, sm::dbfs(s.fullPeak), s.chordRmsDb, s.periodicPercent, s.brightness,
-                        s.attackMs, s.harmonicPercent);
-        std::printf("measured in %.1f s, %.2f s a preset\n", took.count(), took.count() / double(measured.size()));
-        return measured;
+    void SetUp() override {
+        if (!module().ready()) GTEST_SKIP() << "the module as it ships is not built: " << module().loadError();
     }
 };
 
-TEST_F(FactoryPresets, EachLoadsCleanlyAndPlaysAChordAudiblyWithHeadroom) {
-    const std::vector<PresetSound>& set = sounds();
-    ASSERT_GE(set.size(), 20u) << "the factory set is about two dozen presets";
-    for (const PresetSound& sound : set) {
+TEST_P(FactoryGroup, EachLoadsCleanlyAndLeavesHeadroomAtEveryRate) {
+    const std::vector<PresetSound>& group = sounds();
+    ASSERT_FALSE(group.empty());
+    for (const PresetSound& sound : group) {
         SCOPED_TRACE(sound.name);
         EXPECT_FALSE(complains(sound.log)) << sound.log;
         EXPECT_TRUE(sound.finite);
-        EXPECT_GT(sm::dbfs(sound.chordPeak), -40.0);
-        EXPECT_LE(sm::dbfs(sound.chordPeak), -1.0) << "a chord never clips a host's mix bus";
-    }
-}
-
-TEST_F(FactoryPresets, CarryNoDC) {
-    for (const PresetSound& sound : sounds()) EXPECT_LE(sound.dcPercent, 1.0) << sound.name << ": % of its RMS";
-}
-
-TEST_F(FactoryPresets, PitchedPresetsPlayTheirNoteInTune) {
-    for (const PresetSound& sound : sounds())
-        if (sound.pitched()) {
-            EXPECT_LE(std::fabs(sound.pitch.cents), 5.0)
-                << sound.name << " plays " << sound.pitch.hz << " Hz for " << sound.pitch.nominalHz << " Hz";
+        for (size_t r = 0; r < std::size(kHeadroomRates); ++r)
+            EXPECT_LE(sm::dbfs(sound.fullPeak[r]), kCeilingDbfs)
+                << "eight notes at velocity 127 held " << kFullChordHold << " s at " << kHeadroomRates[r] << " Hz";
+        if (!sound.isDefaultPatch()) {
+            EXPECT_GT(sm::dbfs(sound.chordPeak), -40.0) << "a chord is heard";
         }
+    }
 }
 
-TEST_F(FactoryPresets, FullChordsStayBelowFullScaleAndThePresetsMatchInLevel) {
-    double quietest = 0.0, loudest = -200.0;
-    std::string quiet, loud;
+TEST_P(FactoryGroup, EachSitsAtTheSetsLoudnessAndInTheMiddle) {
     for (const PresetSound& sound : sounds()) {
-        EXPECT_LE(sm::dbfs(sound.fullPeak), 0.0) << sound.name << ": eight notes at velocity 127";
-        if (quiet.empty() || sound.chordRmsDb < quietest) quietest = sound.chordRmsDb, quiet = sound.name;
-        if (sound.chordRmsDb > loudest) loudest = sound.chordRmsDb, loud = sound.name;
+        if (sound.isDefaultPatch()) continue;
+        EXPECT_NEAR(sound.loudness, kSetLoudness, kLoudnessReach)
+            << sound.name << ": LUFS, the loudest 400 ms of four notes at velocity 100 held " << kChordHold << " s";
+        EXPECT_LE(std::fabs(sound.balanceDb), kMaxImbalanceDb) << sound.name << ": dB left against right";
+        EXPECT_LE(sound.dcPercent, 1.0) << sound.name << ": DC in % of its RMS";
     }
-    EXPECT_LE(loudest - quietest, 6.0) << loud << " against " << quiet << ", RMS of four notes at velocity 100";
+}
+
+TEST_P(FactoryGroup, PitchedPresetsPlayInTuneInTheOctaveTheySay) {
+    for (const PresetSound& sound : sounds()) {
+        if (sound.isDefaultPatch() || !sound.pitched()) continue;
+        for (const NoteSound& note : sound.notes) {
+            SCOPED_TRACE(sound.name + ", key " + std::to_string(note.key));
+            EXPECT_EQ(note.pitch.octave, sound.octave) << "octaves from the key, as heard; its description says "
+                                                       << sound.octave;
+            EXPECT_LE(std::fabs(note.pitch.cents), kMaxCents)
+                << note.pitch.hz << " Hz for " << note.pitch.nominalHz << " Hz";
+        }
+    }
+}
+
+TEST_P(FactoryGroup, EveryNoteFallsSilentWithinItsStatedRelease) {
+    for (const PresetSound& sound : sounds()) {
+        if (sound.isDefaultPatch()) continue;
+        for (const NoteSound& note : sound.notes)
+            EXPECT_LE(note.tail, sound.statedRelease())
+                << sound.name << ", key " << note.key << ": seconds until it stays below " << kSilenceDbfs
+                << " dBFS (heard for " << note.heardUntil << " s after the release)";
+    }
 }
 
 // Within a category a preset tagged "Bright" is brighter than every one that is not, and one tagged "Dark" darker;
 // a preset named "Soft" swells in, one tagged "Hard" speaks at once; the noise of "Wind" has no steady period
 // and lies no nearer the harmonics of the note than noise does.
-TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
-    const std::vector<PresetSound>& set = sounds();
-    for (const PresetSound& a : set)
-        for (const PresetSound& b : set) {
+TEST_P(FactoryGroup, TagsAndNamesFitTheSound) {
+    const std::vector<PresetSound>& group = sounds();
+    for (const PresetSound& a : group)
+        for (const PresetSound& b : group) {
             if (a.category != b.category || &a == &b) continue;
             if (a.tagged("Bright") && !b.tagged("Bright")) {
                 EXPECT_GT(a.brightness, b.brightness) << a.name << " is tagged Bright, " << b.name << " is not";
@@ -245,7 +394,7 @@ TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
                 EXPECT_LT(a.brightness, b.brightness) << a.name << " is tagged Dark, " << b.name << " is not";
             }
         }
-    for (const PresetSound& sound : set) {
+    for (const PresetSound& sound : group) {
         if (hasWord(sound.name, "Soft")) {
             EXPECT_GE(sound.attackMs, 30.0) << sound.name;
         }
@@ -258,6 +407,31 @@ TEST_F(FactoryPresets, TagsAndNamesFitTheSound) {
             EXPECT_LE(sound.periodicPercent, 50.0) << sound.name;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factory, FactoryGroup, ::testing::ValuesIn(factoryGroups()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The K weighting the loudness stands on: a 1 kHz tone at -23 dBFS in both channels measures -23 LUFS at every
+// rate, a 20 Hz tone of the same level far less, and the shelf's coefficients at 48 kHz are the tabled ones.
+TEST(FactoryLoudness, MeasuresAsTheWeightingDefinesIt) {
+    const sm::Biquad shelf = sm::kShelf(48000.0), highPass = sm::kHighPass(48000.0);
+    EXPECT_NEAR(shelf.b0, 1.53512485958697, 1e-9);
+    EXPECT_NEAR(shelf.a1, -1.69065929318241, 1e-9);
+    EXPECT_NEAR(highPass.a2, 0.99007225036621, 1e-9);
+    struct Case {
+        double hz;
+        double lufs;
+        double within;
+    };
+    for (double rate : kHeadroomRates)
+        for (const Case& c : {Case{1000.0, -23.0, 0.1}, Case{20.0, -36.0, 2.0}}) {
+            std::vector<float> tone(static_cast<size_t>(rate));
+            const double amplitude = std::pow(10.0, -23.0 / 20.0);
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = float(amplitude * std::sin(2.0 * std::numbers::pi * c.hz * double(i) / rate));
+            EXPECT_NEAR(sm::loudestMomentary(tone, tone, rate), c.lufs, c.within) << c.hz << " Hz at " << rate;
+        }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(ProductSound, DemoPhrasePeaksBelowMinusOneDbfs) {
     for (const std::vector<float>* channel : {&take.left, &take.right})
         for (float sample : *channel) peak = std::max(peak, std::fabs(sample));
     EXPECT_LT(peak, std::pow(10.0f, -1.0f / 20.0f));
-    EXPECT_GT(peak, std::pow(10.0f, -6.0f / 20.0f)) << "the demo has become much quieter";
+    EXPECT_GT(peak, std::pow(10.0f, -14.0f / 20.0f)) << "the demo has become much quieter";
 }
 
 TEST_F(ProductSound, NoteA4SoundsAt440HzFiniteAndAudible) {

@@ -1,6 +1,6 @@
 #pragma once
 // What a listener judges a preset by, measured from a render: DC against level, the pitch of the lowest strong
-// partial, how periodic the sound is, how bright it is, and how fast it speaks.
+// partial and its octave, how periodic the sound is, how bright it is, how fast it speaks and how loud it sounds.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -108,30 +108,80 @@ inline Spectrum spectrumOf(const std::vector<float>& x, size_t begin, size_t siz
     return {powerSpectrum(x, begin, size), rate / double(size)};
 }
 
-// The pitch heard for a note: the lowest partial, among the note's octaves from two below to one above, that is
+// The power within `reachHz` either side of `hz`, and its power-weighted mean frequency.
+struct Partial {
+    double power = 0.0;
+    double hz = 0.0;
+};
+
+inline Partial partialNear(const Spectrum& s, double hz, double reachHz) {
+    Partial partial;
+    double weighted = 0.0;
+    for (size_t k = s.bin(hz - reachHz); k <= s.bin(hz + reachHz) && k < s.power.size(); ++k) {
+        partial.power += s.power[k];
+        weighted += s.power[k] * double(k) * s.binHz;
+    }
+    partial.hz = partial.power > 0.0 ? weighted / partial.power : hz;
+    return partial;
+}
+
+// The octave a sound is heard in against the key: the lowest of the key's octaves, from two below to two above,
+// whose odd harmonics carry a share of the power of its first eight. A sound an octave up has nothing at the odd
+// harmonics of the key, however its partials fall; a saw whose fundamental a filter took away still has its
+// third and fifth, so it is heard at the key. Eight harmonics, each within an eighth of the spacing, keep the
+// lanes of a wide unison out of the odd harmonics of the octaves below.
+inline int heardOctave(const Spectrum& s, double noteHz) {
+    constexpr double kOddShare = 0.01;
+    for (int octave = -2; octave < 2; ++octave) {
+        const double f = noteHz * std::ldexp(1.0, octave);
+        double odd = 0.0, all = 0.0;
+        for (int n = 1; n <= 8 && n * f < 12000.0; ++n) {
+            const double power = partialNear(s, n * f, f / 8.0).power;
+            all += power;
+            if (n % 2 == 1) odd += power;
+        }
+        if (all > 0.0 && odd >= kOddShare * all) return octave;
+    }
+    return 2;
+}
+
+// The pitch heard for a note: the lowest partial, among the note's octaves from two below to two above, that is
 // within 12 dB of the strongest of them; searched up to 150 cents either side, so that a strongly mistuned sound
-// is measured too. The error is against that octave of the note.
+// is measured too. Its centre is refined by its harmonics that agree with it within 10 cents: the higher ones
+// part a unison's lanes and measure finer, while a bell's partials that stray from the series are left out. The
+// error is against that octave of the note; the octave is the one the sound is heard in (heardOctave).
 struct Pitch {
     double hz = 0.0;
     double nominalHz = 0.0;
     double cents = 0.0;
+    int octave = 0;
 };
 
 inline Pitch pitchOf(const Spectrum& s, double noteHz) {
-    const double octaves[] = {0.25, 0.5, 1.0, 2.0};
-    double strength[4], at[4], strongest = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        strength[i] = s.strongestNear(noteHz * octaves[i], 150.0, &at[i]);
+    constexpr int kOctaves = 5, kLowest = -2;
+    double strength[kOctaves], at[kOctaves], strongest = 0.0;
+    for (int i = 0; i < kOctaves; ++i) {
+        strength[i] = s.strongestNear(noteHz * std::ldexp(1.0, kLowest + i), 150.0, &at[i]);
         strongest = std::max(strongest, strength[i]);
     }
     int chosen = 0;
-    while (chosen < 3 && strength[chosen] < strongest / 16.0) ++chosen;
+    while (chosen < kOctaves - 1 && strength[chosen] < strongest / 16.0) ++chosen;
     Pitch pitch;
-    pitch.nominalHz = noteHz * octaves[chosen];
-    pitch.hz = at[chosen];
+    pitch.nominalHz = noteHz * std::ldexp(1.0, kLowest + chosen);
+    double hz = at[chosen];
     // Wide enough for the widest unison, whose outer lanes sit 200 cents apart, and far from the next partial.
-    for (int pass = 0; pass < 8; ++pass) pitch.hz = s.centreNear(pitch.hz, 110.0);
+    for (int pass = 0; pass < 8; ++pass) hz = s.centreNear(hz, 110.0);
+    double weights = partialNear(s, hz, hz / 4.0).power, cents = 0.0;
+    for (int n = 2; n <= 8 && n * hz < 12000.0; ++n) {
+        const Partial harmonic = partialNear(s, n * hz, hz / 4.0);
+        const double off = 1200.0 * std::log2(harmonic.hz / (n * hz));
+        if (std::fabs(off) > 10.0) continue;
+        weights += harmonic.power * n * n;
+        cents += harmonic.power * n * n * off;
+    }
+    pitch.hz = weights > 0.0 ? hz * std::exp2(cents / weights / 1200.0) : hz;
     pitch.cents = 1200.0 * std::log2(pitch.hz / pitch.nominalHz);
+    pitch.octave = heardOctave(s, noteHz);
     return pitch;
 }
 
@@ -181,6 +231,57 @@ inline double attackSeconds(const std::vector<float>& x, double rate) {
     for (size_t i = 0; i < envelope.size(); ++i)
         if (envelope[i] >= 0.9 * top) return double(i) / 1000.0;
     return 0.0;
+}
+
+// Loudness as ITU-R BS.1770 weights it. Each channel passes the K filter: a high shelf of +4 dB above about
+// 1.7 kHz (the head's effect) and a high pass at 38 Hz, both as their analogue prototypes made digital at the
+// rate, so that 44.1, 48 and 96 kHz weigh alike (at 48 kHz the coefficients are the tabled ones).
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+inline Biquad kShelf(double rate) {
+    const double k = std::tan(std::numbers::pi * 1681.974450955533 / rate), q = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+inline Biquad kHighPass(double rate) {
+    const double k = std::tan(std::numbers::pi * 38.13547087602444 / rate), q = 0.5003270373238773;
+    const double a0 = 1.0 + k / q + k * k;
+    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+// The K-weighted squares of one channel.
+inline std::vector<double> kWeightedSquares(const std::vector<float>& x, double rate) {
+    Biquad shelf = kShelf(rate), highPass = kHighPass(rate);
+    std::vector<double> squares(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double y = highPass(shelf(x[i]));
+        squares[i] = y * y;
+    }
+    return squares;
+}
+
+// Momentary loudness at its loudest, in LUFS: the loudest 400 ms of a stereo take, windows every 10 ms.
+inline double loudestMomentary(const std::vector<float>& left, const std::vector<float>& right, double rate) {
+    const std::vector<double> l = kWeightedSquares(left, rate), r = kWeightedSquares(right, rate);
+    std::vector<double> sum(l.size() + 1, 0.0);
+    for (size_t i = 0; i < l.size(); ++i) sum[i + 1] = sum[i] + l[i] + r[i];
+    const size_t window = size_t(std::lround(0.4 * rate)), hop = size_t(std::lround(0.01 * rate));
+    double loudest = 0.0;
+    for (size_t at = 0; at + window <= l.size(); at += hop)
+        loudest = std::max(loudest, (sum[at + window] - sum[at]) / double(window));
+    return -0.691 + 10.0 * std::log10(std::max(loudest, 1e-20));
 }
 
 }  // namespace SoundMeasures

@@ -20,8 +20,18 @@ set_source_files_properties(Projects/Talvin3/Product/GoldenRenderTest.cpp
                             COMPILE_DEFINITIONS PINDRA3_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
 voxarum_test(test_parameter_threads SOURCES Projects/Talvin3/Product/ParameterThreadsTest.cpp
              LIBS talvin_engine pindra3_offline_host CONCURRENCY)
-# The factory sound set's presets, each loaded from its file and played.
-voxarum_test(test_factory_presets SOURCES Projects/Talvin3/Product/FactoryPresetsTest.cpp LIBS talvin_engine
-  pindra3_offline_host)
-set_source_files_properties(Projects/Talvin3/Product/FactoryPresetsTest.cpp PROPERTIES
-                            COMPILE_DEFINITIONS PINDRA3_SOUNDSETS_DIR="${PROJECT_SOURCE_DIR}/soundsets")
+# The factory sound set and the default patch, played through the module as it ships: the plain Release build that
+# the module checks make first (tests/QV_VST/vst2.cmake). One topic per folder of the set and one for the default
+# patch, so that each stays light; test_factory_presets itself checks the loudness meter they use.
+set(factory_presets "${PROJECT_SOURCE_DIR}/soundsets/Pindra3 Factory/Presets/Pindra3/Factory")
+file(GLOB factory_groups LIST_DIRECTORIES true RELATIVE "${factory_presets}" CONFIGURE_DEPENDS "${factory_presets}/*")
+voxarum_test(test_factory_presets SOURCES Projects/Talvin3/Product/FactoryPresetsTest.cpp LIBS vst2_offline_host
+             PARTS ${factory_groups} DefaultPatch)
+set_source_files_properties(Projects/Talvin3/Product/FactoryPresetsTest.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\";PINDRA3_PLAIN_MODULE=\"${CMAKE_BINARY_DIR}/plugin-plain/vst/Pindra3.so\"")
+foreach(group ${factory_groups} DefaultPatch)
+  string(TOLOWER "test_factory_presets_${group}" topic)
+  if(TEST ${topic})
+    set_tests_properties(${topic} PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
+  endif()
+endforeach()
