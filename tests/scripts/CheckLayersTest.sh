@@ -88,6 +88,18 @@ plant "modifier bit copied in the preset library" QV_Files/Clipboard/QV_Clipboar
   'declares modifier bit 4 as kCopyOption'
 plant "bare modifier bit of a call" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedMenu(const QV_ViewControl& c) { return c.getMouseDownModifiers() & 2; }' \
   'tests modifier bit 2 as a bare number'
+# The other ways to write one: compared, masked under another name, an event's state, initialised directly, a macro
+# in capitals.
+plant "modifier bit compared" QV_View/Controls/Knobs/QV_View_Knob.cpp 'bool plantedMenu(uint32_t modifiers) { return modifiers == 2; }' \
+  'tests modifier bit 2 as a bare number'
+plant "key modifiers masked" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'bool plantedFine(uint32_t keyMods) { return (keyMods & 1u) != 0; }' \
+  'tests modifier bit 1u as a bare number'
+plant "event state masked" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedAlt(unsigned state) { return (state & 4) != 0; }' \
+  'tests modifier bit 4 as a bare number'
+plant "modifier bit initialised directly" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static const uint32_t kShiftKey(1);' \
+  'declares modifier bit 1 as kShiftKey'
+plant "modifier bit as a macro in capitals" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define SHIFT_KEY 1' \
+  'declares modifier bit 1 as SHIFT_KEY'
 
 # A door between a control and its host: a namespace of them, or one testing a control's host pointer.
 plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobEditorAccess {' \
@@ -120,6 +132,9 @@ spare "an enum of other numbers" QV_View/Controls/Knobs/QV_View_Knob.h 'enum Pla
 spare "the preset library names its own numbers" QV_Files/Folders/QV_PresetFileFolder.cpp \
   'constexpr uint32_t kRefreshMessage = 75; constexpr int kMoveCommand = 3;'
 spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vector>'
+spare "a state compared" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedPressed(int state, uint32_t modifiers) { return state == 1 && modifiers != 0; }'
+spare "a shift amount as a macro" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define ROW_SHIFT 8'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 30 planted breaches found, 8 lookalikes pass, the clean tree passes"
+[ "$failures" -eq 0 ] && echo "check-layers: 35 planted breaches found, 10 lookalikes pass, the clean tree passes"
 exit "$failures"
