@@ -29,6 +29,7 @@
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "product_editor/ProductEditorRig.h"
@@ -236,11 +237,24 @@ struct MenuWalk {
     // Every text shown on the way: the entries of the menus and the texts of the pages and overlays as painted.
     std::set<std::string> shown;
 
+    // Pairs of entries of one menu that point at one text: entries made from one reused buffer all show what it
+    // held last, and the menu reads them only once it is shown.
+    std::set<std::string> sharedTexts;
+
     void collectMenuTexts() {
         Platform::AppKit::headlessMenuChooser().setShownObserver([this](const Platform::AppKit::PopupMenu& menu) {
-            for (const auto& items : menu.menus)
-                for (const Platform::AppKit::MenuItem& item : items)
-                    if (!item.separator && !item.hidden) shown.insert(item.title);
+            QV_MenuTable& table = harness.host()->getMenuTable();
+            for (const auto& items : menu.menus) {
+                std::map<const char*, std::string> entryOf;
+                for (const Platform::AppKit::MenuItem& item : items) {
+                    if (item.separator) continue;
+                    if (!item.hidden) shown.insert(item.title);
+                    const QV_MenuItemRecord* record = table.getRecord(item.tag);
+                    if (!record || !record->text) continue;
+                    const auto [first, added] = entryOf.emplace(record->text, item.title);
+                    if (!added) sharedTexts.insert("\"" + first->second + "\" and \"" + item.title + "\"");
+                }
+            }
         });
     }
     void collectPaintedTexts() {
@@ -433,7 +447,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     for (const auto& [form, text] : std::vector<std::pair<std::string, std::string>>{
              {"button list", "Stop"}, {"alert buttons", "Show Export Folder..."}, {"look-up", "updating database..."}})
         EXPECT_TRUE(literals.count(form) && literals.at(form).count(text)) << text << " not found as " << form;
-    std::set<std::string> identifiers;
+    std::set<std::string> identifiers, sharedTexts;
     for (const char* theme : {"Dark", "Light"}) {
         SCOPED_TRACE(theme);
         OpenedEditor opened = openProductEditor(productOptions(theme));
@@ -442,7 +456,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         for (const std::string& line : problemLinesOf(opened.output)) ++problems[line];
         harness.clearLog();
 
-        MenuWalk walk{harness, {}, {}};
+        MenuWalk walk{harness, {}, {}, {}};
         walk.collectMenuTexts();
         walk.pages();
         // The browser as the editor finds its library (an empty folder), then over a library with a preset.
@@ -458,6 +472,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
         for (const auto& [form, texts] : literals)
             for (const std::string& text : texts) harness.host()->getLocaleString(text);
         controlsWithMenus.insert(walk.controlsWithMenus.begin(), walk.controlsWithMenus.end());
+        sharedTexts.insert(walk.sharedTexts.begin(), walk.sharedTexts.end());
         Platform::AppKit::headlessMenuChooser().setShownObserver({});
         for (const std::string& text : walk.shown)
             if (looksLikeAnIdentifier(text)) identifiers.insert(text);
@@ -474,6 +489,9 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
     std::string names;
     for (const std::string& text : identifiers) names += "\"" + text + "\"\n";
     EXPECT_EQ(names, "") << "texts on screen that are the code's names, not words";
+    std::string shared;
+    for (const std::string& pair : sharedTexts) shared += pair + "\n";
+    EXPECT_EQ(shared, "") << "entries of one menu that point at one text";
 }
 
 }  // namespace
