@@ -37,7 +37,7 @@ AEffect* productEditorBenchEntry(Vst2::HostCallback host) {
 }
 
 QV_ViewControl* benchControlNamed(EditorHarness::Harness& harness, const char* name) {
-    QV_ViewControl* root = harness.viewMan() ? harness.viewMan()->getRootViewControl() : nullptr;
+    QV_ViewControl* root = harness.host() ? harness.host()->getRootViewControl() : nullptr;
     return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
 }
 
@@ -117,7 +117,7 @@ void BM_ProductEditorOscPageRedraw(benchmark::State& state) {
     std::unique_ptr<EditorHarness::Harness> harness = openOscPage(state);
     if (!harness) return;
     for (auto _ : state) {
-        harness->viewMan()->redrawAll();
+        harness->host()->redrawAll();
         harness->tick();
     }
 }
@@ -127,7 +127,7 @@ BENCHMARK(BM_ProductEditorOscPageRedraw)->Unit(benchmark::kMillisecond);
 // view-timer tick, at GUI scale 1 and 2; with "anew" 1 the keyboard's picture is made again before each repaint,
 // as it was drawn before it was kept (the A/B of keeping it). "renders" counts the picture's renders a repaint.
 [[gnu::noinline]] void repaintWholePage(EditorHarness::Harness& harness) {
-    harness.viewMan()->redrawAll();
+    harness.host()->redrawAll();
     harness.tick();
 }
 

@@ -79,28 +79,21 @@ void repaintInTiles(EditorHarness::Harness& harness, int tileWidth, int tileHeig
 TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves) {
     // With no button the page itself is compared over the whole window: the spline editor, its zoom slider and
     // the icons of the OSC page; on the MOD page the matrix's rack, which sizes itself against its pane and so
-    // must stay inside it, or the repaints that skip the pane skip the rack too.
+    // must stay inside it, or the repaints that skip the pane skip the rack too. One editor per scale goes through
+    // them all, each overlay closed again before the next.
     const struct {
         const char* name;
         const char* page;    // the tab shown first
         const char* button;  // the header button that opens it, or none for the page alone
         const char* pane;
-        int scale;
-    } overlays[] = {{"preset browser", "OSC", "BrowseButton", "PresetBrowserOVL", 1},
-                    {"preset browser", "OSC", "BrowseButton", "PresetBrowserOVL", 2},
-                    {"preferences", "OSC", "PreferencesButton", "PreferencesOVL", 1},
-                    {"preferences", "OSC", "PreferencesButton", "PreferencesOVL", 2},
-                    {"OSC page", "OSC", nullptr, nullptr, 1},
-                    {"OSC page", "OSC", nullptr, nullptr, 2},
-                    {"MOD page", "MOD", nullptr, nullptr, 1},
-                    {"MOD page", "MOD", nullptr, nullptr, 2},
-                    {"VOICE page", "VOICE", nullptr, nullptr, 1},
-                    {"VOICE page", "VOICE", nullptr, nullptr, 2},
-                    {"FX page", "FX", nullptr, nullptr, 1},
-                    {"FX page", "FX", nullptr, nullptr, 2}};
-    for (const auto& overlay : overlays) {
-        const int scale = overlay.scale;
-        SCOPED_TRACE(std::string(overlay.name) + " @" + std::to_string(scale) + "x");
+    } areas[] = {{"preset browser", "OSC", "BrowseButton", "PresetBrowserOVL"},
+                 {"preferences", "OSC", "PreferencesButton", "PreferencesOVL"},
+                 {"OSC page", "OSC", nullptr, nullptr},
+                 {"MOD page", "MOD", nullptr, nullptr},
+                 {"VOICE page", "VOICE", nullptr, nullptr},
+                 {"FX page", "FX", nullptr, nullptr}};
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(std::to_string(scale) + "x");
         EditorHarness::HarnessOptions options = productOptions();
         options.scale = scale;
         OpenedEditor opened = openProductEditor(options);
@@ -109,22 +102,30 @@ TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves
         TestPresetLibrary library({"Bass Drive", "Glass Pad"});
         ASSERT_TRUE(library.attach(harness));
         ASSERT_NE(rootOf(harness), nullptr);
-        ASSERT_TRUE(ModRouting::showPage(harness, overlay.page));
-        QV_Rect b = rootOf(harness)->getBounds();
-        if (overlay.button) {
-            EXPECT_EQ(harness.run(repaintClickOn(harness, overlay.button, scale)), "");
-            QV_ViewControl* pane = controlNamed(harness, overlay.pane);
-            ASSERT_TRUE(pane && pane->isVisible(true));
-            b = pane->getBounds();
-        }
-        const QV_Rect area{b.x * float(scale), b.y * float(scale), b.w * float(scale), b.h * float(scale)};
-        harness.tick(2);
-        const EditorHarness::Picture whole = wholePicture(harness);
-        for (const auto& [w, h, offset] : {std::tuple{97, 23, 0}, std::tuple{61, 37, 13}}) {
-            repaintInTiles(harness, w, h, offset);
-            const PictureDifference difference = differenceOf(whole, harness.picture(), area);
-            EXPECT_EQ(difference.pixels, 0) << "tiles " << w << " x " << h << " from -" << offset
-                                            << ": first at " << difference.firstX << ", " << difference.firstY;
+        for (const auto& area : areas) {
+            SCOPED_TRACE(area.name);
+            ASSERT_TRUE(ModRouting::showPage(harness, area.page));
+            QV_Rect b = rootOf(harness)->getBounds();
+            if (area.button) {
+                EXPECT_EQ(harness.run(repaintClickOn(harness, area.button, scale)), "");
+                QV_ViewControl* pane = controlNamed(harness, area.pane);
+                ASSERT_TRUE(pane && pane->isVisible(true));
+                b = pane->getBounds();
+            }
+            const QV_Rect compared{b.x * float(scale), b.y * float(scale), b.w * float(scale), b.h * float(scale)};
+            harness.tick(2);
+            const EditorHarness::Picture whole = wholePicture(harness);
+            for (const auto& [w, h, offset] : {std::tuple{97, 23, 0}, std::tuple{61, 37, 13}}) {
+                repaintInTiles(harness, w, h, offset);
+                const PictureDifference difference = differenceOf(whole, harness.picture(), compared);
+                EXPECT_EQ(difference.pixels, 0) << "tiles " << w << " x " << h << " from -" << offset
+                                                << ": first at " << difference.firstX << ", " << difference.firstY;
+            }
+            if (area.button) {
+                EXPECT_EQ(harness.run(repaintClickOn(harness, area.button, scale)), "");
+                QV_ViewControl* pane = controlNamed(harness, area.pane);
+                ASSERT_TRUE(pane && !pane->isVisible(true)) << "the second click did not close it";
+            }
         }
         library.detach();
     }

@@ -12,23 +12,25 @@ mkdir -p "$work/clean" && mv "$work"/* "$work/clean/" 2>/dev/null || true
   echo "FAIL: the check fails on the unchanged tree:"; cat "$work/clean.out"; exit 1; }
 
 failures=0
+# Every breach is planted in one copy of the tree and every lookalike in another, each copy checked once: each
+# breach must be found at its own file and line.
+rm -rf "$work/planted" "$work/spared" && cp -al "$work/clean" "$work/planted" && cp -al "$work/clean" "$work/spared"
+: > "$work/expected"
+# append <copy> <file> <line>: appends the line to the copy's file (an inode of its own first: the copies share the
+# clean tree's files) and prints the line's number.
+append() {
+  local copy=$1 file=$2 line=$3
+  mkdir -p "$(dirname "$copy/$file")"
+  if [ -f "$copy/$file" ] && [ "$(stat -c %h "$copy/$file")" -gt 1 ]; then
+    cp "$copy/$file" "$copy/$file.own" && mv "$copy/$file.own" "$copy/$file"
+  fi
+  printf '%s\n' "$line" >> "$copy/$file"
+  wc -l < "$copy/$file"
+}
 # plant <name> <file> <line to append> <text the finding must contain>
 plant() {
-  local name=$1 file=$2 line=$3 expected=$4
-  rm -rf "$work/copy" && cp -al "$work/clean" "$work/copy"
-  mkdir -p "$(dirname "$work/copy/$file")"
-  # The copy shares the clean tree's files: the planted one gets an inode of its own first.
-  if [ -f "$work/copy/$file" ]; then
-    cp "$work/copy/$file" "$work/copy/$file.own" && mv "$work/copy/$file.own" "$work/copy/$file"
-  fi
-  printf '%s\n' "$line" >> "$work/copy/$file"
-  local lines; lines=$(wc -l < "$work/copy/$file")
-  if "$source_dir/scripts/check-layers" --root "$work/copy" > "$work/out"; then
-    echo "FAIL ($name): the check passed"; failures=$((failures + 1)); return
-  fi
-  if ! grep -F "$file:$lines: " "$work/out" | grep -qF "$expected"; then
-    echo "FAIL ($name): expected '$file:$lines: ...$expected' in:"; cat "$work/out"; failures=$((failures + 1))
-  fi
+  local number; number=$(append "$work/planted" "$2" "$3")
+  printf '%s\t%s\t%s\n' "$1" "$2:$number: " "$4" >> "$work/expected"
 }
 plant "upward include" QV_Files/Database/QV_PresetDatabase.cpp '#include "QV_View/ViewMan/QV_ViewMan.h"' \
   'QV_Files/ includes "QV_View/ViewMan/QV_ViewMan.h" of QV_View/, a higher layer'
@@ -88,6 +90,18 @@ plant "modifier bit copied in the preset library" QV_Files/Clipboard/QV_Clipboar
   'declares modifier bit 4 as kCopyOption'
 plant "bare modifier bit of a call" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedMenu(const QV_ViewControl& c) { return c.getMouseDownModifiers() & 2; }' \
   'tests modifier bit 2 as a bare number'
+# The other ways to write one: compared, masked under another name, an event's state, initialised directly, a macro
+# in capitals.
+plant "modifier bit compared" QV_View/Controls/Knobs/QV_View_Knob.cpp 'bool plantedMenu(uint32_t modifiers) { return modifiers == 2; }' \
+  'tests modifier bit 2 as a bare number'
+plant "key modifiers masked" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'bool plantedFine(uint32_t keyMods) { return (keyMods & 1u) != 0; }' \
+  'tests modifier bit 1u as a bare number'
+plant "event state masked" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedAlt(unsigned state) { return (state & 4) != 0; }' \
+  'tests modifier bit 4 as a bare number'
+plant "modifier bit initialised directly" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static const uint32_t kShiftKey(1);' \
+  'declares modifier bit 1 as kShiftKey'
+plant "modifier bit as a macro in capitals" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define SHIFT_KEY 1' \
+  'declares modifier bit 1 as SHIFT_KEY'
 
 # A door between a control and its host: a namespace of them, or one testing a control's host pointer.
 plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobEditorAccess {' \
@@ -97,14 +111,10 @@ plant "door on the host pointer" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   "a door tests a control's host pointer"
 
 # Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
+spares=0
 spare() {
-  local name=$1 file=$2 line=$3
-  rm -rf "$work/copy" && cp -al "$work/clean" "$work/copy"
-  cp "$work/copy/$file" "$work/copy/$file.own" && mv "$work/copy/$file.own" "$work/copy/$file"
-  printf '%s\n' "$line" >> "$work/copy/$file"
-  if ! "$source_dir/scripts/check-layers" --root "$work/copy" > "$work/out"; then
-    echo "FAIL ($name): a false alarm:"; cat "$work/out"; failures=$((failures + 1))
-  fi
+  append "$work/spared" "$2" "$3" > /dev/null
+  spares=$((spares + 1))
 }
 spare "menu codes and shifts" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'constexpr int kSecondaryCommand = 1, kSlotGraphicCommand = 4; constexpr uint32_t kCloseLevelsShift = 8;'
@@ -120,6 +130,24 @@ spare "an enum of other numbers" QV_View/Controls/Knobs/QV_View_Knob.h 'enum Pla
 spare "the preset library names its own numbers" QV_Files/Folders/QV_PresetFileFolder.cpp \
   'constexpr uint32_t kRefreshMessage = 75; constexpr int kMoveCommand = 3;'
 spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vector>'
+spare "a state compared" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedPressed(int state, uint32_t modifiers) { return state == 1 && modifiers != 0; }'
+spare "a shift amount as a macro" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define ROW_SHIFT 8'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 30 planted breaches found, 8 lookalikes pass, the clean tree passes"
+if "$source_dir/scripts/check-layers" --root "$work/planted" > "$work/out"; then
+  echo "FAIL: the check passed on the planted breaches"; failures=$((failures + 1))
+fi
+planted=0
+while IFS=$'\t' read -r name place expected; do
+  planted=$((planted + 1))
+  if ! grep -F "$place" "$work/out" | grep -qF "$expected"; then
+    echo "FAIL ($name): expected '$place...$expected'"; failures=$((failures + 1))
+  fi
+done < "$work/expected"
+[ "$failures" -eq 0 ] || { echo "what the check found:"; cat "$work/out"; }
+if ! "$source_dir/scripts/check-layers" --root "$work/spared" > "$work/out"; then
+  echo "FAIL: false alarms on the lookalikes:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] && echo "check-layers: $planted planted breaches found, $spares lookalikes pass, the clean tree passes"
 exit "$failures"

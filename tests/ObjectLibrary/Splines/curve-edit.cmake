@@ -14,10 +14,11 @@ voxarum_test(test_curve_text_paste
     ObjectLibrary/Splines/CurvePasteTest.cpp
   LIBS talvin_engine)
 
-voxarum_test(test_curve_reduction
-  SOURCES
-    ObjectLibrary/SplineEditing/CurveReductionTest.cpp
-    ObjectLibrary/SplineEditing/HandleSearchTest.cpp
-    ObjectLibrary/SplineEditing/SamplePolylineTest.cpp
-  LIBS talvin_engine
-  CONCURRENCY)
+voxarum_test(test_curve_reduction SOURCES ObjectLibrary/SplineEditing/CurveReductionTest.cpp LIBS talvin_engine)
+# Reductions at once and their worker threads, also under the thread sanitizer.
+voxarum_test(test_curve_reduction_threads SOURCES ObjectLibrary/SplineEditing/CurveReductionThreadsTest.cpp
+  LIBS talvin_engine CONCURRENCY)
+# The handle search and the sample polyline against the plain measures they must match bit for bit.
+voxarum_test(test_curve_handle_search SOURCES ObjectLibrary/SplineEditing/HandleSearchTest.cpp LIBS talvin_engine)
+voxarum_test(test_curve_sample_polyline SOURCES ObjectLibrary/SplineEditing/SamplePolylineTest.cpp
+  LIBS talvin_engine)

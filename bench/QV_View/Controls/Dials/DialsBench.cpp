@@ -7,7 +7,7 @@
 
 #include "QV_View/Controls/Dials/QV_View_EncoderRGB.h"
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
-#include "tests/QV_View/Controls/Knobs/KnobFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 // Inside the fixture's namespace, so that nothing of this file meets the names of other files of a unity batch.

@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
-#include "tests/QV_View/Controls/Knobs/KnobFixture.h"
+#include "tests/QV_View/Controls/Knobs/KnobViewManBench.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 // Inside the fixture's namespace, so that nothing of this file meets the names of other files of a unity batch.

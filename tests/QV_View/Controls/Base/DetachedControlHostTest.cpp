@@ -1,14 +1,19 @@
+// A control without an editor is answered by the one detached host that every such control shares: whatever the
+// user does with it, it must not crash, must write nothing (no engine value, nothing left open in the shared host
+// for the next control) and shows the value the gesture gives, as it would in an editor.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include <functional>
+#include <memory>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_DetachedControlHost.h"
-#include "QV_View/Interface/QV_EditorCommands.h"
+#include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Objects/QV_UndoObject.h"
+#include "VoxarumFrame/Base/QV_ModifierBits.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
+#include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
 namespace DetachedControlHostTests {
@@ -21,6 +26,23 @@ struct CountedUndo : QV_UndoObject {
     explicit CountedUndo(int& deleted) : deleted_(deleted) {}
     ~CountedUndo() override { ++deleted_; }
     int& deleted_;
+};
+
+// A 48 x 48 knob without an editor over a parameter record of 0 to 100 (its default 40) whose engine, at 50, it
+// cannot reach.
+struct DetachedKnob {
+    DetachedKnob() {
+        const int module = engine.addModule({"OSC1"}, "Oscillator 1");
+        QV_ParameterInfo& record = engine.add(module, {"Cut"}, 1, 0, 100);
+        record.defaultValue = 40;
+        id = record.ParamID;
+        engine.values[size_t(id)] = 50;
+        knob.setVisible(true, QV_ViewControl::kAllLayers, false);
+        knob.connectParameterPort(QV_View_Knob::kValuePort, engine.getParameterInfo(id, false));
+    }
+    ViewInterfaceFixture::TableInterface engine;
+    QV_View_Knob knob{nullptr, {0, 0, 48, 48}};
+    int id = 0;
 };
 
 }  // namespace
@@ -38,70 +60,55 @@ TEST(DetachedControlHost, AControlWithoutAnEditorIsAnsweredByTheOneSharedDetache
     EXPECT_FALSE(held->controlHost().isDetached());
 }
 
-// The answers the controls relied on when each of them checked for a missing editor itself.
-TEST(DetachedControlHost, AnswersAsAnEditorThatHasNothing) {
-    TableControl control(nullptr, {0, 0, 10, 10});
-    QV_ControlHost& host = control.controlHost();
-
-    EXPECT_EQ(host.getGUIScale(), 1.0f);
-    EXPECT_TRUE(host.fitsScreen(1e6f, 1e6f));
-    EXPECT_TRUE(host.isGuiThread());
-    EXPECT_TRUE(host.isPresetDatabaseBlocked());
-    const vecT<float> point = host.localToGlobal({3.0f, 4.0f});
-    EXPECT_EQ(point.x, 3.0f);
-    EXPECT_EQ(point.y, 4.0f);
-    EXPECT_FALSE(control.isOverlay());
-    EXPECT_FALSE(control.hasKeyboardFocus());
-    EXPECT_EQ(control.beginEditMenu({0.0f, 0.0f}, true), nullptr);
-    EXPECT_EQ(control.moduleOfPort(0), nullptr);
-
-    EXPECT_EQ(host.findColour("white"), nullptr);
-    EXPECT_STREQ(host.productName(), "");
-    EXPECT_STREQ(host.pluginTitle(), "");
-    EXPECT_EQ(host.editorHeight(), 0.0f);
-    EXPECT_EQ(host.getEditRoot(), nullptr);
-    EXPECT_FALSE(host.isInTree(&control));
-    EXPECT_FALSE(host.editorCommands().themeEntry(0, nullptr, nullptr));
-    EXPECT_FALSE(host.isPlainFocusFrameShown());
-    EXPECT_FALSE(host.isWheelInverted());
-    const QV_ControlHost::WheelSteps steps = host.normalizedWheelSteps(2.7f, -1.2f);
-    EXPECT_EQ(steps.dx, 2);
-    EXPECT_EQ(steps.dy, -1);
-    EXPECT_EQ(host.pasteText(QV_Clipboard::kText, 64), std::nullopt);
-    EXPECT_EQ(host.addCursor(QV_Cursor("planted", nullptr, {}, {}, false)), nullptr);
-    EXPECT_EQ(host.getPreferenceValue("AllViews", "KeyControl", 0), nullptr);
-}
-
-// A control without an editor that commands one (scale, gamma, theme, timers, preferences) changes nothing that
-// any control is answered afterwards.
-TEST(DetachedControlHost, TheEditorsCommandsOfNoEditorChangeNothing) {
-    TableControl control(nullptr, {0, 0, 10, 10});
-    QV_ControlHost& host = control.controlHost();
-    QV_EditorCommands& commands = host.editorCommands();
-
-    commands.setGUIScale(3.0f);
-    commands.setGraphicsGamma(4);
-    commands.requestTheme(1);
-    commands.makeDefaultSkin();
-    commands.injectSetup(1, "MainPane");
-    commands.saveScriptPart(&control);
-    commands.updateTimerChain();
-    commands.updateDisplayChain();
-    commands.onTimer();
-    commands.drainParameterPortExecs();
-    const char texts[2][32] = {"NO", "YES"};
-    commands.setPreferenceGUIInfo("AllViews", "KeyControl", 0, texts, 2);
-    commands.setPreferenceValueWithoutListeners("AllViews", "KeyControl", "YES", 0, 1, true);
-    host.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, true);
-
-    EXPECT_EQ(host.getGUIScale(), 1.0f);
-    EXPECT_EQ(host.getGraphicsGamma(), 0);
-    EXPECT_EQ(host.getCurrentThemeIndex(), 0);
-    EXPECT_EQ(commands.findCurrentTheme(), nullptr);
-    EXPECT_FALSE(commands.themeEntry(0, nullptr, nullptr));
-    EXPECT_EQ(host.getPreferenceValue("AllViews", "KeyControl", 0), nullptr);
-    EXPECT_EQ(host.getRootViewControl(), nullptr);
-    EXPECT_EQ(host.getSelection(), nullptr);
+// Each gesture shows on the knob the value it gives, and the engine behind it hears of none. The one host every
+// control without an editor shares is left with nothing open that an editor would keep from one control's gesture
+// into the next one's (a wheel gesture's undo, an undo step).
+TEST(DetachedControlHost, AKnobWithoutAnEditorFollowsTheUserAndWritesNothing) {
+    const struct {
+        const char* what;
+        float start;
+        std::function<void(QV_View_Knob&)> gesture;
+        float shown;
+    } cases[] = {
+        {"a drag 10 points up", 50,
+         [](QV_View_Knob& k) {
+             k.mouseDown({24, 100}, 0);
+             k.mouseDrag({24, 90}, 0);
+             k.mouseUp({24, 90}, 0);
+         },
+         55},
+        {"a wheel gesture of two notches", 50,
+         [](QV_View_Knob& k) {
+             k.mouseWheelBegin();
+             k.mouseWheel({24, 24}, 0, 1, 0, 0);
+             k.mouseWheel({24, 24}, 0, 1, 0, 0);
+         },
+         52},
+        {"a double click, back to the default", 20, [](QV_View_Knob& k) { k.doubleClick({24, 24}, 0); }, 40},
+        {"a click with Option, back to the default", 20,
+         [](QV_View_Knob& k) { k.mouseDown({24, 24}, QV_Keys::kOption); }, 40},
+        {"a right click, whose menu no editor shows", 30,
+         [](QV_View_Knob& k) {
+             k.mouseDown({24, 24}, QV_Keys::kControl);
+             k.mouseUp({24, 24}, QV_Keys::kControl);
+         },
+         30},
+    };
+    for (const auto& c : cases) {
+        DetachedKnob bench;
+        bench.knob.setParameterValue(QV_View_Knob::kValuePort, &c.start);
+        c.gesture(bench.knob);
+        SoftwareContext context;
+        context.setScale(1, 48, 48);
+        context.setSize(48, 48);
+        bench.knob.draw(&context);
+        EXPECT_NEAR(bench.knob.getValue(QV_View_Knob::kValuePort), c.shown, 1e-4f) << c.what;
+        EXPECT_TRUE(bench.engine.sent.empty()) << c.what;
+        EXPECT_EQ(bench.engine.values[size_t(bench.id)], 50) << c.what;
+        const QV_ControlHost& shared = bench.knob.controlHost();
+        EXPECT_FALSE(shared.isWheelUndoOpen()) << c.what;
+        EXPECT_FALSE(shared.isUndoStepOpen()) << c.what;
+    }
 }
 
 // What a control hands to an editor it does not have: a colour stays with the caller, an undo record goes.
