@@ -135,7 +135,8 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
     switch (readScanValue()) {
         case 1:
         case 2:
-            QV_STD::printMessage("ALERT! Recovering database from crash or misbehaving host...");
+            // A new or outdated file holds the 1 its first build starts with, stored just now: no crash left it.
+            if (!isNew) QV_STD::printMessage("ALERT! Recovering database from crash or misbehaving host...");
             break;
         case 3:
             QV_STD::printMessage("Recovering database from quitting while scanning...");

@@ -240,6 +240,8 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
         {"tags changed", false, "scan=0, tagCreate=1", Database::Rebuilding,
          "TagsDB and PresetDB out of sync (tag creation changed). Requires scanning..."},
         {"crash", false, "scan=2", Database::Scanning, "ALERT! Recovering database from crash or misbehaving host..."},
+        {"first build cut short", false, "scan=1", Database::Scanning,
+         "ALERT! Recovering database from crash or misbehaving host..."},
         {"quit while scanning", false, "scan=3", Database::Scanning,
          "Recovering database from quitting while scanning..."},
     };
@@ -261,6 +263,26 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged));
         }
+    }
+}
+
+// The first build of a new or outdated file stores its own scan value 1 before it starts: no crash to recover from.
+TEST(PresetDatabaseObject, AFirstBuildRaisesNoCrashAlarm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"new file", nullptr},
+        {"outdated file", "UPDATE main.globals SET version=8, scan=0;"},
+    };
+    for (auto [name, before] : cases) {
+        SCOPED_TRACE(name);
+        PresetWorld world;
+        if (before) {
+            world.initialize(*world.open());
+            world.run(before);
+        }
+        auto database = world.open();
+        LogCapture log;
+        EXPECT_TRUE(world.initialize(*database));
+        EXPECT_FALSE(log.contains("ALERT!")) << log.text();
     }
 }
 
