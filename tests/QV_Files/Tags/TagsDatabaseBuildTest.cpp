@@ -7,10 +7,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
 #include "support/ChildProcess.h"
@@ -223,6 +225,7 @@ TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&installTrace));
         return library.start();
     });
+    ::close(held[1]);
     char signal = 0;
     ASSERT_EQ(::read(held[0], &signal, 1), 1) << "the first start was not held in its build";
     // The second start meets the first in the middle of its build: it waits for it, or (as a fault) goes on.
@@ -233,7 +236,7 @@ TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
     EXPECT_EQ(builder.answer, "1: " + vocabulary);
     EXPECT_EQ(waiter.answer, "2: " + vocabulary);
     EXPECT_EQ(library.startInChild().answer, "2: " + vocabulary);
-    for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+    for (int fd : {held[0], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace tags_database_build_test
