@@ -212,6 +212,33 @@ TEST(TagsDatabaseStarts, ADamagedFileIsBuiltAgainAndSaidOnce) {
     }
 }
 
+// A build of an earlier version wrote in place and could be killed in a transaction: its journal, beside the file,
+// must not be played back into the file a later build puts there.
+TEST(TagsDatabaseStarts, AJournalLeftBesideTheOldFileStaysOutOfTheNewOne) {
+    Library library;
+    ASSERT_EQ(library.start().substr(0, 3), "1: ");
+    const Ended killed = Child([&] {
+                             QV_Sqlite::Database database(library.tagsPath.c_str());
+                             QV_Sqlite::execute(database, "BEGIN; UPDATE tags SET name = name || ' old';");
+                             // Written into the file, the journal made hot first, then killed before the commit.
+                             sqlite3_db_cacheflush(database.handle());
+                             ::raise(SIGKILL);
+                             return std::string();
+                         }).end();
+    ASSERT_TRUE(killed.killedBy(SIGKILL));
+    ASSERT_GT(fs::file_size(library.tagsPath + "-journal"), 0u);
+
+    // New definitions: the next start builds anew, and reads what a build of them in an empty folder gives.
+    const std::string definition = std::string(kDefinition) + "Mood:\n'Dark, Bright'\n";
+    Library fresh;
+    writeFile(fresh.definitionPath, definition);
+    writeFile(library.definitionPath, definition);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(library.tagsPath, now - std::chrono::hours(2));
+    fs::last_write_time(library.definitionPath, now - std::chrono::hours(1));
+    EXPECT_EQ(library.start(), fresh.start());
+}
+
 TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
     Library library;
     const std::string vocabulary = library.startInChild().answer.substr(3);
