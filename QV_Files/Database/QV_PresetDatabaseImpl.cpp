@@ -1,14 +1,17 @@
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Platform/FSEvents/FileChangeWatch.h"
 #include "QV_Files/Database/QV_PresetTiming.h"
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 
 namespace QV_Presets {
 
@@ -51,8 +54,15 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
     sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMilliseconds);
     QV_Sqlite::setForeignKeys(connection, false);
     QV_Sqlite::setSynchronous(connection, 3);
-    if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
-        QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+    if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal) {
+        // A new file. Two first starts at once would both switch it, and SQLite refuses one of them at once ("database
+        // is locked") instead of waiting: one switches, the other waits and then finds it switched.
+        const std::string path = getDatabaseFilePath();
+        std::optional<QV_WaitingFileLock> switching;
+        if (!path.empty()) switching.emplace(path + ".setup");
+        if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
+            QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+    }
     // A library in memory is written by this instance alone: its tick reads, as when no watch can be had.
     if (const std::string path = getDatabaseFilePath(); !path.empty())
         libraryWrites = std::make_unique<Platform::FSEvents::FileChangeWatch>(path);
@@ -82,14 +92,24 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
     }
     state = Initializing;
 
-    const int schema = checkGlobals();
-    // The favourites must be safe before any preset table can go.
-    if (schema != 0) dumpFavourites(profile);
-    if (schema == 2) {
-        repairIndexes();
-        if (folderCache.children.empty()) restoreFolderCache(true);
-    } else {
-        createPresetTables();
+    // Two first starts at once would each find no tables and make them over the other's: the check and the making
+    // are one write transaction, so that the second start waits for the first and then finds its tables.
+    QV_Sqlite::beginTransaction(connection);
+    int schema = 0;
+    try {
+        schema = checkGlobals();
+        // The favourites must be safe before any preset table can go.
+        if (schema != 0) dumpFavourites(profile);
+        if (schema == 2) {
+            repairIndexes();
+            if (folderCache.children.empty()) restoreFolderCache(true);
+        } else {
+            createPresetTables();
+        }
+        QV_Sqlite::endTransaction(connection);
+    } catch (...) {
+        QV_Sqlite::rollbackTransaction(connection);
+        throw;
     }
     const bool isNew = schema != 2;
 
@@ -115,7 +135,8 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
     switch (readScanValue()) {
         case 1:
         case 2:
-            QV_STD::printMessage("ALERT! Recovering database from crash or misbehaving host...");
+            // A new or outdated file holds the 1 its first build starts with, stored just now: no crash left it.
+            if (!isNew) QV_STD::printMessage("ALERT! Recovering database from crash or misbehaving host...");
             break;
         case 3:
             QV_STD::printMessage("Recovering database from quitting while scanning...");

@@ -9,10 +9,12 @@
 #include <stdexcept>
 
 #include "QV_Files/Searches/QV_FavouriteNames.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Tags/QV_SmallTextFile.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
+#include "QV_Files/Tags/QV_TagsDatabaseFile.h"
 
 namespace QV_Tags {
 
@@ -84,36 +86,79 @@ std::string productFromDefinitionPath(const std::string& definitionPath) {
 
 void setPredefinedSearchesBuilder(PredefinedSearchesBuilder builder) { predefinedSearchesBuilder.store(builder); }
 
-int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
-                       const std::string& nksMappingPath) {
-    const std::string product = productFromDefinitionPath(definitionPath);
-    const bool tagsDatabaseExists = fs::exists(tagsDatabasePath);
-    if (!fs::exists(nksMappingPath)) {
-        if (tagsDatabaseExists) return 2;
-        QV_Sqlite::Database database(tagsDatabasePath.c_str());
-        createTagTables(database, product);
-        addFavouriteTags(database, 2);
-        return 0;
-    }
-    if (tagsDatabaseExists) {
-        if (!fs::exists(definitionPath)) return 2;
-        if (lastWriteSeconds(tagsDatabasePath) >= lastWriteSeconds(definitionPath)) return 2;
-        fs::remove(tagsDatabasePath);
-    }
-    QV_Sqlite::Database database(tagsDatabasePath.c_str());
-    createTagTables(database, product);
-    if (definitionPath.empty() || !fs::is_regular_file(definitionPath)) {
+namespace {
+
+// Whether the file at tagsDatabasePath is to be kept: whole, and not older than the definition text it was built
+// from. fault says why a file there is not whole.
+bool keepsExisting(const std::string& tagsDatabasePath, const std::string& definitionPath,
+                   const std::string& nksMappingPath, std::optional<std::string>& fault) {
+    fault.reset();
+    if (!fs::exists(tagsDatabasePath)) return false;
+    fault = tagsDatabaseFault(tagsDatabasePath);
+    if (fault) return false;
+    if (!fs::exists(nksMappingPath) || !fs::exists(definitionPath)) return true;
+    return lastWriteSeconds(tagsDatabasePath) >= lastWriteSeconds(definitionPath);
+}
+
+// The rows of a fresh file: the favourites only without a mapping or a definition text, else the definition
+// text's groups and tags, the NKS mapping and the predefined searches.
+int fill(QV_Sqlite::Database& database, const std::string& definitionPath, const std::string& nksMappingPath) {
+    createTagTables(database, productFromDefinitionPath(definitionPath));
+    if (!fs::exists(nksMappingPath) || definitionPath.empty() || !fs::is_regular_file(definitionPath)) {
         addFavouriteTags(database, 2);
         return 0;
     }
     QV_FileView::Buffered definition = QV_FileView::readSmallFile(definitionPath);
     DatabaseCreationDelegate delegate(&database);
     QV_Parser::parse(QV_FileView::textOf(definition), &delegate);
-    if (fs::exists(nksMappingPath)) readNKSMapping(nksMappingPath, database);
+    readNKSMapping(nksMappingPath, database);
     fs::path mapping(nksMappingPath);
     std::string searchesPath = (mapping.parent_path() / (mapping.stem().string() + "_PredefinedSearches.json")).string();
     if (PredefinedSearchesBuilder builder = predefinedSearchesBuilder.load()) builder(database, searchesPath);
     return 1;
+}
+
+// Builds the file beside its place and renames it there once it is whole; a build that fails leaves the place as
+// it was and throws.
+int buildWhole(const std::string& tagsDatabasePath, const std::string& definitionPath,
+               const std::string& nksMappingPath) {
+    const std::string building = tagsBuildPath(tagsDatabasePath);
+    // What a build killed before this one left there is started afresh.
+    removeDatabaseFiles(building);
+    try {
+        int result = 0;
+        {
+            QV_Sqlite::Database database(building.c_str());
+            // Nobody reads this file before it is whole and a failed build is thrown away, so the journal only has
+            // to take back a failed statement, in memory; the whole build is one transaction with one sync.
+            QV_Sqlite::execute(database, "PRAGMA journal_mode=MEMORY;PRAGMA synchronous=FULL;BEGIN;");
+            result = fill(database, definitionPath, nksMappingPath);
+            QV_Sqlite::execute(database, "COMMIT;");
+        }
+        if (std::optional<std::string> fault = tagsDatabaseFault(building))
+            throw std::runtime_error("the tags database built for " + tagsDatabasePath + " is not whole: " + *fault);
+        putInPlace(building, tagsDatabasePath);
+        return result;
+    } catch (...) {
+        removeDatabaseFiles(building);
+        throw;
+    }
+}
+
+}  // namespace
+
+int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
+                       const std::string& nksMappingPath) {
+    // Builds never write where readers look: a file there is whole, or was damaged from outside.
+    std::optional<std::string> fault;
+    if (keepsExisting(tagsDatabasePath, definitionPath, nksMappingPath, fault)) return 2;
+    QV_WaitingFileLock lock(tagsDatabasePath + ".lock");
+    // Another start may have built it while this one waited.
+    if (keepsExisting(tagsDatabasePath, definitionPath, nksMappingPath, fault)) return 2;
+    if (fault)
+        QV_FormattedLog::print("WARNING: the tags database {} is damaged ({}); building it again.", tagsDatabasePath,
+                               *fault);
+    return buildWhole(tagsDatabasePath, definitionPath, nksMappingPath);
 }
 
 void createTagTables(QV_Sqlite::Database& database, const std::string& product) {

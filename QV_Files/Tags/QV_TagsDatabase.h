@@ -1,7 +1,8 @@
 #pragma once
 // The tags database: a small SQLite file holding the tag vocabulary of a preset world and the tables that map
 // its tags to NKS types and modes. It is built from the product's tag-definition text and NKS mapping text, only
-// when it is missing or older than the definition text, and never updated in place.
+// when it is missing, not whole or older than the definition text, and never updated in place: each build makes a
+// new file beside it and renames it into place whole (QV_TagsDatabaseFile.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace QV_Tags {
 class Description;
 
 // 2: nothing done; 0: created without a definition text (favourites only); 1: built from the definition text.
-// Exceptions of the definition text, the inserts, the look-ups and the file system reach the caller; the
-// database is then left as far as it got.
+// One start builds at a time; another waits for it and keeps what it built. A file that is there but not whole
+// is built again, said once in the log. Exceptions of the definition text, the inserts, the look-ups and the file
+// system (a full disk among them) reach the caller; the file in place is then the one there before, or none.
 int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
                        const std::string& nksMappingPath);
 

@@ -97,6 +97,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Filesystem/QV_FileView.cpp
   VoxarumFrame/Filesystem/QV_FileMap.cpp
   VoxarumFrame/Filesystem/QV_FileLock.cpp
+  VoxarumFrame/Filesystem/QV_WaitingFileLock.cpp
   VoxarumFrame/Filesystem/QV_FileTree.cpp
   VoxarumFrame/Filesystem/QV_FilesystemObserver.cpp
   VoxarumFrame/Filesystem/QV_FilesystemEventBatch.cpp

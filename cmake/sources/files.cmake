@@ -147,6 +147,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Tags/QV_TagDescription.cpp
   QV_Files/Tags/QV_TagDescriptionLoad.cpp
   QV_Files/Tags/QV_TagsDatabase.cpp
+  QV_Files/Tags/QV_TagsDatabaseFile.cpp
   QV_Files/Tags/QV_TagsDatabaseCreationDelegate.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC

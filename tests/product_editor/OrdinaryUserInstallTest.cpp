@@ -5,21 +5,31 @@
 // machine-wide preset folder, which that user cannot make, is said once and done without; the browser lists the
 // factory presets with their tags.
 //
-// The test program runs as root: the musician's part runs in a child process that gives up root for a user id
-// that no account and no process has. Where that cannot be done the test reports itself skipped.
+// Run as root, the musician's part runs in a child process that gives up root for a user id that no account and no
+// process has, and the resources are root's. Run as an ordinary user, the child is that user: it takes a user and
+// mount namespace of its own (its id mapped to itself) only to lay the resources out read-only, then gives up every
+// capability. Where neither can be done the test reports itself skipped.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -88,18 +98,70 @@ void leaveAsInstalled(const bfs::path& folder) {
         bfs::permissions(it->path(), bfs::perms(bfs::is_directory(it->path()) ? 0755 : 0644));
 }
 
+std::string systemFailure(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool writeWhole(const char* file, const std::string& text) {
+    const int descriptor = ::open(file, O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool written = ::write(descriptor, text.data(), text.size()) == ssize_t(text.size());
+    ::close(descriptor);
+    return written;
+}
+
+// A user and mount namespace of the process's own, its ids mapped to themselves: what is mounted from here on is
+// seen by this process only. Empty, or why it cannot be had.
+std::string enterOwnNamespaces() {
+    const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return systemFailure("no user namespace of its own");
+    if (!writeWhole("/proc/self/setgroups", "deny") || !writeWhole("/proc/self/uid_map", uid + " " + uid + " 1") ||
+        !writeWhole("/proc/self/gid_map", gid + " " + gid + " 1"))
+        return systemFailure("the user namespace's ids could not be mapped");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return systemFailure("no private mounts");
+    return {};
+}
+
+// The folder as a read-only mount of itself, so that even its owner cannot change it. Empty, or why not.
+std::string mountReadOnly(const bfs::path& folder) {
+    struct statvfs where {};
+    if (::statvfs(folder.c_str(), &where) != 0) return systemFailure("statvfs " + folder.string());
+    // A remount in a user namespace keeps the flags the mount it copies was given.
+    unsigned long kept = 0;
+    const std::pair<unsigned long, unsigned long> flags[] = {
+        {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+        {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    for (auto [mask, flag] : flags)
+        if (where.f_flag & mask) kept |= flag;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | kept, nullptr) != 0)
+        return systemFailure("no read-only mount of " + folder.string());
+    return {};
+}
+
+bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[2]{};
+    return ::syscall(SYS_capset, &header, none) == 0;
+}
+
 void giveToUser(const bfs::path& folder, uid_t user) {
     bfs::create_directories(folder);
     if (::chown(folder.c_str(), user, gid_t(user)) != 0) throw std::runtime_error("chown " + folder.string());
 }
 
-// The musician's side, in the child process: the findings go to the pipe, the exit code says how it went.
+// The musician's side, in the child process: the findings go to the pipe, the exit code says how it went. Without
+// a user id to become, the process is the musician already.
 class Musician {
 public:
-    Musician(int reportFd, bfs::path work, uid_t user, bfs::path archive)
+    Musician(int reportFd, bfs::path work, std::optional<uid_t> user, bfs::path archive)
         : reportFd_(reportFd), work_(std::move(work)), user_(user), archive_(std::move(archive)) {}
 
     [[noreturn]] void run() {
+        // Still one thread here, as taking a user namespace needs.
+        if (!user_)
+            if (const std::string failure = enterOwnNamespaces(); !failure.empty()) {
+                report_ += failure + "\n";
+                exitWith(kCannotActAsUser);
+            }
         // The skin root is made in here (by root, as the install's copy is); the user must reach it.
         setenv("TMPDIR", work_.c_str(), 1);
         EditorHarness::HarnessOptions options = productOptions();
@@ -118,15 +180,29 @@ private:
         try {
             leaveAsInstalled(root_ / "local");
             bfs::permissions(root_, bfs::perms(0755));
-            giveToUser(root_ / "user", user_);
-            for (const char* folder : {"home", "run", "tmp"}) giveToUser(work_ / folder, user_);
+            if (user_) {
+                giveToUser(root_ / "user", *user_);
+                for (const char* folder : {"home", "run", "tmp"}) giveToUser(work_ / folder, *user_);
+            } else {
+                bfs::create_directories(root_ / "user");
+                for (const char* folder : {"home", "run", "tmp"}) bfs::create_directories(work_ / folder);
+            }
         } catch (const std::exception& e) {
             finish(std::string("the folders could not be laid out: ") + e.what());
         }
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid_t(user_), gid_t(user_), gid_t(user_)) != 0 ||
-            ::setresuid(user_, user_, user_) != 0) {
-            report_ += "could not give up root for user id " + std::to_string(user_) + "\n";
-            exitWith(kCannotActAsUser);
+        if (user_) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid_t(*user_), gid_t(*user_), gid_t(*user_)) != 0 ||
+                ::setresuid(*user_, *user_, *user_) != 0) {
+                report_ += "could not give up root for user id " + std::to_string(*user_) + "\n";
+                exitWith(kCannotActAsUser);
+            }
+        } else {
+            // The musician's own resources, as read-only as root's, and no capability of the namespace left.
+            if (const std::string failure = mountReadOnly(root_ / "local"); !failure.empty()) {
+                report_ += failure + "\n";
+                exitWith(kCannotActAsUser);
+            }
+            if (!dropCapabilities()) finish(systemFailure("the capabilities could not be given up"));
         }
         setenv("HOME", (work_ / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (work_ / "home/.local/share").c_str(), 1);
@@ -230,7 +306,7 @@ private:
 
     int reportFd_;
     bfs::path work_;
-    uid_t user_;
+    std::optional<uid_t> user_;
     bfs::path archive_;
     bfs::path root_;
     FactoryInstall install_;
@@ -253,9 +329,12 @@ struct SharedWorkFolder {
 };
 
 TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnly) {
-    if (::geteuid() != 0) GTEST_SKIP() << "acting as an ordinary user needs root to give up (run the tests as root)";
-    const std::optional<uid_t> user = unusedUserID();
-    if (!user) GTEST_SKIP() << "no user id without an account and a process in 54321-54420";
+    // As root, the musician is a user id of the test's own; as an ordinary user, the test's own process.
+    std::optional<uid_t> user;
+    if (::geteuid() == 0) {
+        user = unusedUserID();
+        if (!user) GTEST_SKIP() << "no user id without an account and a process in 54321-54420";
+    }
     PackedSoundset packed;
     ASSERT_FALSE(packed.archive.empty());
     SharedWorkFolder work;
@@ -270,7 +349,7 @@ TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnl
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipeFds[0]);
-        Musician(pipeFds[1], work.path, *user, archive).run();
+        Musician(pipeFds[1], work.path, user, archive).run();
     }
     ::close(pipeFds[1]);
     std::string report;

@@ -12,8 +12,8 @@ voxarum_test(test_product_editor_repaint SOURCES product_editor/PartialRepaintTe
 # The factory sound set packed, verified and installed with the product's archive jobs, then found by the preset
 # browser of the product's editor on its first start over the real library.
 voxarum_test(test_product_factory_set SOURCES product_editor/FactorySetTest.cpp LIBS pindra3_editor_harness)
-# The same road for a musician who is an ordinary user (a child process that gives up root), the resources root's
-# and read-only as the install leaves them.
+# The same road for a musician who is an ordinary user (run as root: a child process that gives up root; run as an
+# ordinary user: that user), the resources read-only to the musician as the install leaves them.
 voxarum_test(test_product_ordinary_user_install SOURCES product_editor/OrdinaryUserInstallTest.cpp
   LIBS pindra3_editor_harness)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FactorySetTest.cpp

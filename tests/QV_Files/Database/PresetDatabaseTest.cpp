@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -239,6 +240,8 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
         {"tags changed", false, "scan=0, tagCreate=1", Database::Rebuilding,
          "TagsDB and PresetDB out of sync (tag creation changed). Requires scanning..."},
         {"crash", false, "scan=2", Database::Scanning, "ALERT! Recovering database from crash or misbehaving host..."},
+        {"first build cut short", false, "scan=1", Database::Scanning,
+         "ALERT! Recovering database from crash or misbehaving host..."},
         {"quit while scanning", false, "scan=3", Database::Scanning,
          "Recovering database from quitting while scanning..."},
     };
@@ -261,6 +264,52 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
             EXPECT_TRUE(log.contains(c.logged));
         }
     }
+}
+
+// The first build of a new or outdated file stores its own scan value 1 before it starts: no crash to recover from.
+TEST(PresetDatabaseObject, AFirstBuildRaisesNoCrashAlarm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"new file", nullptr},
+        {"outdated file", "UPDATE main.globals SET version=8, scan=0;"},
+    };
+    for (auto [name, before] : cases) {
+        SCOPED_TRACE(name);
+        PresetWorld world;
+        if (before) {
+            world.initialize(*world.open());
+            world.run(before);
+        }
+        auto database = world.open();
+        LogCapture log;
+        EXPECT_TRUE(world.initialize(*database));
+        EXPECT_FALSE(log.contains("ALERT!")) << log.text();
+    }
+}
+
+// A start whose definitions are newer builds the tags database again and renames it over the file a running
+// library has attached: the running one goes on reading (and writing its own file) with what it attached, a start
+// from then on reads the new vocabulary.
+TEST(PresetDatabaseObject, ATagsDatabaseReplacedUnderARunningLibraryLeavesItReading) {
+    PresetWorld world;
+    const std::string definition = world.base + "/Built_Presets.tags", mapping = world.base + "/Built.nksmap";
+    const std::string tags = world.base + "/Built_Presets.tagsdb";
+    std::ofstream(definition) << "Favourites: 2\nMood:\n'Dark'\n";
+    std::ofstream(mapping) << "";
+    const auto now = fs::file_time_type::clock::now();
+    auto running = world.open();
+    running->initialize(definition, mapping, false, false, false, tags);
+    std::ofstream(definition) << "Favourites: 2\nMood:\n'Dark, Bright'\n";
+    fs::last_write_time(tags, now - std::chrono::hours(2));
+    fs::last_write_time(definition, now - std::chrono::hours(1));
+
+    auto next = world.open();
+    next->initialize(definition, mapping, false, false, false, tags);
+    const std::string moods = "SELECT name FROM tagsDB.tags WHERE tagID >= 10000 ORDER BY tagID;";
+    EXPECT_EQ(tags_test_support::rows(next->getSqliteDatabase(), moods), (Rows{"Dark", "Bright"}));
+    EXPECT_EQ(tags_test_support::rows(running->getSqliteDatabase(), moods), Rows{"Dark"});
+    QV_Sqlite::execute(running->getSqliteDatabase(), "UPDATE main.globals SET dbcc = dbcc + 1;");
+    EXPECT_EQ(running->getTagDescription().findTagsByName("Mood:Bright", std::strcmp), std::vector<int64_t>{});
+    EXPECT_EQ(next->getTagDescription().findTagsByName("Mood:Bright", std::strcmp), std::vector<int64_t>{10001});
 }
 
 TEST(PresetDatabaseObject, DelegatesHearTheAnnouncedStateAndRegisterTheTimer) {

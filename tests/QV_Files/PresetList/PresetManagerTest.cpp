@@ -210,15 +210,17 @@ TEST_F(WorldFixture, TheTagsDatabaseIsBuiltBesideThePresetDatabaseNotInTheScript
     EXPECT_FALSE(fs::exists(fs::path(scripts.file("TagsMaker")) / "Pindra3_Presets.tagsdb"));
     EXPECT_EQ(library(list)->getFailure(), "");
 
-    // One that cannot be opened leaves the library short of readable for good, with the reason kept for the
-    // browser.
-    fs::create_directories(databasePath("BrokenTagsMaker", ".tagsdb"));  // a folder where the file should be
+    // One that cannot be opened nor built again leaves the library short of readable for good, with the reason kept
+    // for the browser.
+    const fs::path blocked = databasePath("BrokenTagsMaker", ".tagsdb");
+    fs::create_directories(blocked);  // a folder where the file should be
     LogCapture log;
     ModulePresetList& broken = make(editor("BrokenTagsMaker"), "Presets", "main", 0);
     ASSERT_NE(library(broken), nullptr);
-    EXPECT_EQ(library(broken)->getFailure(), "unable to open database file");
+    const std::string reason = "could not put the tags database in place at " + blocked.string() + ": Is a directory";
+    EXPECT_EQ(library(broken)->getFailure(), reason);
     EXPECT_EQ(broken.getDatabase(0), nullptr);
-    EXPECT_TRUE(log.contains("preset database initialisation failed: unable to open database file"));
+    EXPECT_TRUE(log.contains("preset database initialisation failed: " + reason)) << log.text();
 }
 
 TEST_F(WorldFixture, AnUnopenableDatabaseIsReportedAndKeptInMemory) {

@@ -39,7 +39,10 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
     if (const int error = failure(false)) return error == SQLITE_FULL ? SQLITE_IOERR_FSTAT : error;
     return realOf(file)->pMethods->xFileSize(realOf(file), size);
 }
-int fileLock(sqlite3_file* file, int level) { return realOf(file)->pMethods->xLock(realOf(file), level); }
+int fileLock(sqlite3_file* file, int level) {
+    if (gInstalled && gInstalled->beforeLock) gInstalled->beforeLock(level);
+    return realOf(file)->pMethods->xLock(realOf(file), level);
+}
 int fileUnlock(sqlite3_file* file, int level) { return realOf(file)->pMethods->xUnlock(realOf(file), level); }
 int fileCheckLock(sqlite3_file* file, int* out) {
     return realOf(file)->pMethods->xCheckReservedLock(realOf(file), out);

@@ -1,8 +1,9 @@
 #pragma once
 // A VFS over the default one that fails one of its calls on purpose, as SQLite's own fault loops do: the n-th
 // counted call (open, read, write, truncate, sync, file size, delete) after arming returns the chosen error
-// (SQLITE_IOERR_* or SQLITE_FULL), and, when persistent, every one after it too. Installed as the default VFS
-// for the object's life, so connections opened meanwhile go through it.
+// (SQLITE_IOERR_* or SQLITE_FULL), and, when persistent, every one after it too. A hook before each file lock lets
+// a test hold a connection at a lock. Installed as the default VFS for the object's life, so connections opened
+// meanwhile go through it.
 #include <sqlite3.h>
 
 class SqliteFaultVfs {
@@ -17,6 +18,9 @@ public:
     void disarm() { armed_ = false; }
     bool fired() const { return fired_; }
     int calls() const { return calls_; }
+
+    // Called with the level asked for before every file lock, in the calling thread (null: none).
+    void (*beforeLock)(int level) = nullptr;
 
     // Used by the VFS's functions.
     int fault(bool isWrite);

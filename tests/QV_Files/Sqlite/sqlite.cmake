@@ -8,6 +8,8 @@ voxarum_test(test_sqlite SOURCES
 voxarum_test(test_preset_database SOURCES
   QV_Files/Database/PresetDatabaseTest.cpp
   QV_Files/Database/PresetRecordOrderTest.cpp
+  QV_Files/Database/FirstStartsTest.cpp
+  QV_Files/Sqlite/SqliteFaultVfs.cpp
   # its view manager double derives from the editor's view manager
   LIBS voxarum_view
 )

@@ -92,13 +92,17 @@ TEST_F(TagsBuild, KeepsAnUpToDateFile) {
         fs::remove(mappingPath);
         fs::remove(definitionPath);
         fs::remove(tagsPath);
-        writeFile(tagsPath, "");  // an empty file is a database without tables
+        {
+            // A whole file of a product of its own, so that a kept one shows.
+            QV_Sqlite::Database kept(tagsPath.c_str());
+            QV_Tags::createTagTables(kept, "Kept");
+        }
         if (c.mapping) writeFile(mappingPath, "");
         if (c.definition) writeFile(definitionPath, kDefinition);
         setTime(tagsPath, c.tagsAge);
         if (c.definition) setTime(definitionPath, 0);
         EXPECT_EQ(build(), c.result) << c.name;
-        EXPECT_EQ(fs::file_size(tagsPath) == 0, c.result == 2) << c.name;
+        EXPECT_EQ(query("SELECT product FROM tagGlobals;"), Rows{c.result == 2 ? "Kept" : "MySynth"}) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@ voxarum_test(test_tags SOURCES
   QV_Files/Tags/MetaBlockWriterTest.cpp
   QV_Files/Tags/TagDescriptionTest.cpp
   QV_Files/Tags/TagsDatabaseTest.cpp
+  QV_Files/Tags/TagsDatabaseBuildTest.cpp
   QV_Files/Formats/NKSMappingTextTest.cpp
   LIBS voxarum_view
 )

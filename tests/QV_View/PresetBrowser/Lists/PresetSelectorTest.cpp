@@ -344,7 +344,7 @@ TEST(PresetSelector, OnlySidewaysListsListenToTheScrollDirection) {
 
 TEST(PresetSelector, ALibraryThatCannotSetUpSaysWhyInsteadOfWaitingForIt) {
     Rig rig(numberedNames(3), {0, 0, 400, 40});
-    // The tags database cannot be opened: a folder stands where the file should be.
+    // The tags database can be neither opened nor built again: a folder stands where the file should be.
     preset_database_test::PresetWorld broken("Broken");
     boost::filesystem::remove(broken.tagsDefinitionPath + "db");
     boost::filesystem::create_directories(broken.tagsDefinitionPath + "db");
@@ -352,8 +352,9 @@ TEST(PresetSelector, ALibraryThatCannotSetUpSaysWhyInsteadOfWaitingForIt) {
     EXPECT_THROW(broken.initialize(*library), std::exception);
     rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
     ASSERT_EQ(rig.list->getDatabase(0), nullptr);
-    EXPECT_EQ(rig.drawnTexts(),
-              std::vector<std::string>{"Preset Database not accessible: unable to open database file"});
+    EXPECT_EQ(rig.drawnTexts(), std::vector<std::string>{"Preset Database not accessible: could not put the tags "
+                                                         "database in place at " +
+                                                         broken.tagsDefinitionPath + "db: Is a directory"});
 
     // A library still on its way up is waited for.
     std::shared_ptr<QV_Presets::Database> opening(rig.world.open());
