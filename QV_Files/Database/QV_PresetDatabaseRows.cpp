@@ -35,16 +35,22 @@ constexpr auto kChangeCounterRetryDelay = std::chrono::milliseconds(10);
 using QV_Sqlite::columnInt64;
 using QV_Sqlite::Query;
 
-// presetID, name, path, format, tagID
-std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {
+// name, path and format from a row of presetID, name, path, format, tagID; the id and the mark as given.
+std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl, int64_t presetID,
+                                         int64_t mark) {
     auto record = std::make_unique<PresetRecord>();
-    record->id = columnInt64(statement, 0, 0);
+    record->id = presetID;
     record->name = QV_Sqlite::columnText(statement, 1);
     record->dbPath = QV_Sqlite::columnText(statement, 2);
     record->extension = getFormatExtension(int(columnInt64(statement, 3, 0)));
-    record->favourite = int32_t(columnInt64(statement, 4, -1));
+    record->favourite = int32_t(mark);
     record->fsPath = impl.toFSPath(record->dbPath);
     return record;
+}
+
+// A whole row of presetID, name, path, format, tagID.
+std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {
+    return readRecord(statement, impl, columnInt64(statement, 0, 0), columnInt64(statement, 4, -1));
 }
 
 const char* fieldColumn(QV_PresetMetaDataType field) {
@@ -267,15 +273,21 @@ PresetRecordList Database::Impl::getPresets(const std::string& sql, const std::v
     Query query(connection, sql);
     for (const std::string& parameter : parameters) query.bind(parameter);
     PresetRecordList records;
+    // The browser's order by name takes each name's key as its row is read.
+    const bool byName = ordersByLocalizedName(comparator);
+    PresetNameKeys keys;
+    const auto add = [&](std::unique_ptr<PresetRecord> record) {
+        if (byName) keys.add(record->name);
+        records.push_back(std::move(record));
+    };
     if (leavesMarksToReader(query.handle())) {
-        readListRows(connection, query, [&](sqlite3_stmt* row, int64_t mark) {
-            records.push_back(readRecord(row, *this));
-            records.back()->favourite = int32_t(mark);
+        readListRowsWithIDs(connection, query, [&](sqlite3_stmt* row, int64_t presetID, int64_t mark) {
+            add(readRecord(row, *this, presetID, mark));
         });
     } else {
-        while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));
+        while (query.step() == SQLITE_ROW) add(readRecord(query.handle(), *this));
     }
-    sortPresetRecords(records, comparator);
+    sortPresetRecords(records, comparator, byName ? &keys : nullptr);
     return records;
 }
 

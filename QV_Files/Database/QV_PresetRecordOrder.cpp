@@ -1,6 +1,7 @@
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -118,15 +119,16 @@ struct Ranked {
 // list is ever needed: each run of keys equal so far by its next eight bytes, and runs of equal keys by the names'
 // bytes. A key that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the
 // word). Writes ranked[i] = {rank, i}.
-void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
-                    const std::vector<RecordPointer>& records, std::vector<Ranked>& ranked) {
+template <typename NameOf>
+void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets, NameOf&& nameOf,
+                    std::vector<Ranked>& ranked) {
     auto wordAt = [&](uint32_t index, size_t from) {
         const size_t length = offsets[index + 1] - offsets[index];
         const size_t rest = length > from ? length - from : 0;
         const std::string_view key(keys.data() + offsets[index] + from, std::min<size_t>(rest, 8));
         return KeyWord{leadingBytes(key), uint32_t(key.size()), index};
     };
-    const size_t count = records.size();
+    const size_t count = offsets.size() - 1;
     // The first word's top byte: the key's first byte, or zero for an empty key.
     auto firstByte = [&](size_t index) {
         return offsets[index + 1] > offsets[index] ? size_t(static_cast<unsigned char>(keys[offsets[index]])) : 0;
@@ -163,10 +165,10 @@ void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
             auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
             if (run.equalKeys) {
                 std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
-                    return records[a.index]->name < records[b.index]->name;
+                    return nameOf(a.index) < nameOf(b.index);
                 });
                 for (auto at = begin; at != end; ++at) {
-                    if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
+                    if (at != begin && nameOf((at - 1)->index) < nameOf(at->index)) ++next;
                     ranked[at->index].rank = next;
                 }
                 ++next;
@@ -230,43 +232,23 @@ void permuteRecords(std::vector<RecordPointer>& records, Source&& from) {
     }
 }
 
+}  // namespace
+
 // The records lie all over the heap: reading every name through its record made sorting a large library cost
 // more than querying it. std::sort takes the same steps for the same answers of its comparison, so sorting small
 // entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
 // names (nearly all) carry a key that answers every comparison between two of them as the name order does, in a
-// byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. Fresh memory
-// costs a page fault per page, which on a cold list costs more than the sorting: the keys lie back to back with
-// only their offsets beside them, and no buffer the size of the list is held twice. False, with the records
-// untouched, when the keys do not fit the offsets.
-bool sortByLocalizedName(std::vector<RecordPointer>& records) {
-    // A key takes a byte a character and five more a run of digits. Room for exactly that much: a larger block
-    // changes how the allocator serves every later list (it raises its threshold for fresh mappings).
-    size_t longest = 0;
-    for (const RecordPointer& record : records) {
-        const std::string& name = record->name;
-        longest += name.size();
-        for (size_t i = 0; i < name.size(); ++i)
-            if (name[i] >= '0' && name[i] <= '9' && (i == 0 || name[i - 1] < '0' || name[i - 1] > '9')) longest += 5;
-    }
-    if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
-    const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(longest + 1);
-    char* written = room.get();
-    std::vector<uint32_t> offsets(records.size() + 1);
-    std::vector<bool> keyed;  // filled only once a name has no key
-    for (size_t i = 0; i < records.size(); ++i) {
-        offsets[i] = uint32_t(written - room.get());
-        char* const end = writeNameKey(records[i]->name, written);
-        if (end) written = end;
-        else {
-            if (keyed.empty()) keyed.assign(records.size(), true);
-            keyed[i] = false;
-        }
-    }
-    offsets.back() = uint32_t(written - room.get());
-    const std::string_view keys(room.get(), size_t(written - room.get()));
-    if (!keyed.empty()) {
+// byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. The keys lie
+// back to back with only their offsets beside them. False, with the records untouched, when the keys are not those
+// of the records' names or do not fit the offsets.
+bool sortByKeys(std::vector<RecordPointer>& records, PresetNameKeys& nameKeys) {
+    if (!nameKeys.fits() || nameKeys.count() != records.size()) return false;
+    const std::string_view keys = nameKeys.keys();
+    std::vector<uint32_t>& offsets = nameKeys.offsets_;
+    offsets.push_back(uint32_t(keys.size()));
+    if (!nameKeys.keyed_.empty()) {
         std::vector<Entry> entries;
-        sortMixedNames(records, keys, offsets, keyed, entries);
+        sortMixedNames(records, keys, offsets, nameKeys.keyed_, entries);
         permuteRecords(records, [&entries](size_t at) -> uint32_t& { return entries[at].index; });
         return true;
     }
@@ -274,20 +256,65 @@ bool sortByLocalizedName(std::vector<RecordPointer>& records) {
     // cheaper than comparing keys that share their first eight bytes (the words and numbers after a common first
     // word).
     std::vector<Ranked> ranked(records.size());
-    rankKeyedNames(keys, offsets, records, ranked);
+    const std::vector<uint32_t>& nameOffsets = nameKeys.nameOffsets_;
+    nameKeys.nameOffsets_.push_back(uint32_t(nameKeys.names_.size()));
+    const std::string_view names = nameKeys.names_;
+    rankKeyedNames(
+        keys, offsets,
+        [&](uint32_t i) { return names.substr(nameOffsets[i], nameOffsets[i + 1] - nameOffsets[i]); }, ranked);
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
     permuteRecords(records, [&ranked](size_t at) -> uint32_t& { return ranked[at].index; });
     return true;
 }
 
-}  // namespace
+PresetNameKeys::PresetNameKeys() = default;
+PresetNameKeys::~PresetNameKeys() = default;
+
+void PresetNameKeys::add(std::string_view name) {
+    if (!fits_) return;
+    // A key takes a byte a character and five more a run of digits: at most this much.
+    const size_t most = name.size() + 5 * ((name.size() + 1) / 2);
+    if (written_ + most > INT32_MAX || names_.size() + name.size() > INT32_MAX || offsets_.size() >= UINT32_MAX) {
+        fits_ = false;
+        return;
+    }
+    if (written_ + most > capacity_) {
+        // The room doubles: a list's rows come in without their count.
+        const size_t capacity = std::max({2 * capacity_, written_ + most, size_t(64 * 1024)});
+        std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy(room_.get(), room_.get() + written_, room.get());
+        room_ = std::move(room);
+        capacity_ = capacity;
+    }
+    offsets_.push_back(uint32_t(written_));
+    nameOffsets_.push_back(uint32_t(names_.size()));
+    names_.append(name);
+    char* const end = writeNameKey(name, room_.get() + written_);
+    if (end) {
+        written_ = size_t(end - room_.get());
+        if (!keyed_.empty()) keyed_.push_back(true);
+    } else {
+        if (keyed_.empty()) keyed_.assign(offsets_.size() - 1, true);
+        keyed_.push_back(false);
+    }
+}
+
+bool ordersByLocalizedName(const std::function<bool(const RecordPointer&, const RecordPointer&)>& order) {
+    const NameOrder* plain = order ? order.target<NameOrder>() : nullptr;
+    return plain && *plain == &byLocalizedName;
+}
 
 void sortPresetRecords(std::vector<RecordPointer>& records,
-                       const std::function<bool(const RecordPointer&, const RecordPointer&)>& order) {
+                       const std::function<bool(const RecordPointer&, const RecordPointer&)>& order,
+                       PresetNameKeys* keys) {
     if (!order) return;
-    const NameOrder* plain = order.target<NameOrder>();
-    if (!(plain && *plain == &byLocalizedName && sortByLocalizedName(records)))
-        std::sort(records.begin(), records.end(), order);
+    if (ordersByLocalizedName(order)) {
+        if (keys && sortByKeys(records, *keys)) return;
+        PresetNameKeys own;
+        for (const RecordPointer& record : records) own.add(record->name);
+        if (sortByKeys(records, own)) return;
+    }
+    std::sort(records.begin(), records.end(), order);
 }
 
 }  // namespace QV_Presets
