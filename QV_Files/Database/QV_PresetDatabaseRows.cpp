@@ -7,12 +7,14 @@
 #include <cstring>
 #include <chrono>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
 #include "QV_Files/Sqlite/QV_PresetListRows.h"
@@ -52,6 +54,65 @@ std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database
 std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {
     return readRecord(statement, impl, columnInt64(statement, 0, 0), columnInt64(statement, 4, -1));
 }
+
+// A text column as columnText reads it, without its own copy.
+std::string_view textOf(sqlite3_stmt* statement, int column) {
+    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+}
+
+// A list's rows in the browser's order by name, kept back to back until that order is found: the sort then reads no
+// record, and the records are made in their order, so that they lie in the heap as a plain list's do, which frees
+// them in the order they were made.
+class RowsByName {
+public:
+    // presetID, name, path, format from a list row; the id and the mark as read.
+    void add(sqlite3_stmt* row, int64_t presetID, int64_t mark) {
+        const std::string_view name = textOf(row, 1), path = textOf(row, 2);
+        keys_.add(name);
+        rows_.push_back({presetID, texts_.size(), uint32_t(name.size()), uint32_t(path.size()), int32_t(mark),
+                         int32_t(columnInt64(row, 3, 0))});
+        texts_.append(name).append(path);
+    }
+
+    PresetRecordList records(const Database::Impl& impl) {
+        const std::vector<uint32_t> from = keys_.order([this](uint32_t i) { return nameOf(rows_[i]); });
+        PresetRecordList records;
+        records.reserve(rows_.size());
+        if (from.empty()) {
+            for (const Row& row : rows_) records.push_back(recordOf(row, impl));
+            std::sort(records.begin(), records.end(), byLocalizedName);
+        } else {
+            for (const uint32_t i : from) records.push_back(recordOf(rows_[i], impl));
+        }
+        return records;
+    }
+
+private:
+    struct Row {
+        int64_t id;
+        size_t at;  // where the name begins in texts_, the path just after it
+        uint32_t nameLength, pathLength;
+        int32_t mark, format;
+    };
+
+    std::string_view nameOf(const Row& row) const { return std::string_view(texts_).substr(row.at, row.nameLength); }
+
+    std::unique_ptr<PresetRecord> recordOf(const Row& row, const Database::Impl& impl) const {
+        auto record = std::make_unique<PresetRecord>();
+        record->id = row.id;
+        record->name = nameOf(row);
+        record->dbPath = std::string_view(texts_).substr(row.at + row.nameLength, row.pathLength);
+        record->extension = getFormatExtension(row.format);
+        record->favourite = row.mark;
+        record->fsPath = impl.toFSPath(record->dbPath);
+        return record;
+    }
+
+    PresetNameKeys keys_;
+    std::vector<Row> rows_;
+    std::string texts_;
+};
 
 const char* fieldColumn(QV_PresetMetaDataType field) {
     switch (field) {
@@ -273,21 +334,23 @@ PresetRecordList Database::Impl::getPresets(const std::string& sql, const std::v
     Query query(connection, sql);
     for (const std::string& parameter : parameters) query.bind(parameter);
     PresetRecordList records;
-    // The browser's order by name takes each name's key as its row is read.
-    const bool byName = ordersByLocalizedName(comparator);
-    PresetNameKeys keys;
-    const auto add = [&](std::unique_ptr<PresetRecord> record) {
-        if (byName) keys.add(record->name);
-        records.push_back(std::move(record));
-    };
+    if (ordersByLocalizedName(comparator)) {
+        RowsByName rows;
+        const auto read = [&](sqlite3_stmt* row, int64_t presetID, int64_t mark) { rows.add(row, presetID, mark); };
+        if (leavesMarksToReader(query.handle())) readListRowsWithIDs(connection, query, read);
+        else
+            while (query.step() == SQLITE_ROW)
+                read(query.handle(), columnInt64(query.handle(), 0, 0), columnInt64(query.handle(), 4, -1));
+        return rows.records(*this);
+    }
     if (leavesMarksToReader(query.handle())) {
         readListRowsWithIDs(connection, query, [&](sqlite3_stmt* row, int64_t presetID, int64_t mark) {
-            add(readRecord(row, *this, presetID, mark));
+            records.push_back(readRecord(row, *this, presetID, mark));
         });
     } else {
-        while (query.step() == SQLITE_ROW) add(readRecord(query.handle(), *this));
+        while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));
     }
-    sortPresetRecords(records, comparator, byName ? &keys : nullptr);
+    sortPresetRecords(records, comparator);
     return records;
 }
 

@@ -195,21 +195,20 @@ void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
 }
 
 // Lists with names the keys cannot stand for: entries are sorted by comparisons, keys where both have one.
-void sortMixedNames(std::vector<RecordPointer>& records, std::string_view keys, const std::vector<uint32_t>& offsets,
-                    const std::vector<bool>& keyed, std::vector<Entry>& entries) {
-    entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
+template <typename NameOf>
+void sortMixedNames(size_t count, std::string_view keys, const std::vector<uint32_t>& offsets,
+                    const std::vector<bool>& keyed, NameOf&& nameOf, std::vector<Entry>& entries) {
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
         const std::string_view key = keyed[i] ? keys.substr(offsets[i], offsets[i + 1] - offsets[i]) : std::string_view();
         entries.push_back({leadingBytes(key), offsets[i], uint32_t(key.size()), keyed[i], uint32_t(i)});
     }
-    std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
-        const std::string& nameA = records[a.index]->name;
-        const std::string& nameB = records[b.index]->name;
-        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
+    std::sort(entries.begin(), entries.end(), [&keys, &nameOf](const Entry& a, const Entry& b) {
+        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameOf(a.index), nameOf(b.index)) < 0;
         if (a.leading != b.leading) return a.leading < b.leading;
         const int order = std::string_view(keys.data() + a.offset, a.length)
                               .compare(std::string_view(keys.data() + b.offset, b.length));
-        return order != 0 ? order < 0 : nameA < nameB;
+        return order != 0 ? order < 0 : nameOf(a.index) < nameOf(b.index);
     });
 }
 
@@ -239,32 +238,30 @@ void permuteRecords(std::vector<RecordPointer>& records, Source&& from) {
 // entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
 // names (nearly all) carry a key that answers every comparison between two of them as the name order does, in a
 // byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. The keys lie
-// back to back with only their offsets beside them. False, with the records untouched, when the keys are not those
-// of the records' names or do not fit the offsets.
-bool sortByKeys(std::vector<RecordPointer>& records, PresetNameKeys& nameKeys) {
-    if (!nameKeys.fits() || nameKeys.count() != records.size()) return false;
-    const std::string_view keys = nameKeys.keys();
-    std::vector<uint32_t>& offsets = nameKeys.offsets_;
-    offsets.push_back(uint32_t(keys.size()));
-    if (!nameKeys.keyed_.empty()) {
+// back to back with only their offsets beside them.
+std::vector<uint32_t> PresetNameKeys::order(const std::function<std::string_view(uint32_t)>& nameOf) {
+    std::vector<uint32_t> from;
+    if (!fits_) return from;
+    const size_t count = offsets_.size();
+    const std::string_view keys(room_.get(), written_);
+    offsets_.push_back(uint32_t(written_));
+    if (!keyed_.empty()) {
         std::vector<Entry> entries;
-        sortMixedNames(records, keys, offsets, nameKeys.keyed_, entries);
-        permuteRecords(records, [&entries](size_t at) -> uint32_t& { return entries[at].index; });
-        return true;
+        sortMixedNames(count, keys, offsets_, keyed_, nameOf, entries);
+        from.reserve(count);
+        for (const Entry& entry : entries) from.push_back(entry.index);
+    } else {
+        // Comparing two ranks answers as comparing the keys and then the names, so the sort takes the same steps;
+        // far cheaper than comparing keys that share their first eight bytes (the words and numbers after a common
+        // first word).
+        std::vector<Ranked> ranked(count);
+        rankKeyedNames(keys, offsets_, nameOf, ranked);
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+        from.reserve(count);
+        for (const Ranked& entry : ranked) from.push_back(entry.index);
     }
-    // Comparing two ranks answers as comparing the keys and then the names, so the sort takes the same steps; far
-    // cheaper than comparing keys that share their first eight bytes (the words and numbers after a common first
-    // word).
-    std::vector<Ranked> ranked(records.size());
-    const std::vector<uint32_t>& nameOffsets = nameKeys.nameOffsets_;
-    nameKeys.nameOffsets_.push_back(uint32_t(nameKeys.names_.size()));
-    const std::string_view names = nameKeys.names_;
-    rankKeyedNames(
-        keys, offsets,
-        [&](uint32_t i) { return names.substr(nameOffsets[i], nameOffsets[i + 1] - nameOffsets[i]); }, ranked);
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    permuteRecords(records, [&ranked](size_t at) -> uint32_t& { return ranked[at].index; });
-    return true;
+    offsets_.pop_back();
+    return from;
 }
 
 PresetNameKeys::PresetNameKeys() = default;
@@ -274,7 +271,7 @@ void PresetNameKeys::add(std::string_view name) {
     if (!fits_) return;
     // A key takes a byte a character and five more a run of digits: at most this much.
     const size_t most = name.size() + 5 * ((name.size() + 1) / 2);
-    if (written_ + most > INT32_MAX || names_.size() + name.size() > INT32_MAX || offsets_.size() >= UINT32_MAX) {
+    if (written_ + most > INT32_MAX || offsets_.size() >= UINT32_MAX) {
         fits_ = false;
         return;
     }
@@ -287,8 +284,6 @@ void PresetNameKeys::add(std::string_view name) {
         capacity_ = capacity;
     }
     offsets_.push_back(uint32_t(written_));
-    nameOffsets_.push_back(uint32_t(names_.size()));
-    names_.append(name);
     char* const end = writeNameKey(name, room_.get() + written_);
     if (end) {
         written_ = size_t(end - room_.get());
@@ -305,14 +300,16 @@ bool ordersByLocalizedName(const std::function<bool(const RecordPointer&, const 
 }
 
 void sortPresetRecords(std::vector<RecordPointer>& records,
-                       const std::function<bool(const RecordPointer&, const RecordPointer&)>& order,
-                       PresetNameKeys* keys) {
+                       const std::function<bool(const RecordPointer&, const RecordPointer&)>& order) {
     if (!order) return;
     if (ordersByLocalizedName(order)) {
-        if (keys && sortByKeys(records, *keys)) return;
-        PresetNameKeys own;
-        for (const RecordPointer& record : records) own.add(record->name);
-        if (sortByKeys(records, own)) return;
+        PresetNameKeys keys;
+        for (const RecordPointer& record : records) keys.add(record->name);
+        std::vector<uint32_t> from = keys.order([&records](uint32_t i) { return std::string_view(records[i]->name); });
+        if (!from.empty() || records.empty()) {
+            permuteRecords(records, [&from](size_t at) -> uint32_t& { return from[at]; });
+            return;
+        }
     }
     std::sort(records.begin(), records.end(), order);
 }
