@@ -150,11 +150,17 @@ void Database::Impl::addRootFolder(const std::string& dbPath, const std::string&
 }
 
 namespace {
-// The root's path followed by the rest of a path that began with the root's other path.
-std::string appendRest(const std::string& base, const std::string& rest) {
+// The root's path followed by the rest of a path that began with the root's other path, written into one string of
+// the whole length: every row of a list makes one.
+std::string appendRest(const std::string& base, std::string_view rest) {
     if (rest.empty()) return base;
-    if (base.empty() || base.back() == '/' || rest.front() == '/') return base + rest;
-    return base + "/" + rest;
+    const bool joined = base.empty() || base.back() == '/' || rest.front() == '/';
+    std::string path;
+    path.reserve(base.size() + rest.size() + (joined ? 0 : 1));
+    path.append(base);
+    if (!joined) path.push_back('/');
+    path.append(rest);
+    return path;
 }
 }  // namespace
 
@@ -167,14 +173,14 @@ bool isPathAtOrBelow(const std::string& path, const std::string& root) {
 std::string Database::Impl::toDBPath(const std::string& fsPath) const {
     for (const auto& [dbPath, rootFsPath] : rootFolders)
         if (isPathAtOrBelow(fsPath, rootFsPath))
-            return appendRest(dbPath, fsPath.substr(rootFsPath.size()));
+            return appendRest(dbPath, std::string_view(fsPath).substr(rootFsPath.size()));
     return "";
 }
 
 std::string Database::Impl::toFSPath(const std::string& dbPath) const {
     for (const auto& [rootDbPath, fsPath] : rootFolders)
         if (isPathAtOrBelow(dbPath, rootDbPath))
-            return appendRest(fsPath, dbPath.substr(rootDbPath.size()));
+            return appendRest(fsPath, std::string_view(dbPath).substr(rootDbPath.size()));
     return "";
 }
 
