@@ -657,6 +657,26 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
     if (from < count) boundsOfLanes<8>(anchor, listed, chords, x + from, y + from, shift, out + from);
 }
 
+// Bounds of count points (a multiple of eight) eight side by side, as boundsOfLanes makes them where registers are
+// half as wide; widths[c] is the width of the anchor's chord c.
+__attribute__((target("avx2"))) void boundsWide(const SamplePolyline::Anchor& anchor, const float* widths,
+                                                 const SamplePieces::Columns& chords, const float* x, const float* y,
+                                                 int count, float shift, float* out) {
+    using Lanes = LanesOf<8>;
+    for (int from = 0; from < count; from += 8) {
+        Lanes px, py;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        Lanes nearest, chordWidth, movedSq;
+        nearestCountedChord<8>(anchor, chords, px, py, widths, nearest, chordWidth, movedSq);
+        const Lanes root = __builtin_ia32_sqrtps256(nearest);
+        const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - chordWidth * (1.0f + 32.0f * FLT_EPSILON) - shift;
+        const Lanes above = 0.0f < bound ? bound : Lanes{};
+        const Lanes clamped = above < 1.0f ? above : UNO_LANES(1.0f);
+        std::memcpy(out + from, &clamped, sizeof clamped);
+    }
+}
+
 // SamplePieces::squaredDistances for at least sixteen pieces, sixteen side by side; the last sixteen may overlap the
 // ones before, whose values they give again.
 UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistancesWidest(
@@ -931,6 +951,21 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
         std::copy(py, py + count, y);
         for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
         boundsWidest(anchors_[size_t(j)], listedChords(j), chords_.columns(), x, y, padded, shift, bounds);
+        std::copy(bounds, bounds + count, out);
+        return;
+    }
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && served && count <= kMaxServed) {
+        const Anchor& anchor = anchors_[size_t(j)];
+        float widths[kMaxChords];
+        for (int c = 0; c < anchor.chords; ++c) widths[c] = chordWidth_[size_t(anchor.listed[c].chord)];
+        if (anchor.chords == 0) widths[0] = 0.0f;
+        const int padded = (count + kPadding - 1) / kPadding * kPadding;
+        float x[kMaxServed], y[kMaxServed], bounds[kMaxServed];
+        std::copy(px, px + count, x);
+        std::copy(py, py + count, y);
+        for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+        boundsWide(anchor, widths, chords_.columns(), x, y, padded, shift, bounds);
         std::copy(bounds, bounds + count, out);
         return;
     }
