@@ -70,8 +70,9 @@ public:
     void add(sqlite3_stmt* row, int64_t presetID, int64_t mark) {
         const std::string_view name = textOf(row, 1), path = textOf(row, 2);
         keys_.add(name);
+        // A NULL format reads as 0, as columnInt64 would give it, without asking the column's type first.
         rows_.push_back({presetID, texts_.size(), uint32_t(name.size()), uint32_t(path.size()), int32_t(mark),
-                         int32_t(columnInt64(row, 3, 0))});
+                         int32_t(sqlite3_column_int64(row, 3))});
         texts_.append(name).append(path);
     }
 
