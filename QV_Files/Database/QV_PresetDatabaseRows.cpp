@@ -56,7 +56,7 @@ std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database
 }
 
 // A text column as columnText reads it, without its own copy.
-std::string_view textOf(sqlite3_stmt* statement, int column) {
+std::string_view columnView(sqlite3_stmt* statement, int column) {
     const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
 }
@@ -68,7 +68,7 @@ class RowsByName {
 public:
     // presetID, name, path, format from a list row; the id and the mark as read.
     void add(sqlite3_stmt* row, int64_t presetID, int64_t mark) {
-        const std::string_view name = textOf(row, 1), path = textOf(row, 2);
+        const std::string_view name = columnView(row, 1), path = columnView(row, 2);
         keys_.add(name);
         // A NULL format reads as 0, as columnInt64 would give it, without asking the column's type first.
         rows_.push_back({presetID, texts_.size(), uint32_t(name.size()), uint32_t(path.size()), int32_t(mark),
