@@ -1,8 +1,8 @@
 #pragma once
 // Sorting the rows of a preset list.
-#include <functional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,9 +10,6 @@
 #include "QV_Files/Database/QV_PresetRecord.h"
 
 namespace QV_Presets {
-
-using PresetRecordOrder =
-    std::function<bool(const std::unique_ptr<PresetRecord>&, const std::unique_ptr<PresetRecord>&)>;
 
 // The sort keys of the browser's order by name of a list's names, written as its rows are read: each name is at
 // hand then, where sorting afterwards would fetch every record from all over the heap again.
@@ -39,9 +36,12 @@ private:
 };
 
 // Whether order is the browser's order by name.
-bool ordersByLocalizedName(const PresetRecordOrder& order);
+bool ordersByLocalizedName(
+    const std::function<bool(const std::unique_ptr<PresetRecord>&, const std::unique_ptr<PresetRecord>&)>& order);
 
 // Sorts as std::sort does with `order`, to the same permutation; the browser's order by name takes a faster way.
-void sortPresetRecords(std::vector<std::unique_ptr<PresetRecord>>& records, const PresetRecordOrder& order);
+void sortPresetRecords(std::vector<std::unique_ptr<PresetRecord>>& records,
+                       const std::function<bool(const std::unique_ptr<PresetRecord>&,
+                                                const std::unique_ptr<PresetRecord>&)>& order);
 
 }  // namespace QV_Presets

@@ -73,8 +73,9 @@ void readListRows(QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
                         [&](sqlite3_stmt* handle, std::int64_t, std::int64_t mark) { row(handle, mark); });
 }
 
-void readListRowsWithIDs(QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
-                         const std::function<void(sqlite3_stmt* statement, std::int64_t presetID, std::int64_t mark)>& row) {
+void readListRowsWithIDs(
+    QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
+    const std::function<void(sqlite3_stmt* statement, std::int64_t presetID, std::int64_t mark)>& row) {
     sqlite3_stmt* const handle = statement.handle();
     if (!leavesMarksToReader(handle)) {
         while (statement.step() == SQLITE_ROW)
