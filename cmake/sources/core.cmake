@@ -96,6 +96,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Filesystem/QV_ProductDirectory.cpp
   VoxarumFrame/Filesystem/QV_FileView.cpp
   VoxarumFrame/Filesystem/QV_FileMap.cpp
+  VoxarumFrame/Filesystem/QV_StartFile.cpp
   VoxarumFrame/Filesystem/QV_FileLock.cpp
   VoxarumFrame/Filesystem/QV_FileTree.cpp
   VoxarumFrame/Filesystem/QV_FilesystemObserver.cpp
