@@ -341,7 +341,8 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
         editRoot->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
-    std::printf("done loading '%s'\n", setup ? setup->c_str() : "");
+    // Into the log, not onto the host's terminal.
+    QV_STD::printMessage("done loading '%s'", setup ? setup->c_str() : "");
     updateDisplayChain();
     updateTimerChain();
     noDrawing_ = false;

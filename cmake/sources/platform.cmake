@@ -35,6 +35,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/Trash.cpp
   Platform/Foundation/Workspace.cpp
   Platform/Foundation/DesktopFolder.cpp
+  Platform/Foundation/StateFolder.cpp
   Platform/Foundation/PrivateTempFolder.cpp
   Platform/FSEvents/InotifyStream.cpp
   Platform/FSEvents/FolderChangeWatch.cpp
