@@ -111,13 +111,16 @@ package)
     <(cd "$work/root/local" && find . | grep -vE '/Pindra3/(Backups|Receipts)(/|$)|^\./vost/Pindra3/installed-files$' | sort) >&2 ||
     fail "the installed resources differ from the package's"
   a="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$unpacked/Pindra3.so" "$work/unpacked.wav")" || fail "the unpacked module did not play"
-  # The installed build opens its editor first: with the resources where the product looks, its locale loads.
-  b="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$installed" "$work/installed.wav" --editor 2>"$work/installed.log")" ||
+  # The installed build opens its editor first: with the resources where the product looks, its locale loads. The
+  # log is asked for on the standard error, where the check reads it.
+  b="$(HOME="$work/home" VOXARUM_ROOT="$work/root" PINDRA3_LOG_TO_STDERR=1 "$chord" "$installed" "$work/installed.wav" \
+    --editor 2>"$work/installed.log")" ||
     { tail -20 "$work/installed.log" >&2; fail "the installed module did not play"; }
   missing="ERROR(QV_Locale::getReader)"
   ! grep -F "$missing" "$work/installed.log" >&2 || fail "the installed editor did not find its locale"
   # Without the resources the same editor reports them missing: the log says so, and the check above means it.
-  HOME="$work/home" VOXARUM_ROOT="$work/bare" "$chord" "$installed" "$work/bare.wav" --editor >/dev/null 2>"$work/bare.log"
+  HOME="$work/home" VOXARUM_ROOT="$work/bare" PINDRA3_LOG_TO_STDERR=1 "$chord" "$installed" "$work/bare.wav" --editor \
+    >/dev/null 2>"$work/bare.log"
   grep -qF "$missing" "$work/bare.log" || fail "an editor without resources did not report its locale missing"
   echo "unpacked:  $a"
   echo "installed: $b"

@@ -80,6 +80,8 @@ voxarum_test(test_vst2_product_editor_x11 SOURCES QV_VST/Vst2ProductEditorX11Tes
 # What the plug-in writes to the host's terminal in a first session with its editor, beside its log.
 voxarum_test(test_vst2_terminal SOURCES QV_VST/Vst2TerminalTest.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness PkgConfig::X11 LABELS x11)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Vst2TerminalTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\"")
 
 # The preset formats of the plug-in's own editor (offscreen, on the product skin) over a real preset library.
 voxarum_test(test_vst2_preset_formats SOURCES QV_VST/Vst2PresetFormatsTest.cpp

@@ -301,7 +301,10 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         const char* control;
         const char* module;
         const char* engineName;
-    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"}, {"EnvAttack", "Envelope", "Envelope 1"}};
+    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"},
+                   {"EnvAttack", "Envelope", "Envelope 1"},
+                   {"OscFX1Value", "Effect Slot 1", "Osc1 FX 1"},
+                   {"OscFX2Value", "Effect Slot 2", "Osc1 FX 2"}};
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     for (const auto& m : modules) {
         ASSERT_TRUE(tabs && tabs->selectLayerByName(m.control[0] == 'O' ? "OSC" : "MOD"));
@@ -318,6 +321,7 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         EXPECT_TRUE(header.count(m.module)) << m.control;
         EXPECT_FALSE(header.count(m.engineName)) << m.control;
     }
+    EXPECT_EQ(harness.log().find("is not in string table"), std::string::npos) << harness.log();
     ASSERT_TRUE(tabs->selectLayerByName("OSC"));
     harness.tick(12);
 
