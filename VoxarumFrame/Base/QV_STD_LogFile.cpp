@@ -78,7 +78,8 @@ void LogFile::rotate() {
     const bool heldKnown = ::fstat(descriptor_, &held) == 0;
     // Another process may have renamed the file already; then the name stands for its new file, which stays.
     if (heldKnown && ::stat(path_, &named) == 0 && sameFile(held, named)) {
-        char older[sizeof path_];
+        // Room for the name and its ".1": a name that fills the whole path buffer still gets its older file.
+        char older[sizeof path_ + 2];
         std::snprintf(older, sizeof older, "%s.1", path_);
         std::rename(path_, older);
     }
