@@ -14,10 +14,12 @@
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "product_editor/ProductEditorRig.h"
 
 namespace {
@@ -112,6 +114,23 @@ std::set<std::string> engineTexts(EditorHarness::Harness& harness) {
     return texts;
 }
 
+// The texts of the converters the skin names for the displays of its pages ("2 st", "Guide"): the engine's value
+// in the words and unit the skin asks for, for every value of the parameter's range.
+std::set<std::string> skinConverterTexts(EditorHarness::Harness& harness) {
+    std::set<std::string> texts;
+    QV_View_Interface& view = *harness.host()->getViewInterface();
+    visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
+        const QV_ParameterPort* port = control.getNumPorts() > 0 ? control.getPort(0) : nullptr;
+        const QV_ParameterInfo* record = port ? port->parameter : nullptr;
+        if (!record || !port->converter || port->converter->getName() == "generic" ||
+            !QV_ParamStyle::isWholeNumber(record->style) || record->maxValue - record->minValue > 10000.0f)
+            return;
+        for (int32_t v = int32_t(record->minValue); v <= int32_t(record->maxValue); ++v)
+            texts.insert(view.convertedValueText(*port->converter, record->ParamID, QV_ValueVariant::fromInt(v), 0).format());
+    });
+    return texts;
+}
+
 // A plain number (a grid's or a ruler's figure) is the editor's own arithmetic, not a word to translate.
 bool isPlainNumber(const std::string& text) {
     return std::regex_match(text, std::regex("[-+]?[0-9]+(\\.[0-9]+)?"));
@@ -123,7 +142,10 @@ TEST(ProductEditorTexts, EveryTextOnEveryPageComesFromTheLocaleOrTheEngine) {
     EditorHarness::Harness& harness = *opened.harness;
     const std::set<std::string> locale = localeTexts();
     ASSERT_GT(locale.size(), 100u);
-    const std::set<std::string> engine = engineTexts(harness);
+    std::set<std::string> engine = engineTexts(harness);
+    const std::set<std::string> converted = skinConverterTexts(harness);
+    EXPECT_TRUE(converted.count("2 st")) << "the skin's converters gave no texts to compare with";
+    engine.insert(converted.begin(), converted.end());
 
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);

@@ -1,10 +1,12 @@
 #include "QV_View/Controls/Base/QV_ControlCaption.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlLabel.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 const char* QV_captionText(const QV_ViewControl& control) {
@@ -37,6 +39,12 @@ bool runsWordsTogether(const std::string& name) {
 
 std::string QV_engineNameInWords(QV_ViewControl& control, const std::string& name) {
     return runsWordsTogether(name) ? control.localize(name) : name;
+}
+
+std::string QV_moduleNameInWords(QV_ViewControl& control, const QV_ModuleInfo& module) {
+    const std::string longName(module.longName, strnlen(module.longName, sizeof module.longName));
+    if (!longName.empty()) return control.localize(longName);
+    return control.localize(std::string(module.shortName, strnlen(module.shortName, sizeof module.shortName)));
 }
 
 const char* QV_valueHintLabel(const QV_ViewControl& control, const QV_ParameterInfo& parameter) {

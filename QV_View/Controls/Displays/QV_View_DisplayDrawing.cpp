@@ -77,6 +77,7 @@ std::string QV_View_Display::targetText(QV_Context* context, float width) {
 }
 
 std::string QV_View_Display::getDrawnText(QV_Context* context, float width) {
+    if (std::optional<std::string> converted = skinConverterText()) return *converted;
     QV_ParameterInfo* param = integerParameter();
     if (!valueNames.empty()) {
         const size_t index = size_t(drawIndex());
