@@ -21,6 +21,7 @@
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "product_editor/ProductEditorRig.h"
+#include "product_editor/ShownWords.h"
 
 namespace {
 
@@ -167,6 +168,18 @@ TEST(ProductEditorTexts, EveryTextOnEveryPageComesFromTheLocaleOrTheEngine) {
         EXPECT_EQ(strangers, "") << "texts drawn on the page that neither the locale nor the engine gives";
     }
     EXPECT_GT(drawn, 20u) << "the pages drew hardly any text: the recording missed them";
+}
+
+// The rule the text walks ask of every text on screen, on the code's names it is there to catch and on words of the
+// editor that look like names but are not.
+TEST(ProductEditorTexts, TheIdentifierRuleTellsTheCodesNamesFromWords) {
+    for (const char* name : {"FlipX", "postFX", "AudioPrefs", "O1Geo1", "RVel", "PCore", "Osc1FX1", "OSC1: Pan",
+                             "Env1", "Pad:Warm Pad", "----"})
+        EXPECT_TRUE(looksLikeAnIdentifier(name)) << name;
+    for (const char* words : {"Oscillator: Pan", "Pad: Warm Pad", "2kHz", "800Hz", "OSC", "MIDI Learn", "LFOs", "LFO 1",
+                              "CC 2 Breath", "C4", "x/y 646/86 w/h 40x40", "1/16T", "Wave \xE2\x80\xA2 Sine",
+                              "YouTube", "16 samples", "S+H", "-"})
+        EXPECT_FALSE(looksLikeAnIdentifier(words)) << words;
 }
 
 }  // namespace

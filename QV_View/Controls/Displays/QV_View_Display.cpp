@@ -159,7 +159,8 @@ std::string QV_View_Display::getValueText() {
         QV_ParameterInfo* record = engine ? engine->getParameterInfo(target) : nullptr;
         QV_ModuleInfo* module = record ? engine->getModuleInfo(record->moduleID) : nullptr;
         if (!record || !module) return "none";
-        return std::string(module->shortName) + ": " + record->longName;
+        // The engine's "OSC1: Pan" is a key; the musician reads the module and the parameter in words.
+        return QV_moduleNameInWords(*this, *module) + ": " + QV_engineNameInWords(*this, record->longName);
     }
     return std::to_string(roundValue(value));
 }
