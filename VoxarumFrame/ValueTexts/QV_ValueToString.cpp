@@ -79,7 +79,7 @@ QV_ValueString Converter::convertByStyle(QV_IParameterProvider* provider, const 
 namespace {
 
 // "2", "-12", "0.50": digits with an optional sign and decimals, nothing else.
-bool isPlainNumber(std::string_view text) {
+bool isBareNumberText(std::string_view text) {
     size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
@@ -96,7 +96,7 @@ QV_ValueString SemitoneConverter::toString(QV_IParameterProvider* provider, cons
                                            QV_ValueVariant value, int flags) const {
     if (!provider || !record) return Converter::toString(provider, record, value, flags);
     const QV_ValueString own = provider->getValueStringForValue(record->ParamID, value, flags);
-    if (own.unitText[0] != 0 || !isPlainNumber(own.valueText)) return own;
+    if (own.unitText[0] != 0 || !isBareNumberText(own.valueText)) return own;
     return QV_ValueString(own.valueText, "st", kQV_ValueTemplate);
 }
 

@@ -25,16 +25,15 @@ const char* QV_captionText(const QV_ViewControl& control) {
 
 namespace {
 
-bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
-bool isLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
 // One blank-free word of a name written as code writes it: words run together ("FlipX"), a capital run that a
 // lower-case word follows ("PCore", "RVel"; a plural "s" after the run is a word's: "RPNs"), a number inside a word
 // ("O1Geo1", "Osc1FX1") or glued to a word ("OSC1", "Env1"; a note or a key, "C4", "F1", is one letter).
 // "kHz" is the unit's own spelling.
 bool isCodeWord(const std::string& word) {
+    auto isUpper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     for (size_t i = 1; i < word.size(); ++i) {
         const char before = word[i - 1], at = word[i];
         if (isLower(before) && isUpper(at) && word.compare(i - 1, 3, "kHz") != 0) return true;
