@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ObjectLibrary/SplineEditing/UnoSpline_GraphBounds.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Intrinsics.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
@@ -43,6 +44,14 @@ const std::array<uint8_t, kPlaces>& walkOrder() {
     }();
     return order;
 }
+
+// Each trial's point in a grid of nine x values by nine y values, x first: trial c = 27 a + 9 b + 3 d + e reads
+// combination 3 a + d in x and 3 b + e in y.
+constexpr std::array<uint8_t, kTrials> kGridOfTrial = [] {
+    std::array<uint8_t, kTrials> at{};
+    for (int c = 0; c < kTrials; ++c) at[size_t(c)] = uint8_t((c / 27 * 3 + c / 3 % 3) * 9 + c / 9 % 3 * 3 + c % 3);
+    return at;
+}();
 
 uint32_t bitsOf(float v) {
     uint32_t bits;
@@ -117,6 +126,7 @@ public:
         }
         std::memset(known_, unknown, sizeof known_);
         std::memset(stops_, 0, sizeof stops_);
+        bounded_ = false;
     }
 
     // Decides for each trial not passed whether it cannot win the round, with `below` the best error so far, or
@@ -130,12 +140,19 @@ public:
     // error, one before it at least to it. firstLead, when given, is measured before the others are bounded; then
     // the trial whose bounds came out lowest, alone, whose error then stops most of the rest early; then the
     // rest, most of which stop on their bounds and first few measures.
-    void settle(float below, int firstLead, SamplePolyline& polyline) {
+    //
+    // Where the samples are the graph of a function of x, every point of the grid is bounded first, from the graph
+    // (GraphBounds), a grid of nine by nine values at a time: far from the samples those bounds are about as close
+    // as the chords' and cost a small part of them, and each trial's sum of them shows at once whether it stops.
+    // Elsewhere the trials are bounded from the chords, place by place, as far as each one goes on.
+    void settle(float below, int firstLead, SamplePolyline& polyline, const GraphBounds& graph) {
         double limits[kTrials];
         std::fill(limits, limits + kTrials, limitOf(below));
         double reached[kTrials];
         bool guessed[kTrials];
         Leader leader{below, -1};
+        const bool fromGraph = graph.usable();
+        if (fromGraph) boundAll(graph);
         if (firstLead >= 0 && !stops_[firstLead]) {
             uint8_t lead = uint8_t(firstLead);
             if (walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
@@ -145,12 +162,23 @@ public:
         int count = 0;
         for (int c = 0; c < kTrials; ++c)
             if (!stops_[c] && c != firstLead) open[count++] = uint8_t(c), limits[c] = leader.limitFor(c);
-        count = walk<true>(open, count, limits, polyline, reached, guessed);
         uint8_t pending[kTrials];
         int waiting = 0;
-        for (int i = 0; i < count; ++i) {
-            if (guessed[open[i]]) pending[waiting++] = open[i];
-            else leader.consider(open[i], errorOf(exactSum(open[i]), below));
+        if (fromGraph) {
+            double boundSums[kTrials];
+            sumSquaresByPlace(bounds_ + kTrials, kPlaces, boundSums);
+            for (int i = 0; i < count; ++i) {
+                const int c = open[i];
+                reached[c] = boundSums[c];
+                if (reached[c] > limits[c]) stops_[c] = true;
+                else pending[waiting++] = uint8_t(c);
+            }
+        } else {
+            count = walk<true>(open, count, limits, polyline, reached, guessed);
+            for (int i = 0; i < count; ++i) {
+                if (guessed[open[i]]) pending[waiting++] = open[i];
+                else leader.consider(open[i], errorOf(exactSum(open[i]), below));
+            }
         }
         std::sort(pending, pending + waiting, [&](uint8_t a, uint8_t b) {
             return reached[a] < reached[b] || (reached[a] == reached[b] && a < b);
@@ -203,6 +231,20 @@ public:
         sumSquaresByPlace(value_ + kTrials, kPlaces, out);
         for (int c = 0; c < kTrials; ++c)
             if (stops_[c]) out[c] = INFINITY;
+    }
+
+    // Bounds every trial's point at every place from the graph of the samples, in the trials' order, where points
+    // not measured read them.
+    void boundAll(const GraphBounds& graph) {
+        for (int j = 1; j <= kPlaces; ++j) {
+            const Place& place = places_[j];
+            float x[9], y[9], grid[9 * 9 + 3];
+            for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
+            graph.gridBounds(x, 9, y, 9, grid);
+            float* const out = bounds_ + j * kTrials;
+            for (int c = 0; c < kTrials; ++c) out[c] = grid[kGridOfTrial[size_t(c)]];
+        }
+        bounded_ = true;
     }
 
     // Trial c cannot lower the best error: sums() gives it no sum below the limit, without measuring it.
@@ -296,8 +338,9 @@ private:
         const auto ask = [&](int i, int j) {
             const int k = xOffset[i][j] + yOffset[i][j];
             read[i] = int16_t(k);
-            // A point not known yet counts 0 before it is measured; so does it for the next trial asking.
-            if (known_[k] == unknown) value_[k] = 0.0f;
+            // A point not known yet counts its bound from the graph, or else 0, before it is measured; so does it
+            // for the next trial asking, whose point it is too.
+            if (known_[k] == unknown) value_[k] = unknownValue(j, open[i]);
             if constexpr (!bounds) before[i] = value_[k];
             if (known_[k] >= wanted) return;
             known_[k] = asking;
@@ -308,7 +351,12 @@ private:
         for (int i = 0; i < count; ++i) ask(i, order[0]);
         for (int step = 0; step < kPlaces && count > 0; ++step) {
             const int j = order[size_t(step)];
-            if (asked > 0) {
+            if (asked > 0 && !bounds && bounded_) {
+                // Where the graph bounds every point, only the few trials that they do not stop are measured, a
+                // few points at each place, far apart in the first rounds: measured in full, without an anchor.
+                polyline.directDistances(px, py, asked, found);
+                for (int i = 0; i < asked; ++i) value_[at[i]] = found[i], known_[at[i]] = exact;
+            } else if (asked > 0) {
                 Place& place = places_[j];
                 if (place.anchor == Anchor::none)
                     place.anchor = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach)
@@ -356,11 +404,14 @@ private:
         double sum = 0.0;
         for (int j = 1; j <= kPlaces; ++j) {
             const int k = xOffset[j] + yOffset[j];
-            const float d = known_[k] == unknown ? 0.0f : value_[k];
+            const float d = known_[k] == unknown ? unknownValue(j, c) : value_[k];
             sum += double(d) * double(d);
         }
         return sum;
     }
+
+    // What trial c reads at place j before its point there is measured or bounded on the way.
+    float unknownValue(int j, int c) const { return bounded_ ? bounds_[j * kTrials + c] : 0.0f; }
 
     // A trial's sum of squared distances, all of them measured, as sums() adds them.
     double exactSum(int c) const {
@@ -442,6 +493,9 @@ private:
     float value_[(kPlaces + 1) * kTrials + 16] = {};
     uint8_t known_[(kPlaces + 1) * kTrials];
     bool stops_[kTrials];
+    // Each trial's bound at each place, in the trials' order, when bounded_.
+    float bounds_[(kPlaces + 1) * kTrials];
+    bool bounded_ = false;
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
     int8_t xIndex_[9][kPlaces + 1];
@@ -452,6 +506,7 @@ private:
 
 struct HandleSearch::Room {
     SamplePolyline polyline;
+    GraphBounds graph;
     TrialGrid grid;
 };
 
@@ -468,6 +523,7 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
                         const std::atomic<bool>* abandon) {
     SamplePolyline& polyline = room_->polyline;
     polyline.reset(samples);
+    room_->graph.reset(samples);
     TrialGrid* const grid = &room_->grid;
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float bestError = 1.0f;
@@ -497,7 +553,7 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         if (eager) {
             grid->measureAll(polyline, sums);
         } else {
-            grid->settle(bestError, round == 0 ? kStraightest : -1, polyline);
+            grid->settle(bestError, round == 0 ? kStraightest : -1, polyline, room_->graph);
             grid->sums(0, kTrials, bestError, sums);
         }
         for (int c = 0; c < kTrials; ++c) {

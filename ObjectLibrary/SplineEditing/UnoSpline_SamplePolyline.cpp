@@ -693,6 +693,61 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistanc
     }
 }
 
+// Pieces [i, i + 8) measured against the point, each lane keeping the first piece of the smallest measure it sees
+// and, in place, that piece's place.
+__attribute__((always_inline)) inline void nearestOfEight(const SamplePieces::Columns& c, int i, const LanesOf<8>& px,
+                                                          const LanesOf<8>& py, LanesOf<8>& nearest,
+                                                          LanesOf<8>& place) {
+    using Lanes = LanesOf<8>;
+    const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    Pieces<8> pieces;
+    piecesAt(c, i, pieces);
+    Lanes d;
+    squaredOfLanes<8, true>(pieces, px, py, d);
+    const MaskOf<8> take = d < nearest;
+    nearest = take ? d : nearest;
+    place = take ? lanePlace + float(i) : place;
+}
+
+// fullDistance with eight chords and then eight segments side by side, with its arithmetic (a piece of length 0
+// measured from its start): the nearest chord is the first of the smallest measure, the first one where none
+// measures below infinity, and NaN is passed over. For at least eight chords and segments.
+__attribute__((target("avx2"))) float directWide(const SamplePieces::Columns& chords, int chordCount,
+                                                 const SamplePieces::Columns& segments, int segmentCount,
+                                                 const SamplePolyline::Run* runs, float pointX, float pointY) {
+    using Lanes = LanesOf<8>;
+    using LaneMask = MaskOf<8>;
+    const Lanes px = UNO_LANES(pointX), py = UNO_LANES(pointY);
+    // Each lane keeps the first of its chords that comes nearest (the last eight may overlap those before, and
+    // give the same chords again); the first lane among the nearest then holds the first chord overall.
+    Lanes nearest = UNO_LANES(INFINITY), place = Lanes{};
+    for (int next = 0; next < chordCount; next += 8)
+        nearestOfEight(chords, next + 8 <= chordCount ? next : chordCount - 8, px, py, nearest, place);
+    const float smallestChord = smallestLane(nearest);
+    const int chord =
+        smallestChord < INFINITY ? int(smallestLane(nearest == smallestChord ? place : UNO_LANES(INFINITY))) : 0;
+    // The run's segments eight at a time, the last eight overlapping those before; a run shorter than eight is
+    // measured among the eight segments around it, the others' lanes set aside.
+    const SamplePolyline::Run run = runs[chord];
+    Lanes best = UNO_LANES(INFINITY), unused = Lanes{};  // the segments' places are not needed
+    if (run.to - run.from >= 8) {
+        for (int next = run.from; next < run.to; next += 8)
+            nearestOfEight(segments, next + 8 <= run.to ? next : run.to - 8, px, py, best, unused);
+    } else {
+        const int i = std::min(run.from, segmentCount - 8);
+        Pieces<8> pieces;
+        piecesAt(segments, i, pieces);
+        Lanes d;
+        squaredOfLanes<8, true>(pieces, px, py, d);
+        LaneMask lane;
+        for (int k = 0; k < 8; ++k) lane[k] = i + k;
+        const LaneMask inRun = (lane >= run.from) & (lane < run.to);
+        best = (inRun & (d < best)) ? d : best;
+    }
+    const float root = std::sqrt(smallestLane(best));
+    return root < 1.0f ? root : 1.0f;
+}
+
 #undef UNO_LANES
 
 }  // namespace
@@ -1120,6 +1175,19 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     float* kept = anchor.runSq.data() + listed.kept;
     for (int k = 0; k < copied; k += kAnchorPadding)
         std::memcpy(kept + k, squared + (lo - chordRun.from) + k, kAnchorPadding * sizeof(float));
+}
+
+void SamplePolyline::directDistances(const float* px, const float* py, int count, float* out) const {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && !plain_ && chordRuns_.size() >= 8 && segments_.count() >= 8) {
+        for (int k = 0; k < count; ++k)
+            out[k] = directWide(chords_.columns(), int(chordRuns_.size()), segments_.columns(), segments_.count(),
+                                chordRuns_.data(), px[k], py[k]);
+        return;
+    }
+#endif
+    for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
 }
 
 float SamplePolyline::fullDistance(vecT<float> p) const {

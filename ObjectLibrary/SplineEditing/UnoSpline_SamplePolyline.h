@@ -78,6 +78,9 @@ public:
     void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out);
     // Whether bounds cost much less than distances at place j: its anchor keeps long runs of segments.
     bool boundsPay(int j, bool served) const;
+    // The distances of count points measured in full, each against every chord and the run of its nearest, without
+    // an anchor: for a few points far apart, which an anchor would serve with many chords and long runs.
+    void directDistances(const float* px, const float* py, int count, float* out) const;
 
     // Open to the side-by-side measure of the points an anchor serves.
     static constexpr int kMaxChords = SamplePieces::kMaxRun;

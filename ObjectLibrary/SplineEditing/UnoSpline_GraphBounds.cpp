@@ -1,0 +1,140 @@
+#include "ObjectLibrary/SplineEditing/UnoSpline_GraphBounds.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace UnoSpline {
+
+namespace {
+
+// Cells of the x span for finding the segment at an x: the samples lie unevenly in x, and a finer division leaves
+// fewer of them to pass in a cell.
+constexpr int kCellsPerSegment = 4;
+
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = unsigned __attribute__((vector_size(16)));
+
+// Each lane without its sign.
+inline Lanes magnitude(const Lanes& v) {
+    LaneBits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffffu;
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+}  // namespace
+
+void GraphBounds::reset(const std::vector<vecT<float>>& samples) {
+    const int n = int(samples.size());
+    x_.resize(size_t(n)), y_.resize(size_t(n));
+    usable_ = n >= 2;
+    float scale = 1.0f;
+    for (int k = 0; k < n; ++k) {
+        const vecT<float> s = samples[size_t(k)];
+        x_[size_t(k)] = s.x, y_[size_t(k)] = s.y;
+        usable_ = usable_ && std::isfinite(s.x) && std::isfinite(s.y) && (k == 0 || s.x > x_[size_t(k - 1)]);
+        scale = std::max({scale, std::fabs(s.x), std::fabs(s.y)});
+    }
+    if (!usable_) return;
+    // A measured distance is off the true one by a few float epsilons of the coordinates and of itself (the
+    // projection onto a segment, its rounding and the distance's own); the margin takes that several times over.
+    margin_ = 32.0f * FLT_EPSILON * scale;
+    const int segments = n - 1;
+    const int cells = kCellsPerSegment * segments;
+    cellsPerX_ = float(double(cells) / (double(x_.back()) - double(x_.front())));
+    firstOfCell_.resize(size_t(cells));
+    for (int c = 0, k = 0; c < cells; ++c) {
+        while (k < n - 1 && (x_[size_t(k)] - x_.front()) * cellsPerX_ < float(c)) ++k;
+        firstOfCell_[size_t(c)] = k;
+    }
+    int levels = 1;
+    while ((2 << (levels - 1)) <= segments) ++levels;
+    steepness_.resize(size_t(levels));
+    steepness_[0].resize(size_t(segments));
+    for (int k = 0; k < segments; ++k)
+        steepness_[0][size_t(k)] = std::fabs(double(y_[size_t(k + 1)]) - double(y_[size_t(k)])) /
+                                   (double(x_[size_t(k + 1)]) - double(x_[size_t(k)]));
+    for (int level = 1; level < levels; ++level) {
+        const std::vector<double>& below = steepness_[size_t(level - 1)];
+        std::vector<double>& here = steepness_[size_t(level)];
+        const int half = 1 << (level - 1);
+        here.resize(size_t(segments - 2 * half + 1));
+        for (size_t k = 0; k < here.size(); ++k) here[k] = std::max(below[k], below[k + size_t(half)]);
+    }
+}
+
+inline int GraphBounds::segmentAt(float x) const {
+    const int last = int(x_.size()) - 2;
+    const int cell = std::clamp(int((x - x_.front()) * cellsPerX_), 0, int(firstOfCell_.size()) - 1);
+    int k = std::max(0, firstOfCell_[size_t(cell)] - 1);
+    while (k > 0 && x_[size_t(k)] > x) --k;
+    while (k < last && x_[size_t(k + 1)] <= x) ++k;
+    return k;
+}
+
+double GraphBounds::steepest(int from, int to) const {
+    int level = 0;
+    while ((2 << level) <= to - from + 1) ++level;
+    const std::vector<double>& row = steepness_[size_t(level)];
+    return std::max(row[size_t(from)], row[size_t(to - (1 << level) + 1)]);
+}
+
+void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, float* out) const {
+    const float first = x_.front(), last = x_.back();
+    // f at each x within the samples' span, NaN elsewhere, where then there is no bound. A float f is off by half an
+    // epsilon of the samples' scale at most, which the margin covers.
+    float f[9];
+    float lowest = INFINITY, highest = -INFINITY;
+    for (int a = 0; a < nx; ++a) {
+        const float at = x[a];
+        f[a] = NAN;
+        if (!(at > first && at < last)) continue;
+        const int k = segmentAt(at);
+        const double x0 = x_[size_t(k)], x1 = x_[size_t(k + 1)], y0 = y_[size_t(k)], y1 = y_[size_t(k + 1)];
+        f[a] = float(y0 + (y1 - y0) * ((double(at) - x0) / (x1 - x0)));
+        lowest = std::min(lowest, at), highest = std::max(highest, at);
+    }
+    // The gaps of the grid's points to f, row by row four at a time (each row written twelve wide, its tail
+    // overwritten by the next row), and the largest of them; NaN gaps are passed over, and their bounds are 0.
+    Lanes ys[3];
+    float padded[12];
+    for (int b = 0; b < 12; ++b) padded[b] = y[std::min(b, ny - 1)];
+    std::memcpy(ys, padded, sizeof ys);
+    float gaps[9 * 9 + 12];
+    Lanes widest = Lanes{};
+    for (int a = 0; a < nx; ++a) {
+        const Lanes at = Lanes{} + f[a];
+        for (int k = 0; k < 3; ++k) {
+            const Lanes g = magnitude(ys[k] - at);
+            widest = g > widest ? g : widest;
+            std::memcpy(gaps + a * ny + 4 * k, &g, sizeof g);
+        }
+    }
+    const float gap = std::max(std::max(widest[0], widest[1]), std::max(widest[2], widest[3]));
+    // The steepest slope of the segments that reach into the span of every x within the largest gap, a little wider
+    // for the rounding of its ends.
+    double steepest = 0.0;
+    if (lowest <= highest) {
+        const double reach = double(gap) * (1.0 + 1e-6);
+        const int from = lowest - reach <= first ? 0 : segmentAt(float(lowest - reach));
+        const int to = highest + reach >= last ? int(x_.size()) - 2 : segmentAt(float(highest + reach));
+        steepest = this->steepest(from, to);
+    }
+    // The float factor rounds up by half an epsilon at most; the bound takes that and more off.
+    const float factor = float(1.0 / std::sqrt(1.0 + steepest * steepest)) * (1.0f - 8.0f * FLT_EPSILON);
+    const int count = nx * ny;
+    for (int k = 0; k < count; k += 4) {
+        Lanes g;
+        std::memcpy(&g, gaps + k, sizeof g);
+        const Lanes bound = g * factor - margin_;
+        const Lanes above = bound > 0.0f ? bound : Lanes{};
+        const Lanes clamped = above < 1.0f ? above : Lanes{} + 1.0f;
+        std::memcpy(out + k, &clamped, sizeof clamped);
+    }
+}
+
+}  // namespace UnoSpline
