@@ -155,7 +155,8 @@ public:
         if (fromGraph) boundAll(graph);
         if (firstLead >= 0 && !stops_[firstLead]) {
             uint8_t lead = uint8_t(firstLead);
-            if (walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
+            if (fromGraph ? walkAlone(firstLead, limits[firstLead], polyline)
+                          : walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
                 leader.consider(firstLead, errorOf(exactSum(firstLead), below));
         }
         uint8_t open[kTrials];
@@ -183,6 +184,13 @@ public:
         std::sort(pending, pending + waiting, [&](uint8_t a, uint8_t b) {
             return reached[a] < reached[b] || (reached[a] == reached[b] && a < b);
         });
+        if (fromGraph) {
+            // One trial after the other, each with the limit of the leader so far.
+            for (int i = 0; i < waiting; ++i)
+                if (walkAlone(pending[i], leader.limitFor(pending[i]), polyline))
+                    leader.consider(pending[i], errorOf(exactSum(pending[i]), below));
+            return;
+        }
         for (int first = 0; first < waiting;) {
             for (int i = first; i < waiting; ++i) limits[pending[i]] = leader.limitFor(pending[i]);
             const int group = first == 0 ? std::min(waiting, kLeadGroup) : waiting - first;
@@ -231,6 +239,56 @@ public:
         sumSquaresByPlace(value_ + kTrials, kPlaces, out);
         for (int c = 0; c < kTrials; ++c)
             if (stops_[c]) out[c] = INFINITY;
+    }
+
+    // Measures the points of trial c, all bounded from the graph, in full, the place of the largest bound first,
+    // until its sum passes the limit (it stops: false) or all are measured (true). Where its bounds are large, a
+    // point's distance tends to exceed its bound the most, and a trial that stops shows it soonest there.
+    bool walkAlone(int c, double limit, SamplePolyline& polyline) {
+        double sum = knownSum(c);
+        if (sum > limit) {
+            stops_[c] = true;
+            return false;
+        }
+        // The places by their bounds' powers of two, the largest first, and in the walk's order among equals: a
+        // count of each power, then each place set out after the larger ones. Bounds are never negative, and at
+        // most 1, so their exponents order them; the smallest ones share the last class.
+        constexpr int kClasses = 32;
+        const auto classOf = [&](int j) {
+            const int exponent = int(bitsOf(bounds_[j * kTrials + c]) >> 23);
+            return std::clamp(127 - exponent, 0, kClasses - 1);
+        };
+        uint8_t placeClass[kPlaces + 1];
+        int start[kClasses + 1] = {};
+        for (int j = 1; j <= kPlaces; ++j) placeClass[j] = uint8_t(classOf(j)), ++start[placeClass[j] + 1];
+        for (int k = 1; k <= kClasses; ++k) start[k] += start[k - 1];
+        uint8_t order[kPlaces];
+        for (const uint8_t j : walkOrder()) order[start[placeClass[j]]++] = j;
+        const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
+        // A few points measured together, which keeps the processor busier than one after the other; a trial that
+        // stops within them has measured the rest for nothing.
+        constexpr int kTogether = 4;
+        for (int next = 0; next < kPlaces;) {
+            float px[kTogether], py[kTogether], found[kTogether], before[kTogether];
+            int at[kTogether], asked = 0;
+            for (; next < kPlaces && asked < kTogether; ++next) {
+                const int j = order[next], k = xOffset_[xCombination][j] + yOffset_[yCombination][j];
+                if (known_[k] == exact) continue;
+                px[asked] = places_[j].x[xIndex_[xCombination][j]], py[asked] = places_[j].y[yIndex_[yCombination][j]];
+                before[asked] = known_[k] == unknown ? bounds_[j * kTrials + c] : value_[k];
+                at[asked++] = k;
+            }
+            polyline.directDistances(px, py, asked, found);
+            for (int i = 0; i < asked; ++i) {
+                value_[at[i]] = found[i], known_[at[i]] = exact;
+                sum += double(found[i]) * double(found[i]) - double(before[i]) * double(before[i]);
+                if (sum > limit) {
+                    stops_[c] = true;
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // Bounds every trial's point at every place from the graph of the samples, in the trials' order, where points
