@@ -93,7 +93,8 @@ void sumSquaresByPlace(const float* values, int places, double* sums) {
 // not stop. Later rounds measure the whole grid.
 class TrialGrid {
 public:
-    // Sets out the grid of every place for the trials around base with this step; nothing is measured yet.
+    // Sets out the grid of every place for the trials around base with this step; nothing is measured yet (what
+    // settle() knows of the points it starts afresh).
     void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach) {
         // Digits 0, 1, 2 stand for one step down, kept, one step up; combination k = 3 a + b takes digit a for
         // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values.
@@ -124,7 +125,6 @@ public:
                 yOffset_[k][j] = int16_t(yIndex[k]);
             }
         }
-        std::memset(known_, unknown, sizeof known_);
         std::memset(stops_, 0, sizeof stops_);
         bounded_ = false;
     }
@@ -151,6 +151,7 @@ public:
         double reached[kTrials];
         bool guessed[kTrials];
         Leader leader{below, -1};
+        std::memset(known_, unknown, sizeof known_);
         const bool fromGraph = graph.usable();
         if (fromGraph) boundAll(graph);
         if (firstLead >= 0 && !stops_[firstLead]) {
@@ -166,11 +167,12 @@ public:
         uint8_t pending[kTrials];
         int waiting = 0;
         if (fromGraph) {
+            // Each point's sum over the places, which is its trial's.
             double boundSums[kTrials];
             sumSquaresByPlace(bounds_ + kTrials, kPlaces, boundSums);
             for (int i = 0; i < count; ++i) {
                 const int c = open[i];
-                reached[c] = boundSums[c];
+                reached[c] = boundSums[kGridOfTrial[size_t(c)]];
                 if (reached[c] > limits[c]) stops_[c] = true;
                 else pending[waiting++] = uint8_t(c);
             }
@@ -255,7 +257,7 @@ public:
         // most 1, so their exponents order them; the smallest ones share the last class.
         constexpr int kClasses = 32;
         const auto classOf = [&](int j) {
-            const int exponent = int(bitsOf(bounds_[j * kTrials + c]) >> 23);
+            const int exponent = int(bitsOf(boundOf(j, c)) >> 23);
             return std::clamp(127 - exponent, 0, kClasses - 1);
         };
         uint8_t placeClass[kPlaces + 1];
@@ -275,7 +277,7 @@ public:
                 const int j = order[next], k = xOffset_[xCombination][j] + yOffset_[yCombination][j];
                 if (known_[k] == exact) continue;
                 px[asked] = places_[j].x[xIndex_[xCombination][j]], py[asked] = places_[j].y[yIndex_[yCombination][j]];
-                before[asked] = known_[k] == unknown ? bounds_[j * kTrials + c] : value_[k];
+                before[asked] = known_[k] == unknown ? boundOf(j, c) : value_[k];
                 at[asked++] = k;
             }
             polyline.directDistances(px, py, asked, found);
@@ -291,16 +293,13 @@ public:
         return true;
     }
 
-    // Bounds every trial's point at every place from the graph of the samples, in the trials' order, where points
-    // not measured read them.
+    // Bounds every trial's point at every place from the graph of the samples.
     void boundAll(const GraphBounds& graph) {
         for (int j = 1; j <= kPlaces; ++j) {
             const Place& place = places_[j];
-            float x[9], y[9], grid[9 * 9 + 3];
+            float x[9], y[9];
             for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
-            graph.gridBounds(x, 9, y, 9, grid);
-            float* const out = bounds_ + j * kTrials;
-            for (int c = 0; c < kTrials; ++c) out[c] = grid[kGridOfTrial[size_t(c)]];
+            graph.gridBounds(x, 9, y, 9, bounds_ + j * kTrials);
         }
         bounded_ = true;
     }
@@ -469,7 +468,9 @@ private:
     }
 
     // What trial c reads at place j before its point there is measured or bounded on the way.
-    float unknownValue(int j, int c) const { return bounded_ ? bounds_[j * kTrials + c] : 0.0f; }
+    float unknownValue(int j, int c) const { return bounded_ ? boundOf(j, c) : 0.0f; }
+    // Trial c's bound at place j from the graph.
+    float boundOf(int j, int c) const { return bounds_[j * kTrials + kGridOfTrial[size_t(c)]]; }
 
     // A trial's sum of squared distances, all of them measured, as sums() adds them.
     double exactSum(int c) const {
@@ -551,8 +552,9 @@ private:
     float value_[(kPlaces + 1) * kTrials + 16] = {};
     uint8_t known_[(kPlaces + 1) * kTrials];
     bool stops_[kTrials];
-    // Each trial's bound at each place, in the trials' order, when bounded_.
-    float bounds_[(kPlaces + 1) * kTrials];
+    // The bound of each point of a grid of nine x by nine y values (the combinations in order, as kGridOfTrial
+    // reads them) at each place, when bounded_; room after the last place for writing it four at a time.
+    float bounds_[(kPlaces + 1) * kTrials + 3];
     bool bounded_ = false;
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
