@@ -88,7 +88,7 @@ void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, flo
     // f at each x within the samples' span, NaN elsewhere, where then there is no bound. A float f is off by half an
     // epsilon of the samples' scale at most, which the margin covers.
     float f[9];
-    float lowest = INFINITY, highest = -INFINITY;
+    float lowest = INFINITY, highest = -INFINITY, fLow = INFINITY, fHigh = -INFINITY;
     for (int a = 0; a < nx; ++a) {
         const float at = x[a];
         f[a] = NAN;
@@ -97,44 +97,40 @@ void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, flo
         const double x0 = x_[size_t(k)], x1 = x_[size_t(k + 1)], y0 = y_[size_t(k)], y1 = y_[size_t(k + 1)];
         f[a] = float(y0 + (y1 - y0) * ((double(at) - x0) / (x1 - x0)));
         lowest = std::min(lowest, at), highest = std::max(highest, at);
+        fLow = std::min(fLow, f[a]), fHigh = std::max(fHigh, f[a]);
     }
-    // The gaps of the grid's points to f, row by row four at a time (each row written twelve wide, its tail
-    // overwritten by the next row), and the largest of them; NaN gaps are passed over, and their bounds are 0.
-    Lanes ys[3];
-    float padded[12];
-    for (int b = 0; b < 12; ++b) padded[b] = y[std::min(b, ny - 1)];
-    std::memcpy(ys, padded, sizeof ys);
-    float gaps[9 * 9 + 12];
-    Lanes widest = Lanes{};
-    for (int a = 0; a < nx; ++a) {
-        const Lanes at = Lanes{} + f[a];
-        for (int k = 0; k < 3; ++k) {
-            const Lanes g = magnitude(ys[k] - at);
-            widest = g > widest ? g : widest;
-            std::memcpy(gaps + a * ny + 4 * k, &g, sizeof g);
-        }
-    }
-    const float gap = std::max(std::max(widest[0], widest[1]), std::max(widest[2], widest[3]));
+    // The largest gap of the grid's points to f, from the extremes of both (the rounded differences rise with
+    // them); NaN values are passed over, and their bounds are 0.
+    float yLow = INFINITY, yHigh = -INFINITY;
+    for (int b = 0; b < ny; ++b) yLow = std::min(yLow, y[b]), yHigh = std::max(yHigh, y[b]);
     // The steepest slope of the segments that reach into the span of every x within the largest gap, a little wider
     // for the rounding of its ends.
     double steepest = 0.0;
-    if (lowest <= highest) {
-        const double reach = double(gap) * (1.0 + 1e-6);
+    if (lowest <= highest && yLow <= yHigh) {
+        const double reach = double(std::max(yHigh - fLow, fHigh - yLow)) * (1.0 + 1e-6);
         const int from = lowest - reach <= first ? 0 : segmentAt(float(lowest - reach));
         const int to = highest + reach >= last ? int(x_.size()) - 2 : segmentAt(float(highest + reach));
         steepest = this->steepest(from, to);
     }
-    // The float factor rounds up by half an epsilon at most; the bound takes that and more off.
-    const float factor = float(1.0 / std::sqrt(1.0 + steepest * steepest)) * (1.0f - 8.0f * FLT_EPSILON);
-    const int count = nx * ny;
-    for (int k = 0; k < count; k += 4) {
-        Lanes g;
-        std::memcpy(&g, gaps + k, sizeof g);
-        const Lanes bound = g * factor - margin_;
-        const Lanes above = bound > 0.0f ? bound : Lanes{};
-        const Lanes clamped = above < 1.0f ? above : Lanes{} + 1.0f;
-        std::memcpy(out + k, &clamped, sizeof clamped);
+    // The float factor rounds up by half an epsilon at most; the bound takes that and more off. Row by row four at
+    // a time, each row written twelve wide, its tail overwritten by the next row.
+    const Lanes factor = Lanes{} + float(1.0 / std::sqrt(1.0 + steepest * steepest)) * (1.0f - 8.0f * FLT_EPSILON);
+    Lanes ys[3];
+    float padded[12];
+    std::memcpy(padded, y, size_t(ny) * sizeof(float));
+    for (int b = ny; b < 12; ++b) padded[b] = y[ny - 1];
+    std::memcpy(ys, padded, sizeof ys);
+    float bounds[9 * 9 + 12];
+    for (int a = 0; a < nx; ++a) {
+        const Lanes at = Lanes{} + f[a];
+        for (int k = 0; k < 3; ++k) {
+            const Lanes bound = magnitude(ys[k] - at) * factor - margin_;
+            const Lanes above = bound > 0.0f ? bound : Lanes{};
+            const Lanes clamped = above < 1.0f ? above : Lanes{} + 1.0f;
+            std::memcpy(bounds + a * ny + 4 * k, &clamped, sizeof clamped);
+        }
     }
+    std::memcpy(out, bounds, size_t(nx * ny) * sizeof(float));
 }
 
 }  // namespace UnoSpline
