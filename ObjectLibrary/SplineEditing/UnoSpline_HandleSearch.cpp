@@ -94,24 +94,35 @@ void sumSquaresByPlace(const float* values, int places, double* sums) {
 class TrialGrid {
 public:
     // Sets out the grid of every place for the trials around base with this step; nothing is measured yet (what
-    // settle() knows of the points it starts afresh).
-    void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach) {
+    // settle() knows of the points it starts afresh). Where trials read their points, for walks and sums(), only
+    // when walking.
+    void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach, bool walking) {
         // Digits 0, 1, 2 stand for one step down, kept, one step up; combination k = 3 a + b takes digit a for
-        // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values.
-        BezierSegment segments[9];
-        Point from = p, to = q;
-        for (int k = 0; k < 9; ++k) {
-            const float outHandle = float(k / 3 - 1) * step, inHandle = float(k % 3 - 1) * step;
-            from.OV = {base[0] + outHandle, base[1] + outHandle};
-            to.IV = {base[2] + inHandle, base[3] + inHandle};
-            segments[k] = segmentBetween(from, to);
+        // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values. The segments'
+        // inner control points of the nine combinations side by side, three lanes unused, made as segmentBetween
+        // makes them.
+        using Lanes = float __attribute__((vector_size(16)));
+        const vecT<float> box = q.XY - p.XY;
+        float c1x[12], c1y[12], c2x[12], c2y[12];
+        for (int k = 0; k < 12; ++k) {
+            const int combination = std::min(k, 8);
+            const float outHandle = float(combination / 3 - 1) * step, inHandle = float(combination % 3 - 1) * step;
+            c1x[k] = p.XY.x + (base[0] + outHandle) * box.x, c1y[k] = p.XY.y + (base[1] + outHandle) * box.y;
+            c2x[k] = p.XY.x + (base[2] + inHandle) * box.x, c2y[k] = p.XY.y + (base[3] + inHandle) * box.y;
         }
+        Lanes innerX1[3], innerY1[3], innerX2[3], innerY2[3];
+        std::memcpy(innerX1, c1x, sizeof innerX1), std::memcpy(innerY1, c1y, sizeof innerY1);
+        std::memcpy(innerX2, c2x, sizeof innerX2), std::memcpy(innerY2, c2y, sizeof innerY2);
         const auto& weights = placeWeights();
         for (int j = 1; j <= kPlaces; ++j) {
-            float xs[9], ys[9];
-            for (int k = 0; k < 9; ++k) {
-                const vecT<float> point = weights[size_t(j)].at(segments[k]);
-                xs[k] = point.x, ys[k] = point.y;
+            // The nine points of the place as BezierWeights::at adds them up, in the same order.
+            const BezierWeights& w = weights[size_t(j)];
+            const float startX = w.a * p.XY.x, startY = w.a * p.XY.y, endX = w.d * q.XY.x, endY = w.d * q.XY.y;
+            float xs[12], ys[12];
+            for (int k = 0; k < 3; ++k) {
+                const Lanes x = ((Lanes{} + startX) + w.b * innerX1[k] + w.c * innerX2[k]) + endX;
+                const Lanes y = ((Lanes{} + startY) + w.b * innerY1[k] + w.c * innerY2[k]) + endY;
+                std::memcpy(xs + 4 * k, &x, sizeof x), std::memcpy(ys + 4 * k, &y, sizeof y);
             }
             int xIndex[9], yIndex[9];
             Place& place = places_[j];
@@ -121,9 +132,13 @@ public:
             for (int k = 0; k < 9; ++k) {
                 xIndex_[k][j] = int8_t(xIndex[k]);
                 yIndex_[k][j] = int8_t(yIndex[k]);
-                xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
-                yOffset_[k][j] = int16_t(yIndex[k]);
             }
+            // Where points are read by trial, as the walks and sums() read them.
+            if (walking)
+                for (int k = 0; k < 9; ++k) {
+                    xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
+                    yOffset_[k][j] = int16_t(yIndex[k]);
+                }
         }
         std::memset(stops_, 0, sizeof stops_);
         bounded_ = false;
@@ -600,13 +615,13 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         }
         float base[4];
         std::copy(parameters, parameters + 4, base);
-        grid->setOut(p, q, base, step, reach);
-        // The kept trial's points are those of the fit that set the best error (or of the first round's kept
-        // trial, which did not lower it): it gives that error again or stops, and never lowers it.
-        if (round > 0) grid->pass(kKept);
         // The trials of the first rounds lie far apart and most stop early, after fewer than half their places;
         // later ones stay close together and reach most of the grid, and measuring it whole costs least.
         const bool eager = round >= kEagerFrom;
+        grid->setOut(p, q, base, step, reach, !eager);
+        // The kept trial's points are those of the fit that set the best error (or of the first round's kept
+        // trial, which did not lower it): it gives that error again or stops, and never lowers it.
+        if (round > 0) grid->pass(kKept);
         double sums[kTrials];
         // The first round has no best error to bound its trials with; the trial nearest a straight segment gives
         // one, and often the winning one.
