@@ -124,9 +124,19 @@ public:
                 const Lanes y = ((Lanes{} + startY) + w.b * innerY1[k] + w.c * innerY2[k]) + endY;
                 std::memcpy(xs + 4 * k, &x, sizeof x), std::memcpy(ys + 4 * k, &y, sizeof y);
             }
+            // Where all nine differ in both, as at most places of most rounds, the places among them are known.
+            static constexpr int kOwnPlace[9] = {1, 2, 3, 4, 0, 5, 6, 7, 8};
             int xIndex[9], yIndex[9];
             Place& place = places_[j];
-            place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+            if (allDiffer(xs) && allDiffer(ys)) {
+                place.x[0] = xs[4], place.y[0] = ys[4];
+                std::memcpy(place.x + 1, xs, 4 * sizeof(float)), std::memcpy(place.y + 1, ys, 4 * sizeof(float));
+                std::memcpy(place.x + 5, xs + 5, 4 * sizeof(float)), std::memcpy(place.y + 5, ys + 5, 4 * sizeof(float));
+                std::memcpy(xIndex, kOwnPlace, sizeof xIndex), std::memcpy(yIndex, kOwnPlace, sizeof yIndex);
+                place.nx = place.ny = 9;
+            } else {
+                place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+            }
             place.reach = reach[j];
             place.anchor = Anchor::none;
             for (int k = 0; k < 9; ++k) {
@@ -527,6 +537,33 @@ private:
         uint32_t equal = 0;
         for (int k = 0; k < 8; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
         return equal;
+#endif
+    }
+
+    // Whether the nine values differ pairwise bit for bit: the 36 comparisons side by side, four at a time.
+    static bool allDiffer(const float values[9]) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4));
+        const __m128i last = _mm_set1_epi32(int(bitsOf(values[8])));
+        const __m128i highTurned = _mm_shuffle_epi32(high, 0x39);
+        // Each four against itself turned by one and by two (all pairs within), the low four against the high
+        // four turned by none to three, and the last against all.
+        __m128i equal = _mm_or_si128(_mm_cmpeq_epi32(low, _mm_shuffle_epi32(low, 0x39)),
+                                     _mm_cmpeq_epi32(high, highTurned));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(low, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(high, _mm_shuffle_epi32(high, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, high));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, highTurned));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(high, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(high, 0x93)));
+        equal = _mm_or_si128(equal, _mm_or_si128(_mm_cmpeq_epi32(low, last), _mm_cmpeq_epi32(high, last)));
+        return _mm_movemask_epi8(equal) == 0;
+#else
+        for (int i = 0; i < 9; ++i)
+            for (int k = i + 1; k < 9; ++k)
+                if (bitsOf(values[i]) == bitsOf(values[k])) return false;
+        return true;
 #endif
     }
 
