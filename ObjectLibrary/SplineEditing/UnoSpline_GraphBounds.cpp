@@ -11,7 +11,7 @@ namespace {
 
 // Cells of the x span for finding the segment at an x: the samples lie unevenly in x, and a finer division leaves
 // fewer of them to pass in a cell.
-constexpr int kCellsPerSegment = 4;
+constexpr int kCellsPerSegment = 8;
 
 using Lanes = float __attribute__((vector_size(16)));
 using LaneBits = unsigned __attribute__((vector_size(16)));
@@ -51,6 +51,10 @@ void GraphBounds::reset(const std::vector<vecT<float>>& samples) {
         while (k < n - 1 && (x_[size_t(k)] - x_.front()) * cellsPerX_ < float(c)) ++k;
         firstOfCell_[size_t(c)] = k;
     }
+    slope_.resize(size_t(segments));
+    for (int k = 0; k < segments; ++k)
+        slope_[size_t(k)] = float((double(y_[size_t(k + 1)]) - double(y_[size_t(k)])) /
+                                  (double(x_[size_t(k + 1)]) - double(x_[size_t(k)])));
     int levels = 1;
     while ((2 << (levels - 1)) <= segments) ++levels;
     steepness_.resize(size_t(levels));
@@ -85,8 +89,8 @@ double GraphBounds::steepest(int from, int to) const {
 
 void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, float* out) const {
     const float first = x_.front(), last = x_.back();
-    // f at each x within the samples' span, NaN elsewhere, where then there is no bound. A float f is off by half an
-    // epsilon of the samples' scale at most, which the margin covers.
+    // f at each x within the samples' span, NaN elsewhere, where then there is no bound. A float f from the
+    // segment's slope is off by a few float epsilons of the samples' scale at most, which the margin covers.
     float f[9];
     float lowest = INFINITY, highest = -INFINITY, fLow = INFINITY, fHigh = -INFINITY;
     for (int a = 0; a < nx; ++a) {
@@ -94,8 +98,7 @@ void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, flo
         f[a] = NAN;
         if (!(at > first && at < last)) continue;
         const int k = segmentAt(at);
-        const double x0 = x_[size_t(k)], x1 = x_[size_t(k + 1)], y0 = y_[size_t(k)], y1 = y_[size_t(k + 1)];
-        f[a] = float(y0 + (y1 - y0) * ((double(at) - x0) / (x1 - x0)));
+        f[a] = y_[size_t(k)] + slope_[size_t(k)] * (at - x_[size_t(k)]);
         lowest = std::min(lowest, at), highest = std::max(highest, at);
         fLow = std::min(fLow, f[a]), fHigh = std::max(fHigh, f[a]);
     }

@@ -32,6 +32,7 @@ private:
     double steepest(int from, int to) const;
 
     std::vector<float> x_, y_;
+    std::vector<float> slope_;  // of each segment
     std::vector<int> firstOfCell_;   // the first sample at or beyond each cell of an even division of the x span
     float cellsPerX_ = 0.0f;
     std::vector<std::vector<double>> steepness_;  // the steepest slope of 2^level segments from each one on
