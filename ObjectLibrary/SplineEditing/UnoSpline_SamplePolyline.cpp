@@ -709,43 +709,83 @@ __attribute__((always_inline)) inline void nearestOfEight(const SamplePieces::Co
     place = take ? lanePlace + float(i) : place;
 }
 
-// fullDistance with eight chords and then eight segments side by side, with its arithmetic (a piece of length 0
-// measured from its start): the nearest chord is the first of the smallest measure, the first one where none
-// measures below infinity, and NaN is passed over. For at least eight chords and segments.
-__attribute__((target("avx2"))) float directWide(const SamplePieces::Columns& chords, int chordCount,
-                                                 const SamplePieces::Columns& segments, int segmentCount,
-                                                 const SamplePolyline::Run* runs, float pointX, float pointY) {
+// fullDistance of n points with eight chords and then eight segments side by side, with its arithmetic (a piece
+// of length 0 measured from its start): the nearest chord is the first of the smallest measure, the first one
+// where none measures below infinity, and NaN is passed over. The points go together through each step: one
+// point's steps wait for each other, those of a few points do not, and each eight pieces are read once for all
+// of them. For at least eight chords and segments.
+template <int n>
+__attribute__((always_inline)) inline void directLanes(const SamplePieces::Columns& chords, int chordCount,
+                                                       const SamplePieces::Columns& segments, int segmentCount,
+                                                       const SamplePolyline::Run* runs, const float* x,
+                                                       const float* y, float* out) {
     using Lanes = LanesOf<8>;
     using LaneMask = MaskOf<8>;
-    const Lanes px = UNO_LANES(pointX), py = UNO_LANES(pointY);
+    Lanes px[n], py[n];
+    for (int k = 0; k < n; ++k) px[k] = UNO_LANES(x[k]), py[k] = UNO_LANES(y[k]);
     // Each lane keeps the first of its chords that comes nearest (the last eight may overlap those before, and
     // give the same chords again); the first lane among the nearest then holds the first chord overall.
-    Lanes nearest = UNO_LANES(INFINITY), place = Lanes{};
+    Lanes nearest[n], place[n];
+    for (int k = 0; k < n; ++k) nearest[k] = UNO_LANES(INFINITY), place[k] = Lanes{};
     for (int next = 0; next < chordCount; next += 8)
-        nearestOfEight(chords, next + 8 <= chordCount ? next : chordCount - 8, px, py, nearest, place);
-    const float smallestChord = smallestLane(nearest);
-    const int chord =
-        smallestChord < INFINITY ? int(smallestLane(nearest == smallestChord ? place : UNO_LANES(INFINITY))) : 0;
+        for (int k = 0; k < n; ++k)
+            nearestOfEight(chords, next + 8 <= chordCount ? next : chordCount - 8, px[k], py[k], nearest[k],
+                           place[k]);
     // The run's segments eight at a time, the last eight overlapping those before; a run shorter than eight is
     // measured among the eight segments around it, the others' lanes set aside.
-    const SamplePolyline::Run run = runs[chord];
-    Lanes best = UNO_LANES(INFINITY), unused = Lanes{};  // the segments' places are not needed
-    if (run.to - run.from >= 8) {
-        for (int next = run.from; next < run.to; next += 8)
-            nearestOfEight(segments, next + 8 <= run.to ? next : run.to - 8, px, py, best, unused);
-    } else {
-        const int i = std::min(run.from, segmentCount - 8);
+    SamplePolyline::Run run[n];
+    Lanes best[n], unused[n];  // the segments' places are not needed
+    int longest = 0;
+    for (int k = 0; k < n; ++k) {
+        const float smallestChord = smallestLane(nearest[k]);
+        const int chord = smallestChord < INFINITY
+                              ? int(smallestLane(nearest[k] == smallestChord ? place[k] : UNO_LANES(INFINITY)))
+                              : 0;
+        run[k] = runs[chord];
+        best[k] = UNO_LANES(INFINITY), unused[k] = Lanes{};
+        longest = std::max(longest, run[k].to - run[k].from);
+    }
+    // The points' runs side by side, a shorter run repeating its last eight: the smallest stays.
+    if (longest >= 8) {
+        for (int step = 0; step < longest; step += 8)
+            for (int k = 0; k < n; ++k) {
+                if (run[k].to - run[k].from < 8) continue;
+                const int next = std::min(run[k].from + step, run[k].to - 8);
+                nearestOfEight(segments, next, px[k], py[k], best[k], unused[k]);
+            }
+    }
+    for (int k = 0; k < n; ++k) {
+        if (run[k].to - run[k].from >= 8) continue;
+        const int i = std::min(run[k].from, segmentCount - 8);
         Pieces<8> pieces;
         piecesAt(segments, i, pieces);
         Lanes d;
-        squaredOfLanes<8, true>(pieces, px, py, d);
+        squaredOfLanes<8, true>(pieces, px[k], py[k], d);
         LaneMask lane;
-        for (int k = 0; k < 8; ++k) lane[k] = i + k;
-        const LaneMask inRun = (lane >= run.from) & (lane < run.to);
-        best = (inRun & (d < best)) ? d : best;
+        for (int l = 0; l < 8; ++l) lane[l] = i + l;
+        const LaneMask inRun = (lane >= run[k].from) & (lane < run[k].to);
+        best[k] = (inRun & (d < best[k])) ? d : best[k];
     }
-    const float root = std::sqrt(smallestLane(best));
-    return root < 1.0f ? root : 1.0f;
+    for (int k = 0; k < n; ++k) {
+        const float root = std::sqrt(smallestLane(best[k]));
+        out[k] = root < 1.0f ? root : 1.0f;
+    }
+}
+
+// directLanes for count points, four at a time.
+__attribute__((target("avx2"))) void directWide(const SamplePieces::Columns& chords, int chordCount,
+                                                const SamplePieces::Columns& segments, int segmentCount,
+                                                const SamplePolyline::Run* runs, const float* x, const float* y,
+                                                int count, float* out) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        directLanes<4>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+    switch (count - k) {
+        case 3: return directLanes<3>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        case 2: return directLanes<2>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        case 1: return directLanes<1>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        default: return;
+    }
 }
 
 #undef UNO_LANES
@@ -1181,10 +1221,8 @@ void SamplePolyline::directDistances(const float* px, const float* py, int count
 #if defined(__x86_64__) || defined(__i386__)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide && !plain_ && chordRuns_.size() >= 8 && segments_.count() >= 8) {
-        for (int k = 0; k < count; ++k)
-            out[k] = directWide(chords_.columns(), int(chordRuns_.size()), segments_.columns(), segments_.count(),
-                                chordRuns_.data(), px[k], py[k]);
-        return;
+        return directWide(chords_.columns(), int(chordRuns_.size()), segments_.columns(), segments_.count(),
+                          chordRuns_.data(), px, py, count, out);
     }
 #endif
     for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
