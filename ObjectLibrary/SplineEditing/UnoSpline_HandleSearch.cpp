@@ -277,20 +277,29 @@ public:
             stops_[c] = true;
             return false;
         }
-        // The places by their bounds' powers of two, the largest first, and in the walk's order among equals: a
-        // count of each power, then each place set out after the larger ones. Bounds are never negative, and at
-        // most 1, so their exponents order them; the smallest ones share the last class.
+        // The places by their bounds' powers of two, the largest first, and in the walk's order among equals, set
+        // out only as far as the walk goes: most trials stop within the first few powers. Bounds are never
+        // negative, and at most 1, so their exponents order them; the smallest ones share the last class.
         constexpr int kClasses = 32;
-        const auto classOf = [&](int j) {
-            const int exponent = int(bitsOf(boundOf(j, c)) >> 23);
-            return std::clamp(127 - exponent, 0, kClasses - 1);
-        };
-        uint8_t placeClass[kPlaces + 1];
-        int start[kClasses + 1] = {};
-        for (int j = 1; j <= kPlaces; ++j) placeClass[j] = uint8_t(classOf(j)), ++start[placeClass[j] + 1];
-        for (int k = 1; k <= kClasses; ++k) start[k] += start[k - 1];
+        const auto& walkPlaces = walkOrder();
+        alignas(16) uint8_t placeClass[kPlaces + 1];
+        for (int n = 0; n < kPlaces; ++n) {
+            const int exponent = int(bitsOf(boundOf(walkPlaces[size_t(n)], c)) >> 23);
+            placeClass[n] = uint8_t(std::clamp(127 - exponent, 0, kClasses - 1));
+        }
+        placeClass[kPlaces] = uint8_t(kClasses);  // in no class
         uint8_t order[kPlaces];
-        for (const uint8_t j : walkOrder()) order[start[placeClass[j]]++] = j;
+        int ordered = 0, nextClass = *std::min_element(placeClass, placeClass + kPlaces);
+        // Appends the places of the next class that has any.
+        const auto orderMore = [&] {
+            while (nextClass < kClasses) {
+                const std::array<uint64_t, 2> members = classMembers(placeClass, nextClass++);
+                for (int half = 0; half < 2; ++half)
+                    for (uint64_t bits = members[size_t(half)]; bits != 0; bits &= bits - 1)
+                        order[ordered++] = walkPlaces[size_t(64 * half + __builtin_ctzll(bits))];
+                if ((members[0] | members[1]) != 0) return;
+            }
+        };
         const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
         // A few points measured together, which keeps the processor busier than one after the other; a trial that
         // stops within them has measured the rest for nothing.
@@ -299,6 +308,7 @@ public:
             float px[kTogether], py[kTogether], found[kTogether], before[kTogether];
             int at[kTogether], asked = 0;
             for (; next < kPlaces && asked < kTogether; ++next) {
+                if (next == ordered) orderMore();
                 const int j = order[next], k = xOffset_[xCombination][j] + yOffset_[yCombination][j];
                 if (known_[k] == exact) continue;
                 px[asked] = places_[j].x[xIndex_[xCombination][j]], py[asked] = places_[j].y[yIndex_[yCombination][j]];
@@ -524,6 +534,25 @@ private:
     static int xCombinationOf(int c) { return c / 27 * 3 + c / 3 % 3; }
     static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
+
+    // Bit n set where placeClass[n] is the class, for n from 0 to 127 (aligned to 16).
+    static std::array<uint64_t, 2> classMembers(const uint8_t* placeClass, int wanted) {
+        std::array<uint64_t, 2> members{};
+#if defined(__SSE2__)
+        const __m128i target = _mm_set1_epi8(char(wanted));
+        for (int half = 0; half < 2; ++half) {
+            uint64_t bits = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(placeClass + 64 * half + 16 * q));
+                bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, target))) & 0xffffu) << (16 * q);
+            }
+            members[size_t(half)] = bits;
+        }
+#else
+        for (int n = 0; n < 128; ++n) members[size_t(n / 64)] |= uint64_t(placeClass[n] == wanted) << (n % 64);
+#endif
+        return members;
+    }
 
     // Bit k set where bits[k] equals bits[i], for k from 0 to 7 (at least).
     static uint32_t equalBits(const uint32_t bits[9], int i) {
