@@ -181,7 +181,7 @@ public:
         if (fromGraph) boundAll(graph);
         if (firstLead >= 0 && !stops_[firstLead]) {
             uint8_t lead = uint8_t(firstLead);
-            if (fromGraph ? walkAlone(firstLead, limits[firstLead], polyline)
+            if (fromGraph ? walkAlone(firstLead, limits[firstLead], knownSum(firstLead), polyline)
                           : walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
                 leader.consider(firstLead, errorOf(exactSum(firstLead), below));
         }
@@ -214,7 +214,7 @@ public:
         if (fromGraph) {
             // One trial after the other, each with the limit of the leader so far.
             for (int i = 0; i < waiting; ++i)
-                if (walkAlone(pending[i], leader.limitFor(pending[i]), polyline))
+                if (walkAlone(pending[i], leader.limitFor(pending[i]), reached[pending[i]], polyline))
                     leader.consider(pending[i], errorOf(exactSum(pending[i]), below));
             return;
         }
@@ -270,9 +270,11 @@ public:
 
     // Measures the points of trial c, all bounded from the graph, in full, the place of the largest bound first,
     // until its sum passes the limit (it stops: false) or all are measured (true). Where its bounds are large, a
-    // point's distance tends to exceed its bound the most, and a trial that stops shows it soonest there.
-    bool walkAlone(int c, double limit, SamplePolyline& polyline) {
-        double sum = knownSum(c);
+    // point's distance tends to exceed its bound the most, and a trial that stops shows it soonest there. start:
+    // a lower bound of its sum, with every point it reads counted at its bound at most (a point another trial
+    // measured already may count at its bound: it is passed over here).
+    bool walkAlone(int c, double limit, double start, SamplePolyline& polyline) {
+        double sum = start;
         if (sum > limit) {
             stops_[c] = true;
             return false;
