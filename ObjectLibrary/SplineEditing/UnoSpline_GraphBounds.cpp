@@ -26,6 +26,34 @@ inline Lanes magnitude(const Lanes& v) {
     return out;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The bounds of rows of nine y values, as gridBounds makes them four at a time: the first eight of a row side by
+// side, written eight wide into the row's place (the next row overwrites the tail), and the ninth alone.
+__attribute__((target("avx2"))) void rowsOfNineWide(const float* f, int nx, const float* y, float factor,
+                                                     float margin, float* out) {
+    using Eight = float __attribute__((vector_size(32)));
+    using EightBits = unsigned __attribute__((vector_size(32)));
+    Eight ys;
+    std::memcpy(&ys, y, sizeof ys);
+    const Eight factors = Eight{} + factor;
+    for (int a = 0; a < nx; ++a) {
+        const Eight gap = ys - f[a];
+        EightBits bits;
+        std::memcpy(&bits, &gap, sizeof bits);
+        bits &= 0x7fffffffu;
+        Eight size;
+        std::memcpy(&size, &bits, sizeof size);
+        const Eight bound = size * factors - margin;
+        const Eight above = bound > 0.0f ? bound : Eight{};
+        const Eight clamped = above < 1.0f ? above : Eight{} + 1.0f;
+        std::memcpy(out + 9 * a, &clamped, sizeof clamped);
+        const float last = std::fabs(y[8] - f[a]) * factor - margin;
+        const float lastAbove = last > 0.0f ? last : 0.0f;
+        out[9 * a + 8] = lastAbove < 1.0f ? lastAbove : 1.0f;
+    }
+}
+#endif
+
 }  // namespace
 
 void GraphBounds::reset(const std::vector<vecT<float>>& samples) {
@@ -46,11 +74,15 @@ void GraphBounds::reset(const std::vector<vecT<float>>& samples) {
     const int segments = n - 1;
     const int cells = kCellsPerSegment * segments;
     cellsPerX_ = float(double(cells) / (double(x_.back()) - double(x_.front())));
+    // Sample by sample rather than cell by cell: the samples' places in cells rise with them, so each sample is
+    // the first at or beyond every cell up to its own place not taken by one before it.
     firstOfCell_.resize(size_t(cells));
-    for (int c = 0, k = 0; c < cells; ++c) {
-        while (k < n - 1 && (x_[size_t(k)] - x_.front()) * cellsPerX_ < float(c)) ++k;
-        firstOfCell_[size_t(c)] = k;
+    int c = 0;
+    for (int k = 0; k < n - 1 && c < cells; ++k) {
+        const float place = (x_[size_t(k)] - x_.front()) * cellsPerX_;
+        for (; c < cells && !(place < float(c)); ++c) firstOfCell_[size_t(c)] = k;
     }
+    std::fill(firstOfCell_.begin() + c, firstOfCell_.end(), n - 1);
     slope_.resize(size_t(segments));
     for (int k = 0; k < segments; ++k)
         slope_[size_t(k)] = float((double(y_[size_t(k + 1)]) - double(y_[size_t(k)])) /
@@ -117,7 +149,12 @@ void GraphBounds::gridBounds(const float* x, int nx, const float* y, int ny, flo
     }
     // The float factor rounds up by half an epsilon at most; the bound takes that and more off. Row by row four at
     // a time, each row written twelve wide, its tail overwritten by the next row.
-    const Lanes factor = Lanes{} + float(1.0 / std::sqrt(1.0 + steepest * steepest)) * (1.0f - 8.0f * FLT_EPSILON);
+    const float scaled = float(1.0 / std::sqrt(1.0 + steepest * steepest)) * (1.0f - 8.0f * FLT_EPSILON);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && ny == 9) return rowsOfNineWide(f, nx, y, scaled, margin_, out);
+#endif
+    const Lanes factor = Lanes{} + scaled;
     Lanes ys[3];
     float padded[12];
     std::memcpy(padded, y, size_t(ny) * sizeof(float));
