@@ -285,13 +285,16 @@ public:
         constexpr int kClasses = 32;
         const auto& walkPlaces = walkOrder();
         alignas(16) uint8_t placeClass[kPlaces + 1];
+        int nextClass = kClasses - 1;
         for (int n = 0; n < kPlaces; ++n) {
             const int exponent = int(bitsOf(boundOf(walkPlaces[size_t(n)], c)) >> 23);
-            placeClass[n] = uint8_t(std::clamp(127 - exponent, 0, kClasses - 1));
+            const int placed = std::clamp(127 - exponent, 0, kClasses - 1);
+            placeClass[n] = uint8_t(placed);
+            nextClass = std::min(nextClass, placed);
         }
         placeClass[kPlaces] = uint8_t(kClasses);  // in no class
         uint8_t order[kPlaces];
-        int ordered = 0, nextClass = *std::min_element(placeClass, placeClass + kPlaces);
+        int ordered = 0;
         // Appends the places of the next class that has any.
         const auto orderMore = [&] {
             while (nextClass < kClasses) {
