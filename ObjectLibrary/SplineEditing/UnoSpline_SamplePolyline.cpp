@@ -802,6 +802,20 @@ void SamplePieces::add(vecT<float> a, vecT<float> b) {
     lengthSq_.push_back(empty ? 1.0f : ab.x * ab.x + ab.y * ab.y);
 }
 
+void SamplePieces::joinSamples(const std::vector<vecT<float>>& samples) {
+    const size_t n = samples.size() < 2 ? 0 : samples.size() - 1;
+    for (std::vector<float>* column : {&ax_, &ay_, &bx_, &by_, &abx_, &aby_, &lengthSq_}) column->resize(n);
+    const vecT<float>* s = samples.data();
+    float *ax = ax_.data(), *ay = ay_.data(), *bx = bx_.data(), *by = by_.data();
+    float *abx = abx_.data(), *aby = aby_.data(), *lengthSq = lengthSq_.data();
+    for (size_t k = 0; k < n; ++k) {
+        const vecT<float> a = s[k], b = s[k + 1], ab = b - a;
+        ax[k] = a.x, ay[k] = a.y, bx[k] = b.x, by[k] = b.y, abx[k] = ab.x, aby[k] = ab.y;
+        const bool empty = ab.x == 0.0f && ab.y == 0.0f;
+        lengthSq[k] = empty ? 1.0f : ab.x * ab.x + ab.y * ab.y;
+    }
+}
+
 void SamplePieces::clear() {
     ax_.clear(), ay_.clear(), bx_.clear(), by_.clear(), abx_.clear(), aby_.clear(), lengthSq_.clear();
 }
@@ -860,7 +874,7 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
     const int n = int(samples.size());
     const int step = std::max(4, n / 32);
     for (const vecT<float>& s : samples) scale_ = std::max({scale_, std::fabs(s.x), std::fabs(s.y)});
-    for (int j = 0; j + 1 < n; ++j) segments_.add(samples[size_t(j)], samples[size_t(j + 1)]);
+    segments_.joinSamples(samples);
     for (int from = 0; from < n - 1; from += step) {
         const int to = std::min(from + step + 1, n - 1);
         chordRuns_.push_back({from, to});

@@ -12,6 +12,9 @@ namespace UnoSpline {
 class SamplePieces {
 public:
     void add(vecT<float> a, vecT<float> b);
+    // The pieces between each sample and the next, as add makes them, in place of any pieces before: in one pass
+    // over whole columns, without growing each column at every piece.
+    void joinSamples(const std::vector<vecT<float>>& samples);
     float length(int i) const;
     int count() const { return int(ax_.size()); }
     // The squared distances from p to pieces [from, to) into out, with the arithmetic of
