@@ -306,9 +306,9 @@ public:
             }
         };
         const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
-        // A few points measured together, which keeps the processor busier than one after the other; a trial that
-        // stops within them has measured the rest for nothing.
-        constexpr int kTogether = 4;
+        // A few points measured together, which keeps the processor busier than one after the other (the full
+        // measure takes them four at a time); a trial that stops within them has measured the rest for nothing.
+        constexpr int kTogether = 8;
         for (int next = 0; next < kPlaces;) {
             float px[kTogether], py[kTogether], found[kTogether], before[kTogether];
             int at[kTogether], asked = 0;
