@@ -241,16 +241,24 @@ public:
             if (place.nx * place.ny == kTrials) {
                 float x[9], y[9];
                 for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
-                float px[kTrials], py[kTrials];
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b)
-                        for (int d = 0; d < 3; ++d)
-                            for (int e = 0; e < 3; ++e) {
-                                const int c = 27 * a + 9 * b + 3 * d + e;
-                                px[c] = x[3 * a + d], py[c] = y[3 * b + e];
-                            }
-                polyline.gridPointDistances(place.x, place.nx, place.y, place.ny, j, place.reach, px, py, kTrials,
-                                            values);
+                // The nine trials of each a and b read the same nine points in x (each x three times over) and
+                // the 27 of each a the same 27 in y: those runs are set out once and copied. The points run on to
+                // whole lanes of the side-by-side measure with copies of the last.
+                constexpr int kSetOut = (kTrials + SamplePolyline::kSetOutLanes - 1) / SamplePolyline::kSetOutLanes *
+                                        SamplePolyline::kSetOutLanes;
+                float px[kSetOut], py[kSetOut], found[kSetOut];
+                for (int a = 0; a < 3; ++a) {
+                    float* const run = px + 27 * a;
+                    for (int d = 0; d < 3; ++d) run[3 * d] = run[3 * d + 1] = run[3 * d + 2] = x[3 * a + d];
+                    std::memcpy(run + 9, run, 9 * sizeof(float)), std::memcpy(run + 18, run, 9 * sizeof(float));
+                }
+                for (int b = 0; b < 3; ++b)
+                    for (int d = 0; d < 3; ++d) std::memcpy(py + 9 * b + 3 * d, y + 3 * b, 3 * sizeof(float));
+                std::memcpy(py + 27, py, 27 * sizeof(float)), std::memcpy(py + 54, py, 27 * sizeof(float));
+                for (int c = kTrials; c < kSetOut; ++c) px[c] = px[kTrials - 1], py[c] = py[kTrials - 1];
+                const bool served = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach);
+                polyline.setOutPointDistances(px, py, kTrials, j, served, found);
+                std::memcpy(values, found, kTrials * sizeof(float));
             } else {
                 float grid[kTrials];
                 polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, grid);

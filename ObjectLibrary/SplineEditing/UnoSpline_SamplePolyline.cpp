@@ -1016,6 +1016,16 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     std::copy(distances, distances + count, out);
 }
 
+void SamplePolyline::setOutPointDistances(const float* px, const float* py, int count, int j, bool served,
+                                          float* out) {
+    static_assert(kSetOutLanes == kPadding);
+    // More points than pointDistances measures one at a time, and no more than it serves side by side.
+    if (served && count > std::max(kAlone, kAloneWide) && count <= kMaxServed)
+        return serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py,
+                     (count + kPadding - 1) / kPadding * kPadding, out);
+    pointDistances(px, py, count, j, served, out);
+}
+
 const SamplePolyline::ListedChords& SamplePolyline::listedChords(int j) {
     ListedChords& listed = listedChords_[size_t(j)];
     if (listed.ready) return listed;

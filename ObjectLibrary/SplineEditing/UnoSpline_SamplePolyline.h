@@ -71,6 +71,11 @@ public:
     // any count points (px[k], py[k]) of that grid into out[k], with that answer. At most 81 points per call.
     bool readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach);
     void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
+    // pointDistances for points set out for the side-by-side measure: px and py run on to a whole number of
+    // kSetOutLanes with copies of the last point, and out has room for as many. Many points are then measured
+    // without copying them and their distances.
+    static constexpr int kSetOutLanes = 8;
+    void setOutPointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
     // Both steps together, for any count points of the grid (at most 81).
     void gridPointDistances(const float* x, int nx, const float* y, int ny, int j, float reach, const float* px,
                             const float* py, int count, float* out) {
