@@ -128,6 +128,7 @@ public:
             static constexpr int kOwnPlace[9] = {1, 2, 3, 4, 0, 5, 6, 7, 8};
             int xIndex[9], yIndex[9];
             Place& place = places_[j];
+            std::memcpy(place.xs, xs, sizeof place.xs), std::memcpy(place.ys, ys, sizeof place.ys);
             if (allDiffer(xs) && allDiffer(ys)) {
                 place.x[0] = xs[4], place.y[0] = ys[4];
                 std::memcpy(place.x + 1, xs, 4 * sizeof(float)), std::memcpy(place.y + 1, ys, 4 * sizeof(float));
@@ -239,8 +240,7 @@ public:
             float* const values = value_ + j * kTrials;
             // Trial c = 27 a + 9 b + 3 d + e reads combination 3 a + d in x and 3 b + e in y.
             if (place.nx * place.ny == kTrials) {
-                float x[9], y[9];
-                for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
+                const float *x = place.xs, *y = place.ys;
                 // The nine trials of each a and b read the same nine points in x (each x three times over) and
                 // the 27 of each a the same 27 in y: those runs are set out once and copied. The points run on to
                 // whole lanes of the side-by-side measure with copies of the last.
@@ -324,7 +324,7 @@ public:
                 if (next == ordered) orderMore();
                 const int j = order[next], k = xOffset_[xCombination][j] + yOffset_[yCombination][j];
                 if (known_[k] == exact) continue;
-                px[asked] = places_[j].x[xIndex_[xCombination][j]], py[asked] = places_[j].y[yIndex_[yCombination][j]];
+                px[asked] = places_[j].xs[xCombination], py[asked] = places_[j].ys[yCombination];
                 before[asked] = known_[k] == unknown ? boundOf(j, c) : value_[k];
                 at[asked++] = k;
             }
@@ -345,9 +345,7 @@ public:
     void boundAll(const GraphBounds& graph) {
         for (int j = 1; j <= kPlaces; ++j) {
             const Place& place = places_[j];
-            float x[9], y[9];
-            for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
-            graph.gridBounds(x, 9, y, 9, bounds_ + j * kTrials);
+            graph.gridBounds(place.xs, 9, place.ys, 9, bounds_ + j * kTrials);
         }
         bounded_ = true;
     }
@@ -415,7 +413,7 @@ private:
         // stops takes the last one's place.
         double sum[kTrials];
         const int16_t *xOffset[kTrials], *yOffset[kTrials];
-        const int8_t *xIndex[kTrials], *yIndex[kTrials];
+        uint8_t xCombination[kTrials], yCombination[kTrials];
         bool guessed[kTrials];
         double limit[kTrials];
         int kept = 0;
@@ -428,10 +426,9 @@ private:
                 stops_[c] = true;
                 continue;
             }
-            const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
+            xCombination[kept] = uint8_t(xCombinationOf(c)), yCombination[kept] = uint8_t(yCombinationOf(c));
             open[kept] = uint8_t(c), sum[kept] = known, guessed[kept] = false, limit[kept] = limits[c];
-            xOffset[kept] = xOffset_[xCombination], yOffset[kept] = yOffset_[yCombination];
-            xIndex[kept] = xIndex_[xCombination], yIndex[kept] = yIndex_[yCombination];
+            xOffset[kept] = xOffset_[xCombination[kept]], yOffset[kept] = yOffset_[yCombination[kept]];
             ++kept;
         }
         count = kept;
@@ -449,7 +446,7 @@ private:
             if constexpr (!bounds) before[i] = value_[k];
             if (known_[k] >= wanted) return;
             known_[k] = asking;
-            px[asked] = places_[j].x[xIndex[i][j]], py[asked] = places_[j].y[yIndex[i][j]];
+            px[asked] = places_[j].xs[xCombination[i]], py[asked] = places_[j].ys[yCombination[i]];
             at[asked++] = int16_t(k);
         };
         const auto& order = walkOrder();
@@ -490,7 +487,7 @@ private:
                     if constexpr (!bounds) before[i] = before[count];
                     limit[i] = limit[count];
                     xOffset[i] = xOffset[count], yOffset[i] = yOffset[count];
-                    xIndex[i] = xIndex[count], yIndex[i] = yIndex[count];
+                    xCombination[i] = xCombination[count], yCombination[i] = yCombination[count];
                     continue;
                 }
                 sum[i] = s;
@@ -635,6 +632,7 @@ private:
     enum class Anchor : uint8_t { none, serves, fails };
     struct Place {
         float x[9], y[9];
+        float xs[9], ys[9];  // each combination's value: the one x[] and y[] hold at its index
         int nx, ny;
         float reach;
         Anchor anchor;  // readied when the place first measures in this round
