@@ -132,18 +132,17 @@ public:
             if (allDiffer(xs) && allDiffer(ys)) {
                 place.x[0] = xs[4], place.y[0] = ys[4];
                 std::memcpy(place.x + 1, xs, 4 * sizeof(float)), std::memcpy(place.y + 1, ys, 4 * sizeof(float));
-                std::memcpy(place.x + 5, xs + 5, 4 * sizeof(float)), std::memcpy(place.y + 5, ys + 5, 4 * sizeof(float));
+                std::memcpy(place.x + 5, xs + 5, 4 * sizeof(float));
+                std::memcpy(place.y + 5, ys + 5, 4 * sizeof(float));
                 std::memcpy(xIndex, kOwnPlace, sizeof xIndex), std::memcpy(yIndex, kOwnPlace, sizeof yIndex);
                 place.nx = place.ny = 9;
             } else {
                 place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+                // Where values are shared, the grid's measure hands its fewer points out by these.
+                for (int k = 0; k < 9; ++k) place.xIndex[k] = int8_t(xIndex[k]), place.yIndex[k] = int8_t(yIndex[k]);
             }
             place.reach = reach[j];
             place.anchor = Anchor::none;
-            for (int k = 0; k < 9; ++k) {
-                xIndex_[k][j] = int8_t(xIndex[k]);
-                yIndex_[k][j] = int8_t(yIndex[k]);
-            }
             // Where points are read by trial, as the walks and sums() read them.
             if (walking)
                 for (int k = 0; k < 9; ++k) {
@@ -263,7 +262,7 @@ public:
                 float grid[kTrials];
                 polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, grid);
                 int row[9], column[9];
-                for (int k = 0; k < 9; ++k) row[k] = xIndex_[k][j] * place.ny, column[k] = yIndex_[k][j];
+                for (int k = 0; k < 9; ++k) row[k] = place.xIndex[k] * place.ny, column[k] = place.yIndex[k];
                 for (int a = 0; a < 3; ++a)
                     for (int b = 0; b < 3; ++b)
                         for (int d = 0; d < 3; ++d)
@@ -633,6 +632,7 @@ private:
     struct Place {
         float x[9], y[9];
         float xs[9], ys[9];  // each combination's value: the one x[] and y[] hold at its index
+        int8_t xIndex[9], yIndex[9];  // that index, where fewer than nine values differ
         int nx, ny;
         float reach;
         Anchor anchor;  // readied when the place first measures in this round
@@ -650,8 +650,6 @@ private:
     bool bounded_ = false;
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
-    int8_t xIndex_[9][kPlaces + 1];
-    int8_t yIndex_[9][kPlaces + 1];
 };
 
 }  // namespace
