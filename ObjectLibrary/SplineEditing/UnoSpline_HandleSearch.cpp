@@ -70,7 +70,13 @@ __attribute__((always_inline)) inline void addSquaresByPlace(const float* values
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void addSquaresByPlaceWide(const float* values, int places, double* sums) {
+#if defined(__GNUC__) && !defined(__clang__)
+#define UNO_SQUARES_FUSED __attribute__((optimize("fp-contract=fast")))
+#else
+#define UNO_SQUARES_FUSED
+#endif
+UNO_SQUARES_FUSED __attribute__((target("avx2,fma"))) void addSquaresByPlaceWide(const float* values, int places,
+                                                                                 double* sums) {
     addSquaresByPlace(values, places, sums);
 }
 #endif
@@ -79,7 +85,7 @@ __attribute__((target("avx2"))) void addSquaresByPlaceWide(const float* values, 
 void sumSquaresByPlace(const float* values, int places, double* sums) {
     std::fill(sums, sums + kTrials, 0.0);
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool wide = __builtin_cpu_supports("avx2");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (wide) return addSquaresByPlaceWide(values, places, sums);
 #endif
     addSquaresByPlace(values, places, sums);
