@@ -80,7 +80,10 @@ void GraphBounds::reset(const std::vector<vecT<float>>& samples) {
     int c = 0;
     for (int k = 0; k < n - 1 && c < cells; ++k) {
         const float place = (x_[size_t(k)] - x_.front()) * cellsPerX_;
-        for (; c < cells && !(place < float(c)); ++c) firstOfCell_[size_t(c)] = k;
+        // The cells c with !(place < c): those up to place's whole part, all where place is NaN.
+        const int upTo = std::isnan(place) || place >= float(cells) ? cells : std::max(c, int(std::floor(place)) + 1);
+        std::fill(firstOfCell_.begin() + c, firstOfCell_.begin() + upTo, k);
+        c = upTo;
     }
     std::fill(firstOfCell_.begin() + c, firstOfCell_.end(), n - 1);
     slope_.resize(size_t(segments));

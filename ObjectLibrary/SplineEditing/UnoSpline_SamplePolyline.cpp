@@ -860,7 +860,7 @@ float SamplePieces::squaredDistance(vecT<float> p, int i) const {
 SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) { reset(samples); }
 
 void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
-    segments_.clear(), chords_.clear();
+    chords_.clear();  // the segments are set out anew below, in the room they had
     chordRuns_.clear(), chordWidth_.clear();
     scale_ = 1.0f, longestChord_ = 0.0f, plain_ = false;
     // A new anchor reads the old one at its place: every anchor starts as a new one would. Side-by-side measures
