@@ -365,8 +365,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         while (open != 0) {
             const int c = chosen[from + __builtin_ctz(open)];
             const MaskOf<width> take = lanes == c;
-            unsigned taken = 0;
-            for (int k = 0; k < kLanes; ++k) taken |= unsigned(chosen[from + k] == c) << k;
+            const unsigned taken = laneBits(take);
             open &= ~taken;
             // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
             // points chose, not trimmed yet, is measured whole.
