@@ -913,7 +913,8 @@ float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
 constexpr int kRowWidth = 16;
 void rowsOf(const float* x, int nx, const float* y, int ny, float* px, float* py) {
     float row[kRowWidth];
-    for (int b = 0; b < kRowWidth; ++b) row[b] = y[std::min(b, ny - 1)];
+    for (int b = 0; b < kRowWidth; ++b) row[b] = y[ny - 1];
+    for (int b = 0; b < ny - 1; ++b) row[b] = y[b];
     for (int a = 0; a < nx; ++a) {
         float column[kRowWidth];
         for (int b = 0; b < kRowWidth; ++b) column[b] = x[a];
