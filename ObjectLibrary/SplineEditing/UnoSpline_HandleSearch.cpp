@@ -79,6 +79,7 @@ UNO_SQUARES_FUSED __attribute__((target("avx2,fma"))) void addSquaresByPlaceWide
                                                                                  double* sums) {
     addSquaresByPlace(values, places, sums);
 }
+#undef UNO_SQUARES_FUSED
 #endif
 
 // Every trial's sum of the squares of its values at the places in turn, from values laid out in trial order.
