@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ObjectLibrary/SplineEditing/UnoSpline_GraphBounds.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Intrinsics.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
@@ -44,6 +45,14 @@ const std::array<uint8_t, kPlaces>& walkOrder() {
     return order;
 }
 
+// Each trial's point in a grid of nine x values by nine y values, x first: trial c = 27 a + 9 b + 3 d + e reads
+// combination 3 a + d in x and 3 b + e in y.
+constexpr std::array<uint8_t, kTrials> kGridOfTrial = [] {
+    std::array<uint8_t, kTrials> at{};
+    for (int c = 0; c < kTrials; ++c) at[size_t(c)] = uint8_t((c / 27 * 3 + c / 3 % 3) * 9 + c / 9 % 3 * 3 + c % 3);
+    return at;
+}();
+
 uint32_t bitsOf(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -61,16 +70,23 @@ __attribute__((always_inline)) inline void addSquaresByPlace(const float* values
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void addSquaresByPlaceWide(const float* values, int places, double* sums) {
+#if defined(__GNUC__) && !defined(__clang__)
+#define UNO_SQUARES_FUSED __attribute__((optimize("fp-contract=fast")))
+#else
+#define UNO_SQUARES_FUSED
+#endif
+UNO_SQUARES_FUSED __attribute__((target("avx2,fma"))) void addSquaresByPlaceWide(const float* values, int places,
+                                                                                 double* sums) {
     addSquaresByPlace(values, places, sums);
 }
+#undef UNO_SQUARES_FUSED
 #endif
 
 // Every trial's sum of the squares of its values at the places in turn, from values laid out in trial order.
 void sumSquaresByPlace(const float* values, int places, double* sums) {
     std::fill(sums, sums + kTrials, 0.0);
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool wide = __builtin_cpu_supports("avx2");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (wide) return addSquaresByPlaceWide(values, places, sums);
 #endif
     addSquaresByPlace(values, places, sums);
@@ -84,39 +100,65 @@ void sumSquaresByPlace(const float* values, int places, double* sums) {
 // not stop. Later rounds measure the whole grid.
 class TrialGrid {
 public:
-    // Sets out the grid of every place for the trials around base with this step; nothing is measured yet.
-    void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach) {
+    // Sets out the grid of every place for the trials around base with this step; nothing is measured yet (what
+    // settle() knows of the points it starts afresh). Where trials read their points, for walks and sums(), only
+    // when walking.
+    void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach, bool walking) {
         // Digits 0, 1, 2 stand for one step down, kept, one step up; combination k = 3 a + b takes digit a for
-        // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values.
-        BezierSegment segments[9];
-        Point from = p, to = q;
-        for (int k = 0; k < 9; ++k) {
-            const float outHandle = float(k / 3 - 1) * step, inHandle = float(k % 3 - 1) * step;
-            from.OV = {base[0] + outHandle, base[1] + outHandle};
-            to.IV = {base[2] + inHandle, base[3] + inHandle};
-            segments[k] = segmentBetween(from, to);
+        // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values. The segments'
+        // inner control points of the nine combinations side by side, three lanes unused, made as segmentBetween
+        // makes them.
+        using Lanes = float __attribute__((vector_size(16)));
+        const vecT<float> box = q.XY - p.XY;
+        float c1x[12], c1y[12], c2x[12], c2y[12];
+        for (int k = 0; k < 12; ++k) {
+            const int combination = std::min(k, 8);
+            const float outHandle = float(combination / 3 - 1) * step, inHandle = float(combination % 3 - 1) * step;
+            c1x[k] = p.XY.x + (base[0] + outHandle) * box.x, c1y[k] = p.XY.y + (base[1] + outHandle) * box.y;
+            c2x[k] = p.XY.x + (base[2] + inHandle) * box.x, c2y[k] = p.XY.y + (base[3] + inHandle) * box.y;
         }
+        Lanes innerX1[3], innerY1[3], innerX2[3], innerY2[3];
+        std::memcpy(innerX1, c1x, sizeof innerX1), std::memcpy(innerY1, c1y, sizeof innerY1);
+        std::memcpy(innerX2, c2x, sizeof innerX2), std::memcpy(innerY2, c2y, sizeof innerY2);
         const auto& weights = placeWeights();
         for (int j = 1; j <= kPlaces; ++j) {
-            float xs[9], ys[9];
-            for (int k = 0; k < 9; ++k) {
-                const vecT<float> point = weights[size_t(j)].at(segments[k]);
-                xs[k] = point.x, ys[k] = point.y;
+            // The nine points of the place as BezierWeights::at adds them up, in the same order.
+            const BezierWeights& w = weights[size_t(j)];
+            const float startX = w.a * p.XY.x, startY = w.a * p.XY.y, endX = w.d * q.XY.x, endY = w.d * q.XY.y;
+            float xs[12], ys[12];
+            for (int k = 0; k < 3; ++k) {
+                const Lanes x = ((Lanes{} + startX) + w.b * innerX1[k] + w.c * innerX2[k]) + endX;
+                const Lanes y = ((Lanes{} + startY) + w.b * innerY1[k] + w.c * innerY2[k]) + endY;
+                std::memcpy(xs + 4 * k, &x, sizeof x), std::memcpy(ys + 4 * k, &y, sizeof y);
             }
+            // Where all nine differ in both, as at most places of most rounds, the places among them are known.
+            static constexpr int kOwnPlace[9] = {1, 2, 3, 4, 0, 5, 6, 7, 8};
             int xIndex[9], yIndex[9];
             Place& place = places_[j];
-            place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+            std::memcpy(place.xs, xs, sizeof place.xs), std::memcpy(place.ys, ys, sizeof place.ys);
+            if (allDiffer(xs) && allDiffer(ys)) {
+                place.x[0] = xs[4], place.y[0] = ys[4];
+                std::memcpy(place.x + 1, xs, 4 * sizeof(float)), std::memcpy(place.y + 1, ys, 4 * sizeof(float));
+                std::memcpy(place.x + 5, xs + 5, 4 * sizeof(float));
+                std::memcpy(place.y + 5, ys + 5, 4 * sizeof(float));
+                std::memcpy(xIndex, kOwnPlace, sizeof xIndex), std::memcpy(yIndex, kOwnPlace, sizeof yIndex);
+                place.nx = place.ny = 9;
+            } else {
+                place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+                // Where values are shared, the grid's measure hands its fewer points out by these.
+                for (int k = 0; k < 9; ++k) place.xIndex[k] = int8_t(xIndex[k]), place.yIndex[k] = int8_t(yIndex[k]);
+            }
             place.reach = reach[j];
             place.anchor = Anchor::none;
-            for (int k = 0; k < 9; ++k) {
-                xIndex_[k][j] = int8_t(xIndex[k]);
-                yIndex_[k][j] = int8_t(yIndex[k]);
-                xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
-                yOffset_[k][j] = int16_t(yIndex[k]);
-            }
+            // Where points are read by trial, as the walks and sums() read them.
+            if (walking)
+                for (int k = 0; k < 9; ++k) {
+                    xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
+                    yOffset_[k][j] = int16_t(yIndex[k]);
+                }
         }
-        std::memset(known_, unknown, sizeof known_);
         std::memset(stops_, 0, sizeof stops_);
+        bounded_ = false;
     }
 
     // Decides for each trial not passed whether it cannot win the round, with `below` the best error so far, or
@@ -130,31 +172,59 @@ public:
     // error, one before it at least to it. firstLead, when given, is measured before the others are bounded; then
     // the trial whose bounds came out lowest, alone, whose error then stops most of the rest early; then the
     // rest, most of which stop on their bounds and first few measures.
-    void settle(float below, int firstLead, SamplePolyline& polyline) {
+    //
+    // Where the samples are the graph of a function of x, every point of the grid is bounded first, from the graph
+    // (GraphBounds), a grid of nine by nine values at a time: far from the samples those bounds are about as close
+    // as the chords' and cost a small part of them, and each trial's sum of them shows at once whether it stops.
+    // Elsewhere the trials are bounded from the chords, place by place, as far as each one goes on.
+    void settle(float below, int firstLead, SamplePolyline& polyline, const GraphBounds& graph) {
         double limits[kTrials];
         std::fill(limits, limits + kTrials, limitOf(below));
         double reached[kTrials];
         bool guessed[kTrials];
         Leader leader{below, -1};
+        std::memset(known_, unknown, sizeof known_);
+        const bool fromGraph = graph.usable();
+        if (fromGraph) boundAll(graph);
         if (firstLead >= 0 && !stops_[firstLead]) {
             uint8_t lead = uint8_t(firstLead);
-            if (walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
+            if (fromGraph ? walkAlone(firstLead, limits[firstLead], knownSum(firstLead), polyline)
+                          : walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
                 leader.consider(firstLead, errorOf(exactSum(firstLead), below));
         }
         uint8_t open[kTrials];
         int count = 0;
         for (int c = 0; c < kTrials; ++c)
             if (!stops_[c] && c != firstLead) open[count++] = uint8_t(c), limits[c] = leader.limitFor(c);
-        count = walk<true>(open, count, limits, polyline, reached, guessed);
         uint8_t pending[kTrials];
         int waiting = 0;
-        for (int i = 0; i < count; ++i) {
-            if (guessed[open[i]]) pending[waiting++] = open[i];
-            else leader.consider(open[i], errorOf(exactSum(open[i]), below));
+        if (fromGraph) {
+            // Each point's sum over the places, which is its trial's.
+            double boundSums[kTrials];
+            sumSquaresByPlace(bounds_ + kTrials, kPlaces, boundSums);
+            for (int i = 0; i < count; ++i) {
+                const int c = open[i];
+                reached[c] = boundSums[kGridOfTrial[size_t(c)]];
+                if (reached[c] > limits[c]) stops_[c] = true;
+                else pending[waiting++] = uint8_t(c);
+            }
+        } else {
+            count = walk<true>(open, count, limits, polyline, reached, guessed);
+            for (int i = 0; i < count; ++i) {
+                if (guessed[open[i]]) pending[waiting++] = open[i];
+                else leader.consider(open[i], errorOf(exactSum(open[i]), below));
+            }
         }
         std::sort(pending, pending + waiting, [&](uint8_t a, uint8_t b) {
             return reached[a] < reached[b] || (reached[a] == reached[b] && a < b);
         });
+        if (fromGraph) {
+            // One trial after the other, each with the limit of the leader so far.
+            for (int i = 0; i < waiting; ++i)
+                if (walkAlone(pending[i], leader.limitFor(pending[i]), reached[pending[i]], polyline))
+                    leader.consider(pending[i], errorOf(exactSum(pending[i]), below));
+            return;
+        }
         for (int first = 0; first < waiting;) {
             for (int i = first; i < waiting; ++i) limits[pending[i]] = leader.limitFor(pending[i]);
             const int group = first == 0 ? std::min(waiting, kLeadGroup) : waiting - first;
@@ -176,23 +246,30 @@ public:
             float* const values = value_ + j * kTrials;
             // Trial c = 27 a + 9 b + 3 d + e reads combination 3 a + d in x and 3 b + e in y.
             if (place.nx * place.ny == kTrials) {
-                float x[9], y[9];
-                for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
-                float px[kTrials], py[kTrials];
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b)
-                        for (int d = 0; d < 3; ++d)
-                            for (int e = 0; e < 3; ++e) {
-                                const int c = 27 * a + 9 * b + 3 * d + e;
-                                px[c] = x[3 * a + d], py[c] = y[3 * b + e];
-                            }
-                polyline.gridPointDistances(place.x, place.nx, place.y, place.ny, j, place.reach, px, py, kTrials,
-                                            values);
+                const float *x = place.xs, *y = place.ys;
+                // The nine trials of each a and b read the same nine points in x (each x three times over) and
+                // the 27 of each a the same 27 in y: those runs are set out once and copied. The points run on to
+                // whole lanes of the side-by-side measure with copies of the last.
+                constexpr int kSetOut = (kTrials + SamplePolyline::kSetOutLanes - 1) / SamplePolyline::kSetOutLanes *
+                                        SamplePolyline::kSetOutLanes;
+                float px[kSetOut], py[kSetOut], found[kSetOut];
+                for (int a = 0; a < 3; ++a) {
+                    float* const run = px + 27 * a;
+                    for (int d = 0; d < 3; ++d) run[3 * d] = run[3 * d + 1] = run[3 * d + 2] = x[3 * a + d];
+                    std::memcpy(run + 9, run, 9 * sizeof(float)), std::memcpy(run + 18, run, 9 * sizeof(float));
+                }
+                for (int b = 0; b < 3; ++b)
+                    for (int d = 0; d < 3; ++d) std::memcpy(py + 9 * b + 3 * d, y + 3 * b, 3 * sizeof(float));
+                std::memcpy(py + 27, py, 27 * sizeof(float)), std::memcpy(py + 54, py, 27 * sizeof(float));
+                for (int c = kTrials; c < kSetOut; ++c) px[c] = px[kTrials - 1], py[c] = py[kTrials - 1];
+                const bool served = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach);
+                polyline.setOutPointDistances(px, py, kTrials, j, served, found);
+                std::memcpy(values, found, kTrials * sizeof(float));
             } else {
                 float grid[kTrials];
                 polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, grid);
                 int row[9], column[9];
-                for (int k = 0; k < 9; ++k) row[k] = xIndex_[k][j] * place.ny, column[k] = yIndex_[k][j];
+                for (int k = 0; k < 9; ++k) row[k] = place.xIndex[k] * place.ny, column[k] = place.yIndex[k];
                 for (int a = 0; a < 3; ++a)
                     for (int b = 0; b < 3; ++b)
                         for (int d = 0; d < 3; ++d)
@@ -203,6 +280,80 @@ public:
         sumSquaresByPlace(value_ + kTrials, kPlaces, out);
         for (int c = 0; c < kTrials; ++c)
             if (stops_[c]) out[c] = INFINITY;
+    }
+
+    // Measures the points of trial c, all bounded from the graph, in full, the place of the largest bound first,
+    // until its sum passes the limit (it stops: false) or all are measured (true). Where its bounds are large, a
+    // point's distance tends to exceed its bound the most, and a trial that stops shows it soonest there. start:
+    // a lower bound of its sum, with every point it reads counted at its bound at most (a point another trial
+    // measured already may count at its bound: it is passed over here).
+    bool walkAlone(int c, double limit, double start, SamplePolyline& polyline) {
+        double sum = start;
+        if (sum > limit) {
+            stops_[c] = true;
+            return false;
+        }
+        // The places by their bounds' powers of two, the largest first, and in the walk's order among equals, set
+        // out only as far as the walk goes: most trials stop within the first few powers. Bounds are never
+        // negative, and at most 1, so their exponents order them; the smallest ones share the last class.
+        constexpr int kClasses = 32;
+        const auto& walkPlaces = walkOrder();
+        alignas(16) uint8_t placeClass[kPlaces + 1];
+        int nextClass = kClasses - 1;
+        for (int n = 0; n < kPlaces; ++n) {
+            const int exponent = int(bitsOf(boundOf(walkPlaces[size_t(n)], c)) >> 23);
+            const int placed = std::clamp(127 - exponent, 0, kClasses - 1);
+            placeClass[n] = uint8_t(placed);
+            nextClass = std::min(nextClass, placed);
+        }
+        placeClass[kPlaces] = uint8_t(kClasses);  // in no class
+        uint8_t order[kPlaces];
+        int ordered = 0;
+        // Appends the places of the next class that has any.
+        const auto orderMore = [&] {
+            while (nextClass < kClasses) {
+                const std::array<uint64_t, 2> members = classMembers(placeClass, nextClass++);
+                for (int half = 0; half < 2; ++half)
+                    for (uint64_t bits = members[size_t(half)]; bits != 0; bits &= bits - 1)
+                        order[ordered++] = walkPlaces[size_t(64 * half + __builtin_ctzll(bits))];
+                if ((members[0] | members[1]) != 0) return;
+            }
+        };
+        const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
+        // A few points measured together, which keeps the processor busier than one after the other (the full
+        // measure takes them four at a time); a trial that stops within them has measured the rest for nothing.
+        constexpr int kTogether = 8;
+        for (int next = 0; next < kPlaces;) {
+            float px[kTogether], py[kTogether], found[kTogether], before[kTogether];
+            int at[kTogether], asked = 0;
+            for (; next < kPlaces && asked < kTogether; ++next) {
+                if (next == ordered) orderMore();
+                const int j = order[next], k = xOffset_[xCombination][j] + yOffset_[yCombination][j];
+                if (known_[k] == exact) continue;
+                px[asked] = places_[j].xs[xCombination], py[asked] = places_[j].ys[yCombination];
+                before[asked] = known_[k] == unknown ? boundOf(j, c) : value_[k];
+                at[asked++] = k;
+            }
+            polyline.directDistances(px, py, asked, found);
+            for (int i = 0; i < asked; ++i) {
+                value_[at[i]] = found[i], known_[at[i]] = exact;
+                sum += double(found[i]) * double(found[i]) - double(before[i]) * double(before[i]);
+                if (sum > limit) {
+                    stops_[c] = true;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Bounds every trial's point at every place from the graph of the samples.
+    void boundAll(const GraphBounds& graph) {
+        for (int j = 1; j <= kPlaces; ++j) {
+            const Place& place = places_[j];
+            graph.gridBounds(place.xs, 9, place.ys, 9, bounds_ + j * kTrials);
+        }
+        bounded_ = true;
     }
 
     // Trial c cannot lower the best error: sums() gives it no sum below the limit, without measuring it.
@@ -268,7 +419,7 @@ private:
         // stops takes the last one's place.
         double sum[kTrials];
         const int16_t *xOffset[kTrials], *yOffset[kTrials];
-        const int8_t *xIndex[kTrials], *yIndex[kTrials];
+        uint8_t xCombination[kTrials], yCombination[kTrials];
         bool guessed[kTrials];
         double limit[kTrials];
         int kept = 0;
@@ -281,10 +432,9 @@ private:
                 stops_[c] = true;
                 continue;
             }
-            const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
+            xCombination[kept] = uint8_t(xCombinationOf(c)), yCombination[kept] = uint8_t(yCombinationOf(c));
             open[kept] = uint8_t(c), sum[kept] = known, guessed[kept] = false, limit[kept] = limits[c];
-            xOffset[kept] = xOffset_[xCombination], yOffset[kept] = yOffset_[yCombination];
-            xIndex[kept] = xIndex_[xCombination], yIndex[kept] = yIndex_[yCombination];
+            xOffset[kept] = xOffset_[xCombination[kept]], yOffset[kept] = yOffset_[yCombination[kept]];
             ++kept;
         }
         count = kept;
@@ -296,19 +446,25 @@ private:
         const auto ask = [&](int i, int j) {
             const int k = xOffset[i][j] + yOffset[i][j];
             read[i] = int16_t(k);
-            // A point not known yet counts 0 before it is measured; so does it for the next trial asking.
-            if (known_[k] == unknown) value_[k] = 0.0f;
+            // A point not known yet counts its bound from the graph, or else 0, before it is measured; so does it
+            // for the next trial asking, whose point it is too.
+            if (known_[k] == unknown) value_[k] = unknownValue(j, open[i]);
             if constexpr (!bounds) before[i] = value_[k];
             if (known_[k] >= wanted) return;
             known_[k] = asking;
-            px[asked] = places_[j].x[xIndex[i][j]], py[asked] = places_[j].y[yIndex[i][j]];
+            px[asked] = places_[j].xs[xCombination[i]], py[asked] = places_[j].ys[yCombination[i]];
             at[asked++] = int16_t(k);
         };
         const auto& order = walkOrder();
         for (int i = 0; i < count; ++i) ask(i, order[0]);
         for (int step = 0; step < kPlaces && count > 0; ++step) {
             const int j = order[size_t(step)];
-            if (asked > 0) {
+            if (asked > 0 && !bounds && bounded_) {
+                // Where the graph bounds every point, only the few trials that they do not stop are measured, a
+                // few points at each place, far apart in the first rounds: measured in full, without an anchor.
+                polyline.directDistances(px, py, asked, found);
+                for (int i = 0; i < asked; ++i) value_[at[i]] = found[i], known_[at[i]] = exact;
+            } else if (asked > 0) {
                 Place& place = places_[j];
                 if (place.anchor == Anchor::none)
                     place.anchor = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach)
@@ -337,7 +493,7 @@ private:
                     if constexpr (!bounds) before[i] = before[count];
                     limit[i] = limit[count];
                     xOffset[i] = xOffset[count], yOffset[i] = yOffset[count];
-                    xIndex[i] = xIndex[count], yIndex[i] = yIndex[count];
+                    xCombination[i] = xCombination[count], yCombination[i] = yCombination[count];
                     continue;
                 }
                 sum[i] = s;
@@ -356,11 +512,16 @@ private:
         double sum = 0.0;
         for (int j = 1; j <= kPlaces; ++j) {
             const int k = xOffset[j] + yOffset[j];
-            const float d = known_[k] == unknown ? 0.0f : value_[k];
+            const float d = known_[k] == unknown ? unknownValue(j, c) : value_[k];
             sum += double(d) * double(d);
         }
         return sum;
     }
+
+    // What trial c reads at place j before its point there is measured or bounded on the way.
+    float unknownValue(int j, int c) const { return bounded_ ? boundOf(j, c) : 0.0f; }
+    // Trial c's bound at place j from the graph.
+    float boundOf(int j, int c) const { return bounds_[j * kTrials + kGridOfTrial[size_t(c)]]; }
 
     // A trial's sum of squared distances, all of them measured, as sums() adds them.
     double exactSum(int c) const {
@@ -390,6 +551,25 @@ private:
     static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
+    // Bit n set where placeClass[n] is the class, for n from 0 to 127 (aligned to 16).
+    static std::array<uint64_t, 2> classMembers(const uint8_t* placeClass, int wanted) {
+        std::array<uint64_t, 2> members{};
+#if defined(__SSE2__)
+        const __m128i target = _mm_set1_epi8(char(wanted));
+        for (int half = 0; half < 2; ++half) {
+            uint64_t bits = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(placeClass + 64 * half + 16 * q));
+                bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, target))) & 0xffffu) << (16 * q);
+            }
+            members[size_t(half)] = bits;
+        }
+#else
+        for (int n = 0; n < 128; ++n) members[size_t(n / 64)] |= uint64_t(placeClass[n] == wanted) << (n % 64);
+#endif
+        return members;
+    }
+
     // Bit k set where bits[k] equals bits[i], for k from 0 to 7 (at least).
     static uint32_t equalBits(const uint32_t bits[9], int i) {
 #if defined(__SSE2__)
@@ -402,6 +582,33 @@ private:
         uint32_t equal = 0;
         for (int k = 0; k < 8; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
         return equal;
+#endif
+    }
+
+    // Whether the nine values differ pairwise bit for bit: the 36 comparisons side by side, four at a time.
+    static bool allDiffer(const float values[9]) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4));
+        const __m128i last = _mm_set1_epi32(int(bitsOf(values[8])));
+        const __m128i highTurned = _mm_shuffle_epi32(high, 0x39);
+        // Each four against itself turned by one and by two (all pairs within), the low four against the high
+        // four turned by none to three, and the last against all.
+        __m128i equal = _mm_or_si128(_mm_cmpeq_epi32(low, _mm_shuffle_epi32(low, 0x39)),
+                                     _mm_cmpeq_epi32(high, highTurned));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(low, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(high, _mm_shuffle_epi32(high, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, high));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, highTurned));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(high, 0x4e)));
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi32(low, _mm_shuffle_epi32(high, 0x93)));
+        equal = _mm_or_si128(equal, _mm_or_si128(_mm_cmpeq_epi32(low, last), _mm_cmpeq_epi32(high, last)));
+        return _mm_movemask_epi8(equal) == 0;
+#else
+        for (int i = 0; i < 9; ++i)
+            for (int k = i + 1; k < 9; ++k)
+                if (bitsOf(values[i]) == bitsOf(values[k])) return false;
+        return true;
 #endif
     }
 
@@ -431,6 +638,8 @@ private:
     enum class Anchor : uint8_t { none, serves, fails };
     struct Place {
         float x[9], y[9];
+        float xs[9], ys[9];  // each combination's value: the one x[] and y[] hold at its index
+        int8_t xIndex[9], yIndex[9];  // that index, where fewer than nine values differ
         int nx, ny;
         float reach;
         Anchor anchor;  // readied when the place first measures in this round
@@ -442,16 +651,19 @@ private:
     float value_[(kPlaces + 1) * kTrials + 16] = {};
     uint8_t known_[(kPlaces + 1) * kTrials];
     bool stops_[kTrials];
+    // The bound of each point of a grid of nine x by nine y values (the combinations in order, as kGridOfTrial
+    // reads them) at each place, when bounded_; room after the last place for writing it four at a time.
+    float bounds_[(kPlaces + 1) * kTrials + 3];
+    bool bounded_ = false;
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
-    int8_t xIndex_[9][kPlaces + 1];
-    int8_t yIndex_[9][kPlaces + 1];
 };
 
 }  // namespace
 
 struct HandleSearch::Room {
     SamplePolyline polyline;
+    GraphBounds graph;
     TrialGrid grid;
 };
 
@@ -468,6 +680,7 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
                         const std::atomic<bool>* abandon) {
     SamplePolyline& polyline = room_->polyline;
     polyline.reset(samples);
+    room_->graph.reset(samples);
     TrialGrid* const grid = &room_->grid;
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float bestError = 1.0f;
@@ -484,20 +697,20 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         }
         float base[4];
         std::copy(parameters, parameters + 4, base);
-        grid->setOut(p, q, base, step, reach);
-        // The kept trial's points are those of the fit that set the best error (or of the first round's kept
-        // trial, which did not lower it): it gives that error again or stops, and never lowers it.
-        if (round > 0) grid->pass(kKept);
         // The trials of the first rounds lie far apart and most stop early, after fewer than half their places;
         // later ones stay close together and reach most of the grid, and measuring it whole costs least.
         const bool eager = round >= kEagerFrom;
+        grid->setOut(p, q, base, step, reach, !eager);
+        // The kept trial's points are those of the fit that set the best error (or of the first round's kept
+        // trial, which did not lower it): it gives that error again or stops, and never lowers it.
+        if (round > 0) grid->pass(kKept);
         double sums[kTrials];
         // The first round has no best error to bound its trials with; the trial nearest a straight segment gives
         // one, and often the winning one.
         if (eager) {
             grid->measureAll(polyline, sums);
         } else {
-            grid->settle(bestError, round == 0 ? kStraightest : -1, polyline);
+            grid->settle(bestError, round == 0 ? kStraightest : -1, polyline, room_->graph);
             grid->sums(0, kTrials, bestError, sums);
         }
         for (int c = 0; c < kTrials; ++c) {

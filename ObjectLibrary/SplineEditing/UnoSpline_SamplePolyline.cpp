@@ -365,8 +365,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         while (open != 0) {
             const int c = chosen[from + __builtin_ctz(open)];
             const MaskOf<width> take = lanes == c;
-            unsigned taken = 0;
-            for (int k = 0; k < kLanes; ++k) taken |= unsigned(chosen[from + k] == c) << k;
+            const unsigned taken = laneBits(take);
             open &= ~taken;
             // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
             // points chose, not trimmed yet, is measured whole.
@@ -693,6 +692,101 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistanc
     }
 }
 
+// Pieces [i, i + 8) measured against the point, each lane keeping the first piece of the smallest measure it sees
+// and, in place, that piece's place.
+__attribute__((always_inline)) inline void nearestOfEight(const SamplePieces::Columns& c, int i, const LanesOf<8>& px,
+                                                          const LanesOf<8>& py, LanesOf<8>& nearest,
+                                                          LanesOf<8>& place) {
+    using Lanes = LanesOf<8>;
+    const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    Pieces<8> pieces;
+    piecesAt(c, i, pieces);
+    Lanes d;
+    squaredOfLanes<8, true>(pieces, px, py, d);
+    const MaskOf<8> take = d < nearest;
+    nearest = take ? d : nearest;
+    place = take ? lanePlace + float(i) : place;
+}
+
+// fullDistance of n points with eight chords and then eight segments side by side, with its arithmetic (a piece
+// of length 0 measured from its start): the nearest chord is the first of the smallest measure, the first one
+// where none measures below infinity, and NaN is passed over. The points go together through each step: one
+// point's steps wait for each other, those of a few points do not, and each eight pieces are read once for all
+// of them. For at least eight chords and segments.
+template <int n>
+__attribute__((always_inline)) inline void directLanes(const SamplePieces::Columns& chords, int chordCount,
+                                                       const SamplePieces::Columns& segments, int segmentCount,
+                                                       const SamplePolyline::Run* runs, const float* x,
+                                                       const float* y, float* out) {
+    using Lanes = LanesOf<8>;
+    using LaneMask = MaskOf<8>;
+    Lanes px[n], py[n];
+    for (int k = 0; k < n; ++k) px[k] = UNO_LANES(x[k]), py[k] = UNO_LANES(y[k]);
+    // Each lane keeps the first of its chords that comes nearest (the last eight may overlap those before, and
+    // give the same chords again); the first lane among the nearest then holds the first chord overall.
+    Lanes nearest[n], place[n];
+    for (int k = 0; k < n; ++k) nearest[k] = UNO_LANES(INFINITY), place[k] = Lanes{};
+    for (int next = 0; next < chordCount; next += 8)
+        for (int k = 0; k < n; ++k)
+            nearestOfEight(chords, next + 8 <= chordCount ? next : chordCount - 8, px[k], py[k], nearest[k],
+                           place[k]);
+    // The run's segments eight at a time, the last eight overlapping those before; a run shorter than eight is
+    // measured among the eight segments around it, the others' lanes set aside.
+    SamplePolyline::Run run[n];
+    Lanes best[n], unused[n];  // the segments' places are not needed
+    int longest = 0;
+    for (int k = 0; k < n; ++k) {
+        const float smallestChord = smallestLane(nearest[k]);
+        const int chord = smallestChord < INFINITY
+                              ? int(smallestLane(nearest[k] == smallestChord ? place[k] : UNO_LANES(INFINITY)))
+                              : 0;
+        run[k] = runs[chord];
+        best[k] = UNO_LANES(INFINITY), unused[k] = Lanes{};
+        longest = std::max(longest, run[k].to - run[k].from);
+    }
+    // The points' runs side by side, a shorter run repeating its last eight: the smallest stays.
+    if (longest >= 8) {
+        for (int step = 0; step < longest; step += 8)
+            for (int k = 0; k < n; ++k) {
+                if (run[k].to - run[k].from < 8) continue;
+                const int next = std::min(run[k].from + step, run[k].to - 8);
+                nearestOfEight(segments, next, px[k], py[k], best[k], unused[k]);
+            }
+    }
+    for (int k = 0; k < n; ++k) {
+        if (run[k].to - run[k].from >= 8) continue;
+        const int i = std::min(run[k].from, segmentCount - 8);
+        Pieces<8> pieces;
+        piecesAt(segments, i, pieces);
+        Lanes d;
+        squaredOfLanes<8, true>(pieces, px[k], py[k], d);
+        LaneMask lane;
+        for (int l = 0; l < 8; ++l) lane[l] = i + l;
+        const LaneMask inRun = (lane >= run[k].from) & (lane < run[k].to);
+        best[k] = (inRun & (d < best[k])) ? d : best[k];
+    }
+    for (int k = 0; k < n; ++k) {
+        const float root = std::sqrt(smallestLane(best[k]));
+        out[k] = root < 1.0f ? root : 1.0f;
+    }
+}
+
+// directLanes for count points, four at a time.
+__attribute__((target("avx2"))) void directWide(const SamplePieces::Columns& chords, int chordCount,
+                                                const SamplePieces::Columns& segments, int segmentCount,
+                                                const SamplePolyline::Run* runs, const float* x, const float* y,
+                                                int count, float* out) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        directLanes<4>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+    switch (count - k) {
+        case 3: return directLanes<3>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        case 2: return directLanes<2>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        case 1: return directLanes<1>(chords, chordCount, segments, segmentCount, runs, x + k, y + k, out + k);
+        default: return;
+    }
+}
+
 #undef UNO_LANES
 
 }  // namespace
@@ -705,6 +799,20 @@ void SamplePieces::add(vecT<float> a, vecT<float> b) {
     // the distance to a, as the one-point measures do by their test, with no test of its own.
     const bool empty = ab.x == 0.0f && ab.y == 0.0f;
     lengthSq_.push_back(empty ? 1.0f : ab.x * ab.x + ab.y * ab.y);
+}
+
+void SamplePieces::joinSamples(const std::vector<vecT<float>>& samples) {
+    const size_t n = samples.size() < 2 ? 0 : samples.size() - 1;
+    for (std::vector<float>* column : {&ax_, &ay_, &bx_, &by_, &abx_, &aby_, &lengthSq_}) column->resize(n);
+    const vecT<float>* s = samples.data();
+    float *ax = ax_.data(), *ay = ay_.data(), *bx = bx_.data(), *by = by_.data();
+    float *abx = abx_.data(), *aby = aby_.data(), *lengthSq = lengthSq_.data();
+    for (size_t k = 0; k < n; ++k) {
+        const vecT<float> a = s[k], b = s[k + 1], ab = b - a;
+        ax[k] = a.x, ay[k] = a.y, bx[k] = b.x, by[k] = b.y, abx[k] = ab.x, aby[k] = ab.y;
+        const bool empty = ab.x == 0.0f && ab.y == 0.0f;
+        lengthSq[k] = empty ? 1.0f : ab.x * ab.x + ab.y * ab.y;
+    }
 }
 
 void SamplePieces::clear() {
@@ -751,7 +859,7 @@ float SamplePieces::squaredDistance(vecT<float> p, int i) const {
 SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) { reset(samples); }
 
 void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
-    segments_.clear(), chords_.clear();
+    chords_.clear();  // the segments are set out anew below, in the room they had
     chordRuns_.clear(), chordWidth_.clear();
     scale_ = 1.0f, longestChord_ = 0.0f, plain_ = false;
     // A new anchor reads the old one at its place: every anchor starts as a new one would. Side-by-side measures
@@ -765,7 +873,7 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
     const int n = int(samples.size());
     const int step = std::max(4, n / 32);
     for (const vecT<float>& s : samples) scale_ = std::max({scale_, std::fabs(s.x), std::fabs(s.y)});
-    for (int j = 0; j + 1 < n; ++j) segments_.add(samples[size_t(j)], samples[size_t(j + 1)]);
+    segments_.joinSamples(samples);
     for (int from = 0; from < n - 1; from += step) {
         const int to = std::min(from + step + 1, n - 1);
         chordRuns_.push_back({from, to});
@@ -805,7 +913,8 @@ float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
 constexpr int kRowWidth = 16;
 void rowsOf(const float* x, int nx, const float* y, int ny, float* px, float* py) {
     float row[kRowWidth];
-    for (int b = 0; b < kRowWidth; ++b) row[b] = y[std::min(b, ny - 1)];
+    for (int b = 0; b < kRowWidth; ++b) row[b] = y[ny - 1];
+    for (int b = 0; b < ny - 1; ++b) row[b] = y[b];
     for (int a = 0; a < nx; ++a) {
         float column[kRowWidth];
         for (int b = 0; b < kRowWidth; ++b) column[b] = x[a];
@@ -905,6 +1014,16 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
     serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), x, y, padded, distances);
     std::copy(distances, distances + count, out);
+}
+
+void SamplePolyline::setOutPointDistances(const float* px, const float* py, int count, int j, bool served,
+                                          float* out) {
+    static_assert(kSetOutLanes == kPadding);
+    // More points than pointDistances measures one at a time, and no more than it serves side by side.
+    if (served && count > std::max(kAlone, kAloneWide) && count <= kMaxServed)
+        return serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py,
+                     (count + kPadding - 1) / kPadding * kPadding, out);
+    pointDistances(px, py, count, j, served, out);
 }
 
 const SamplePolyline::ListedChords& SamplePolyline::listedChords(int j) {
@@ -1120,6 +1239,17 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     float* kept = anchor.runSq.data() + listed.kept;
     for (int k = 0; k < copied; k += kAnchorPadding)
         std::memcpy(kept + k, squared + (lo - chordRun.from) + k, kAnchorPadding * sizeof(float));
+}
+
+void SamplePolyline::directDistances(const float* px, const float* py, int count, float* out) const {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && !plain_ && chordRuns_.size() >= 8 && segments_.count() >= 8) {
+        return directWide(chords_.columns(), int(chordRuns_.size()), segments_.columns(), segments_.count(),
+                          chordRuns_.data(), px, py, count, out);
+    }
+#endif
+    for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
 }
 
 float SamplePolyline::fullDistance(vecT<float> p) const {

@@ -12,6 +12,9 @@ namespace UnoSpline {
 class SamplePieces {
 public:
     void add(vecT<float> a, vecT<float> b);
+    // The pieces between each sample and the next, as add makes them, in place of any pieces before: in one pass
+    // over whole columns, without growing each column at every piece.
+    void joinSamples(const std::vector<vecT<float>>& samples);
     float length(int i) const;
     int count() const { return int(ax_.size()); }
     // The squared distances from p to pieces [from, to) into out, with the arithmetic of
@@ -68,6 +71,11 @@ public:
     // any count points (px[k], py[k]) of that grid into out[k], with that answer. At most 81 points per call.
     bool readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach);
     void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
+    // pointDistances for points set out for the side-by-side measure: px and py run on to a whole number of
+    // kSetOutLanes with copies of the last point, and out has room for as many. Many points are then measured
+    // without copying them and their distances.
+    static constexpr int kSetOutLanes = 8;
+    void setOutPointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
     // Both steps together, for any count points of the grid (at most 81).
     void gridPointDistances(const float* x, int nx, const float* y, int ny, int j, float reach, const float* px,
                             const float* py, int count, float* out) {
@@ -78,6 +86,9 @@ public:
     void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out);
     // Whether bounds cost much less than distances at place j: its anchor keeps long runs of segments.
     bool boundsPay(int j, bool served) const;
+    // The distances of count points measured in full, each against every chord and the run of its nearest, without
+    // an anchor: for a few points far apart, which an anchor would serve with many chords and long runs.
+    void directDistances(const float* px, const float* py, int count, float* out) const;
 
     // Open to the side-by-side measure of the points an anchor serves.
     static constexpr int kMaxChords = SamplePieces::kMaxRun;

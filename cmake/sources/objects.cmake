@@ -20,6 +20,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/SplineEditing/UnoSpline_Reduce.cpp
   ObjectLibrary/SplineEditing/UnoSpline_HandleSearch.cpp
   ObjectLibrary/SplineEditing/UnoSpline_AnchorLanes.cpp
+  ObjectLibrary/SplineEditing/UnoSpline_GraphBounds.cpp
   ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.cpp
   # SplineMorphing: Morphing sets of unordered splines.
   ObjectLibrary/SplineMorphing/QV_UnorderedSpline_CrossfadeMorph.cpp

@@ -1,6 +1,7 @@
 // The sample polyline of point reduction measures whole grids of trial points, or a few of their points, side by
-// side through anchors it keeps between calls. Every value must be exactly the one of measuring every chord and
-// every segment of the nearest chord, however the grids wander, spread and shrink from call to call.
+// side through anchors it keeps between calls, or a few points in full without them. Every value must be exactly the
+// one of measuring every chord and every segment of the nearest chord, however the grids wander, spread and shrink
+// from call to call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,16 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
                     if (!sameBits(found[k], expected) && mismatches++ == 0)
                         ADD_FAILURE() << shape.what << ": place " << j << ", round " << round << ", one of " << few
                                       << " points (" << px[k] << ", " << py[k] << "): " << found[k] << " instead of "
+                                      << expected;
+                }
+                // And measured in full, without the anchor, as the first rounds of a search measure a few points.
+                polyline.directDistances(px, py, few, found);
+                for (int k = 0; k < few; ++k) {
+                    ++measured;
+                    const float expected = everyChordDistance(samples, {px[k], py[k]});
+                    if (!sameBits(found[k], expected) && mismatches++ == 0)
+                        ADD_FAILURE() << shape.what << ": place " << j << ", round " << round << ", point (" << px[k]
+                                      << ", " << py[k] << ") measured in full: " << found[k] << " instead of "
                                       << expected;
                 }
                 centre = {x[(round * 5 + j) % nx], y[(round * 3 + j) % ny]};

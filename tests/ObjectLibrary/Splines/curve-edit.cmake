@@ -18,7 +18,9 @@ voxarum_test(test_curve_reduction SOURCES ObjectLibrary/SplineEditing/CurveReduc
 # Reductions at once and their worker threads, also under the thread sanitizer.
 voxarum_test(test_curve_reduction_threads SOURCES ObjectLibrary/SplineEditing/CurveReductionThreadsTest.cpp
   LIBS talvin_engine CONCURRENCY)
-# The handle search and the sample polyline against the plain measures they must match bit for bit.
+# The handle search and the sample polyline against the plain measures they must match bit for bit, and the
+# bounds from the samples' graph against those measures.
 voxarum_test(test_curve_handle_search SOURCES ObjectLibrary/SplineEditing/HandleSearchTest.cpp LIBS talvin_engine)
-voxarum_test(test_curve_sample_polyline SOURCES ObjectLibrary/SplineEditing/SamplePolylineTest.cpp
+voxarum_test(test_curve_sample_polyline
+  SOURCES ObjectLibrary/SplineEditing/SamplePolylineTest.cpp ObjectLibrary/SplineEditing/GraphBoundsTest.cpp
   LIBS talvin_engine)
