@@ -86,7 +86,8 @@ void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassB
         line.attach(cursor, kTankCapacity, kTankCapacity - 1);
         cursor += kTankCapacity;
     }
-    std::memset(tankMemory, 0, size_t(kTankBytes));
+    // The region comes zeroed; only lines already written hold anything to clear.
+    if (linesWritten) std::memset(tankMemory, 0, size_t(kTankBytes));
     preDelay.attach(floats, kPreDelayCapacity, kPreDelayCapacity - 1);
 
     highPassCoefficients = highPassBlock;
