@@ -43,8 +43,6 @@ public:
     // One pass: every ready descriptor's callback, then every due timer, each at most once. Callbacks may add
     // and remove timers and descriptors. Returns the number of callbacks run.
     int pump();
-    // The timers' part of a pass alone, for a caller that has just read its descriptors itself.
-    int runDueTimers();
     // Pumps until the given time has passed, sleeping between passes until the next timer or descriptor.
     void runFor(double seconds);
     // Sleeps until the next timer is due or a descriptor is readable, at most the given time, then makes one pass
@@ -71,6 +69,7 @@ private:
 
     // Waits at most `wait` for a descriptor to become readable, then runs the callbacks of the ready ones.
     int runReadyDescriptors(Clock::duration wait);
+    int runDueTimers();
     // Every timer due by then, earliest first, each at most once; `current` is the clock's reading for the pass.
     int runTimersDueBy(TimePoint by, TimePoint current);
     Timer* findTimer(TimerId id);

@@ -101,14 +101,8 @@ void QV_VST_Editor::close() {
 
 void QV_VST_Editor::idle() {
     if (!isOpen() || !runLoop_) return;
-    if (!window_) {
-        runLoop_->pump();
-        return;
-    }
-    // The window's events were read just now: its connection, the one descriptor an editor's loop watches,
-    // needs no second look in the same call, only the loop's timers.
-    window_->pumpEvents();
-    runLoop_->runDueTimers();
+    if (window_) window_->pumpEvents();
+    runLoop_->pump();
 }
 
 void QV_VST_Editor::setSize(float width, float height) {
