@@ -143,8 +143,9 @@ private:
 };
 
 // Each control of the chain runs on the ticks it is due: one that says nothing on every tick, one asleep until
-// something wakes it or the chain is rebuilt, one due in n ticks n ticks on; a control woken or put to sleep by
-// another one's timer is due from the next tick on, and one put to sleep later in the same tick does not run.
+// something wakes it, the chain is rebuilt or it shows again, one due in n ticks n ticks on; a control woken or
+// put to sleep by another one's timer is due from the next tick on, and one put to sleep later in the same tick
+// does not run.
 TEST_F(EditorTick, EachTimerOfTheChainRunsOnlyOnTheTicksItIsDue) {
     using Control = ScheduledControl;
     struct Case {
@@ -165,6 +166,12 @@ TEST_F(EditorTick, EachTimerOfTheChainRunsOnlyOnTheTicksItIsDue) {
          [](TickEditor&, Control& c, int t) { if (t == 2) c.wakeTimer(); }, {1, 3}},
         {"asleep, chain rebuilt after tick 4", sleep,
          [](TickEditor& e, Control&, int t) { if (t == 4) e.scheduleTimerChainUpdate(); }, {1, 5}},
+        {"asleep while hidden: hidden after tick 1, shown after tick 3",
+         [](Control& c) { if (!c.isVisible()) c.sleepTimer(); },
+         [](TickEditor&, Control& c, int t) {
+             if (t == 1 || t == 3) c.setVisible(t == 3, QV_ViewControl::kAllLayers, false);
+         },
+         {1, 2, 4, 5, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
