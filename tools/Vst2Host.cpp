@@ -32,6 +32,8 @@ bool Vst2Host::loadModule(const std::string& path, std::string* error) {
         return false;
     }
     entryPoint = reinterpret_cast<EntryPoint>(dlsym(module, "VSTPluginMain"));
+    // Modules built with older kits export the entry point only under its first name, as hosts know.
+    if (!entryPoint) entryPoint = reinterpret_cast<EntryPoint>(dlsym(module, "main"));
     if (!entryPoint) {
         if (error) *error = "no VSTPluginMain in " + path;
         return false;

@@ -90,6 +90,48 @@ RealFFTPlan* createRealFFTPlan(int log2Size) {
     return new RealFFTPlan{size, forward, inverse, cosines, sines};
 }
 
+namespace {
+
+struct SharedPlans {
+    std::mutex mutex;
+    RealFFTPlan* plans[kMaxLog2Size + 1] = {};
+    int users[kMaxLog2Size + 1] = {};
+};
+
+SharedPlans& sharedPlans() {
+    static SharedPlans shared;
+    return shared;
+}
+
+}  // namespace
+
+const RealFFTPlan* acquireSharedRealFFTPlan(int log2Size) {
+    if (log2Size < kMinLog2Size || log2Size > kMaxLog2Size) return nullptr;
+    SharedPlans& shared = sharedPlans();
+    std::lock_guard<std::mutex> guard(shared.mutex);
+    if (!shared.plans[log2Size]) shared.plans[log2Size] = createRealFFTPlan(log2Size);
+    if (shared.plans[log2Size]) ++shared.users[log2Size];
+    return shared.plans[log2Size];
+}
+
+void releaseSharedRealFFTPlan(const RealFFTPlan* plan) {
+    if (!plan) return;
+    SharedPlans& shared = sharedPlans();
+    RealFFTPlan* last = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(shared.mutex);
+        for (int log2Size = kMinLog2Size; log2Size <= kMaxLog2Size; ++log2Size) {
+            if (shared.plans[log2Size] != plan) continue;
+            if (--shared.users[log2Size] == 0) {
+                last = shared.plans[log2Size];
+                shared.plans[log2Size] = nullptr;
+            }
+            break;
+        }
+    }
+    destroyRealFFTPlan(last);
+}
+
 void destroyRealFFTPlan(RealFFTPlan* plan) {
     if (!plan) return;
     {

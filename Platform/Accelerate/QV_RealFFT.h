@@ -18,6 +18,11 @@ constexpr int kMaxLog2Size = 14;
 // Null when log2Size is outside kMinLog2Size..kMaxLog2Size or the library cannot prepare the size.
 RealFFTPlan* createRealFFTPlan(int log2Size);
 void destroyRealFFTPlan(RealFFTPlan* plan);
+// The one plan of the size for the whole process, counted by its users: the first acquire makes it, the last
+// release destroys it, and in between every transform of that size, in every instance, runs on the same tables,
+// which nothing changes. Null as createRealFFTPlan answers (a null plan has no users). Not on the audio thread.
+const RealFFTPlan* acquireSharedRealFFTPlan(int log2Size);
+void releaseSharedRealFFTPlan(const RealFFTPlan* plan);
 
 // samples: N floats, any alignment (16-byte aligned samples are transformed without a copy). re, im: n floats each;
 // they may overlap samples (the spectrum is written once the transform is done).

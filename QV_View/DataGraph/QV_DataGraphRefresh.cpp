@@ -89,7 +89,11 @@ bool QV_View_DataGraph::pollMeter(int port, float& meter) {
 }
 
 void QV_View_DataGraph::timer() {
-    if (!isVisible()) return;
+    // A hidden graph polls nothing: its ticks pass it by until it shows again.
+    if (!isVisible()) {
+        sleepTimer();
+        return;
+    }
     const int32_t hold = refreshHold;
     refreshHold = hold - 1;
     const bool held = hold < 2;

@@ -53,7 +53,8 @@ public:
     void boundsChanged() override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void draw(QV_Context* context) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
 
     // The graphic after the current one among the listed graphics sorted by name without regard to case
     // (descending for previous), wrapping round; the first one when the current is not listed; null for none.

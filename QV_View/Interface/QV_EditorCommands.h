@@ -38,6 +38,13 @@ public:
     virtual void drainParameterPortExecs() = 0;
     virtual void updateTimerChain() = 0;
     virtual void scheduleTimerChainUpdate() = 0;
+    // When the control's timer runs next: after `ticks` ticks (1: the next one; QV_ViewControl::kTimerAsleep:
+    // not until woken), or, with 0, at the next tick at the latest (woken). False when the control has no place
+    // in the editor's timer schedule (outside the chain, or no editor): then its timer is not called by ticks, or
+    // is called on each one.
+    virtual bool setTimerDue(QV_ViewControl* control, uint32_t ticks) = 0;
+    // The number of the timer chain's run under way, or of the last one; 0 without a schedule.
+    virtual uint64_t getTimerRun() const = 0;
     virtual void updateDisplayChain() = 0;
     virtual void onTimer() = 0;
 

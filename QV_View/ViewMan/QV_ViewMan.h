@@ -383,6 +383,8 @@ public:
     void updateTimerChain() override;
     // The next tick rebuilds the timer chain.
     void scheduleTimerChainUpdate() override { timerChainDirty_ = true; }
+    bool setTimerDue(QV_ViewControl* control, uint32_t ticks) override;
+    uint64_t getTimerRun() const override { return timerRuns_; }
     void updateDisplayChain() override;
     // The extra size registered with a control type (by the control's type key).
     int32_t getTypeExtraSize(const void* typeKey) override {
@@ -1050,6 +1052,9 @@ private:
     void setPreferenceEntry(const char* group, const char* key, const char* value, int type, int kind, bool write,
                             bool notify);
     void runTimerChain();
+    void rebuildTimerSchedule();
+    // The slots of the controls that fell asleep leave the run's list; the ones woken join it in chain order.
+    void updateAwakeTimers();
     double elapsedMilliseconds() const;
 
     bool editModeAvailable_ = false;
@@ -1066,6 +1071,20 @@ private:
     bool timerChainDirty_ = false;
     int32_t guiScaleCountdown_ = 5;
     QV_ViewControl* timerChain_ = nullptr;
+    // The timer chain as the ticks walk it, in chain order: each control with the run of the chain at which its
+    // timer is due next (0 after a rebuild: every control runs once; UINT64_MAX asleep). A run walks only the
+    // slots of the controls that are not asleep, in chain order; the ones woken since the last run join them at
+    // the start of the next. `listed`: the slot is in one of the two lists.
+    struct TimerEntry {
+        QV_ViewControl* control;
+        uint64_t due;
+        bool listed;
+    };
+    std::vector<TimerEntry> timerSchedule_;
+    std::vector<uint32_t> timerAwake_;
+    std::vector<uint32_t> timerWoken_;
+    uint64_t timerRuns_ = 0;
+    uint64_t timerScheduleBuilds_ = 0;
     QV_ViewControl* displayChain_ = nullptr;
     QV_Rect keptRect_{};
     int32_t redrawCursor_ = 0;
@@ -1077,6 +1096,8 @@ private:
     std::vector<std::function<void()>> drawHooks_;
     bool insideDrawHooks_ = false;
     std::vector<QV_Layout::PassClient*> layoutClients_;
+    std::vector<QV_Layout::PassClient*> layoutPassClients_;
+    bool layoutPassesRunning_ = false;
     std::shared_ptr<void> modalDialog_;
     std::weak_ptr<QV::Copy::Session> copySession_;
     std::weak_ptr<QV::Paste::Session> pasteSession_;

@@ -97,11 +97,18 @@ void QV_ViewMan::removeLayoutClient(QV_Layout::PassClient* client) {
 }
 
 void QV_ViewMan::runLayoutPasses() {
-    // A pass may rebuild a client's rows, which may make or delete other clients: each is looked up afresh.
-    const std::vector<QV_Layout::PassClient*> clients = layoutClients_;
-    for (QV_Layout::PassClient* client : clients)
-        if (std::find(layoutClients_.begin(), layoutClients_.end(), client) != layoutClients_.end())
-            client->layoutPass();
+    // A pass may rebuild a client's rows, which may make or delete other clients: the passes go over the list as
+    // it was, each client looked up afresh. The copy lives on between ticks, so that a tick allocates nothing;
+    // a pass that runs the passes again gets a copy of its own.
+    std::vector<QV_Layout::PassClient*> nested;
+    std::vector<QV_Layout::PassClient*>& clients = layoutPassesRunning_ ? nested : layoutPassClients_;
+    const bool outermost = !layoutPassesRunning_;
+    layoutPassesRunning_ = true;
+    clients = layoutClients_;
+    for (size_t i = 0; i < clients.size(); ++i)
+        if (std::find(layoutClients_.begin(), layoutClients_.end(), clients[i]) != layoutClients_.end())
+            clients[i]->layoutPass();
+    if (outermost) layoutPassesRunning_ = false;
 }
 
 std::shared_ptr<QV::Copy::Session> QV_ViewMan::createCopySession() {

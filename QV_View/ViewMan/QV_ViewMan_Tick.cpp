@@ -1,6 +1,8 @@
 // One heartbeat of an open editor: the view timer calls onTimer on the GUI thread. A tick does one preset step,
 // one message poll, at most one theme switch and one redraw of the dirty slots, whatever is pending.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -11,11 +13,63 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-// The chains are linked by the controls themselves: the timer chain leaves out controls in edit mode and stops
-// at a control met twice in one run.
+// The chains are linked by the controls themselves: the timer chain leaves out controls in edit mode.
 void QV_ViewMan::updateTimerChain() {
     timerChain_ = nullptr;
     if (rootControl_) rootControl_->collectTimerChain(&timerChain_);
+    rebuildTimerSchedule();
+}
+
+void QV_ViewMan::rebuildTimerSchedule() {
+    ++timerScheduleBuilds_;
+    timerSchedule_.clear();
+    timerAwake_.clear();
+    timerWoken_.clear();
+    for (QV_ViewControl* control = timerChain_; control; control = control->getNextInTimerChain()) {
+        const int32_t slot = control->getTimerSlot();
+        if (slot >= 0 && size_t(slot) < timerSchedule_.size() && timerSchedule_[size_t(slot)].control == control) {
+            QV_STD::printMessage("circular timer!");
+            break;
+        }
+        control->setTimerSlot(int32_t(timerSchedule_.size()));
+        timerAwake_.push_back(uint32_t(timerSchedule_.size()));
+        timerSchedule_.push_back({control, 0, true});
+    }
+    // Every control may be woken before the next rebuild: the ticks between rebuilds allocate nothing.
+    timerWoken_.reserve(timerSchedule_.size());
+}
+
+void QV_ViewMan::updateAwakeTimers() {
+    size_t kept = 0;
+    for (const uint32_t slot : timerAwake_) {
+        if (timerSchedule_[slot].due == UINT64_MAX) timerSchedule_[slot].listed = false;
+        else timerAwake_[kept++] = slot;
+    }
+    timerAwake_.resize(kept);
+    if (timerWoken_.empty()) return;
+    for (const uint32_t slot : timerWoken_) {
+        if (timerSchedule_[slot].due == UINT64_MAX) timerSchedule_[slot].listed = false;
+        else timerAwake_.push_back(slot);
+    }
+    timerWoken_.clear();
+    std::sort(timerAwake_.begin(), timerAwake_.end());
+}
+
+bool QV_ViewMan::setTimerDue(QV_ViewControl* control, uint32_t ticks) {
+    // The slot is checked against the control: one that left the chain may still carry an old slot.
+    const int32_t slot = control ? control->getTimerSlot() : -1;
+    if (slot < 0 || size_t(slot) >= timerSchedule_.size() || timerSchedule_[size_t(slot)].control != control)
+        return false;
+    TimerEntry& entry = timerSchedule_[size_t(slot)];
+    if (ticks == 0) entry.due = std::min(entry.due, timerRuns_ + 1);
+    else if (ticks == QV_ViewControl::kTimerAsleep) entry.due = UINT64_MAX;
+    else entry.due = timerRuns_ + ticks;
+    // Due at the earliest at the next run: the slot joins the walked ones when that run starts.
+    if (entry.due != UINT64_MAX && !entry.listed) {
+        entry.listed = true;
+        timerWoken_.push_back(uint32_t(slot));
+    }
+    return true;
 }
 
 void QV_ViewMan::updateDisplayChain() {
@@ -23,8 +77,19 @@ void QV_ViewMan::updateDisplayChain() {
     if (rootControl_) rootControl_->collectDisplayChain(&displayChain_);
 }
 
+// Each control of the chain whose timer is due, in chain order. A timer that rebuilds the chain ends the run: the
+// rebuilt chain runs whole at the next tick, and no control is met twice or after it left.
 void QV_ViewMan::runTimerChain() {
-    if (timerChain_) timerChain_->runTimerChain();
+    updateAwakeTimers();
+    const uint64_t run = ++timerRuns_;
+    const uint64_t build = timerScheduleBuilds_;
+    // A timer may wake others (they wait in timerWoken_) or put them to sleep (their due moves past this run).
+    for (size_t i = 0; i < timerAwake_.size(); ++i) {
+        const TimerEntry& entry = timerSchedule_[timerAwake_[i]];
+        if (entry.due > run) continue;
+        entry.control->timer();
+        if (timerScheduleBuilds_ != build) return;
+    }
 }
 
 void QV_ViewMan::addControlToTree(QV_ViewControl* control, QV_ViewControl* parent) {

@@ -158,6 +158,9 @@ void QV_AudioMan::loadPreferences() {
         }
     }
     if (parameterCore) parameterCore->clearStartupFlag();
+    // The state texts of the set-up (the default patch read back, the MIDI programs' saved state) are done with:
+    // an instance keeps no copy of its state until a host asks for one.
+    if (parameterInterface) parameterInterface->releaseStateText();
 }
 
 void QV_AudioMan::writeMidiBankCache() {

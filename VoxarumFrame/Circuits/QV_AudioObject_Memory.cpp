@@ -134,8 +134,8 @@ void* QV_AudioObject::getSharedMemory(int32_t size) {
     if (size <= 0) return nullptr;
     if (sharedMemory->size >= size) return sharedMemory->data;
     if (sharedMemory->data) QV_FREE(sharedMemory->data);
-    sharedMemory->data = QV_ALLOCATE(size_t(size));
-    memset(sharedMemory->data, 0, size_t(size));
+    // Zeroed without being touched: the lines an effect keeps here cost memory once it writes them.
+    sharedMemory->data = QV_ALLOCATE_ZEROED(size_t(size));
     sharedMemory->size = size;
     return sharedMemory->data;
 }

@@ -40,7 +40,7 @@ bool isReportedLateFree(int remaining) {
 
 }  // namespace
 
-void* QV_MemoryRecord::allocateBlock(size_t length, size_t alignment, const char* file, int line) {
+void* QV_MemoryRecord::allocateBlock(size_t length, size_t alignment, const char* file, int line, bool zeroed) {
     if (length == 0) {
         QV_STD::printMessage("Allocating 0 bytes in %s - %d", file, line);
         return nullptr;
@@ -54,7 +54,9 @@ void* QV_MemoryRecord::allocateBlock(size_t length, size_t alignment, const char
     if (alignment < alignof(BlockHeader)) alignment = alignof(BlockHeader);
     const size_t overhead = labelSize + sizeof(BlockHeader) + 2 * alignment;
     const bool sizeFits = alignment <= SIZE_MAX / 4 && length <= SIZE_MAX - overhead;
-    char* region = sizeFits ? static_cast<char*>(std::malloc(overhead + length)) : nullptr;
+    // calloc clears only memory that was in use before: fresh pages from the system stay untouched.
+    void* raw = !sizeFits ? nullptr : zeroed ? std::calloc(1, overhead + length) : std::malloc(overhead + length);
+    char* region = static_cast<char*>(raw);
     QV_ASSERT(region != nullptr, "Out of Memory?");
 
     QV_STD::snprintf(region, labelSize, "%s-%s", name, lineText);
@@ -192,6 +194,10 @@ void closeDownProcessRecord() { gProcessRecord.closeDown(); }
 
 void* QV_MemoryRecord::allocate(size_t length, size_t alignment, const char* file, int line) {
     return gProcessRecord.allocateBlock(length, alignment, file, line);
+}
+
+void* QV_MemoryRecord::allocateZeroed(size_t length, size_t alignment, const char* file, int line) {
+    return gProcessRecord.allocateBlock(length, alignment, file, line, true);
 }
 
 void QV_MemoryRecord::free(void* block, const char* file, int line) { gProcessRecord.freeBlock(block, file, line); }

@@ -12,6 +12,9 @@ public:
 
     // The process-wide record. `alignment` is a power of two; a length of 0 is logged and gives null.
     static void* allocate(size_t length, size_t alignment, const char* file, int line);
+    // As allocate, with every byte of the block zero. A large block comes as fresh pages that hold no memory
+    // until they are written: a delay line takes memory only as far as it has been used.
+    static void* allocateZeroed(size_t length, size_t alignment, const char* file, int line);
     // Frees a block of allocate(); `file` and `line` name the call site for reports. Null is logged and ignored.
     static void free(void* block, const char* file, int line);
 
@@ -21,7 +24,7 @@ public:
     // The same operations on one record of its own: the process keeps one behind allocate() and free(), and
     // tests make fresh ones so that they start from an empty table and their counts are exact.
     constexpr QV_MemoryRecord() = default;
-    void* allocateBlock(size_t length, size_t alignment, const char* file, int line);
+    void* allocateBlock(size_t length, size_t alignment, const char* file, int line, bool zeroed = false);
     void freeBlock(void* block, const char* file, int line);
     // The exit report: compares allocations with frees and makes the record inactive, so that frees after it
     // are reported as late frees. The process-wide record runs it as an exit handler.
@@ -52,4 +55,5 @@ private:
 void kr_CF_Release(const void* object, const char* file, int line);
 
 #define QV_ALLOCATE(length) QV_MemoryRecord::allocate((length), 16, __FILE__, __LINE__)
+#define QV_ALLOCATE_ZEROED(length) QV_MemoryRecord::allocateZeroed((length), 16, __FILE__, __LINE__)
 #define QV_FREE(block) QV_MemoryRecord::free((block), __FILE__, __LINE__)

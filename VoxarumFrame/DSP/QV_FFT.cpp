@@ -26,14 +26,14 @@ QV_FFT::QV_FFT() {
     workBuffer1_ = static_cast<float*>(QV_MemoryRecord::allocate(kWorkBufferBytes, 16, kSourceFile, kBuffer1Line));
     workBuffer2_ = static_cast<float*>(QV_MemoryRecord::allocate(kWorkBufferBytes, 16, kSourceFile, kBuffer2Line));
     for (int log2Size = QV_Accelerate::kMinLog2Size; log2Size <= QV_Accelerate::kMaxLog2Size; ++log2Size)
-        plans_[log2Size] = QV_Accelerate::createRealFFTPlan(log2Size);
+        plans_[log2Size] = QV_Accelerate::acquireSharedRealFFTPlan(log2Size);
     splitReal_ = workBuffer2_;
     splitImag_ = workBuffer2_ ? workBuffer2_ + kWorkBufferFloats / 2 : nullptr;
 }
 
 QV_FFT::~QV_FFT() {
     for (auto*& plan : plans_) {
-        QV_Accelerate::destroyRealFFTPlan(plan);
+        QV_Accelerate::releaseSharedRealFFTPlan(plan);
         plan = nullptr;
     }
     QV_MemoryRecord::free(workBuffer1_, kSourceFile, kFreeBuffer1Line);

@@ -37,7 +37,8 @@ protected:
     bool mFlags[3] = {false, false, false};
 
 private:
-    QV_Accelerate::RealFFTPlan* plans_[kMaxLog2Size + 1] = {};
+    // The process's shared plans, the same for every transform of a size in every instance.
+    const QV_Accelerate::RealFFTPlan* plans_[kMaxLog2Size + 1] = {};
     float* workBuffer1_ = nullptr;
     float* workBuffer2_ = nullptr;
     float* splitReal_ = nullptr;

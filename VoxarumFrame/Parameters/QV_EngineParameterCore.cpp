@@ -25,6 +25,11 @@ const char* QV_EngineParameterCore::writeState(int32_t* outLength, bool flag, vo
     return stateCode.state().getStateInfo(outLength, flag ? 1 : 0, static_cast<const char*>(extra));
 }
 
+void QV_EngineParameterCore::releaseStateText() {
+    stateCode.state().releaseStateText();
+    reader.releaseBuffers();
+}
+
 void QV_EngineParameterCore::readState(const char* text, int32_t length, uint8_t flag) {
     setStateInfo(text, length, flag);
 }

@@ -57,6 +57,7 @@ public:
     // The extra argument is the state text's first line (a NUL-terminated text, or null).
     const char* writeState(int32_t* outLength, bool flag, void* extra) override;
     void readState(const char* text, int32_t length, uint8_t flag) override;
+    void releaseStateText() override;
     const uint8_t* getValueSnapshot(int32_t* outLength) override;
     void applySnapshot(const uint8_t* snapshot) override;
 

@@ -234,6 +234,9 @@ void* QV_ParaMan::getParameterData(int32_t index) {
     if (index >= firstFixedIndex() && which == kUpdCplx) {
         updateBytes = 0;
         for (auto& entry : updateQueue) {
+            // The editor asks on every tick and mostly finds the queue empty: an empty entry costs a plain read,
+            // not a locked exchange.
+            if (entry.load(std::memory_order_relaxed) == 0) continue;
             int32_t id = entry.exchange(0, std::memory_order_relaxed);
             if (id != 0) {
                 updateBytes = id;

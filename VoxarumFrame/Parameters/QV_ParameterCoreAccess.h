@@ -69,6 +69,9 @@ public:
     }
     // Overrides read a state text (NUL-terminated at text[length]); a bad text leaves the state as it was.
     virtual void readState(const char* text, int32_t length, uint8_t flag) {}
+    // Overrides give back the memory the state texts were built and unpacked in (the text of writeState is then
+    // no longer valid); the next writeState or readState takes new memory.
+    virtual void releaseStateText() {}
     // Overrides return every value as a compact record list (ended by a zero size word, not counted in the
     // length), or null with length 0.
     virtual const uint8_t* getValueSnapshot(int32_t* outLength) {

@@ -60,6 +60,8 @@ public:
     void createSetting(ReportProc report, void* user);
     // Builds the state text (first line, patch text, packed section) and returns it; valid until the next call.
     const char* getStateInfo(int32_t* outLength, int32_t projectFlag, const char* firstLine);
+    // Frees the state text and the packing scratch; the next getStateInfo allocates them again.
+    void releaseStateText();
 
     int32_t getBinaryDataSize() const { return binaryDataSize; }
     void setBinaryDataSize(int32_t size) { binaryDataSize = size; }

@@ -62,6 +62,16 @@ QV_PatchState::~QV_PatchState() {
     releaseTextMemory(scratch);
 }
 
+void QV_PatchState::releaseStateText() {
+    releaseTextMemory(stateBuffer);
+    stateBuffer = nullptr;
+    stateLength = 0;
+    stateCapacity = 0;
+    releaseTextMemory(scratch);
+    scratch = nullptr;
+    scratchCapacity = 0;
+}
+
 bool QV_PatchState::growStateBuffer(int32_t estimate, int32_t packedBound) {
     // The memory holds four times the estimate, and never less than the largest text that can be written.
     int64_t capacity = 4 * int64_t(estimate);

@@ -49,6 +49,15 @@ QV_PatchTextReader::~QV_PatchTextReader() {
         if (buffer) QV_FREE(buffer);
 }
 
+void QV_PatchTextReader::releaseBuffers() {
+    if (stateInfoLevel >= 0) return;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (slotBuffer[slot]) QV_FREE(slotBuffer[slot]);
+        slotBuffer[slot] = nullptr;
+        slotCapacity[slot] = 0;
+    }
+}
+
 void QV_PatchTextReader::setStateInfo(const char* text, int32_t length, int32_t mode) {
     if (!text || length < 0) length = 0;
     struct ReadingScope {

@@ -37,6 +37,9 @@ public:
 
     // `text` holds at least `length` bytes; nothing at or after text[length] is read.
     void setStateInfo(const char* text, int32_t length, int32_t mode);
+    // Frees the blocks binary sections were unpacked into, unless a read is under way; the next read that has
+    // such a section allocates again.
+    void releaseBuffers();
 
     // Directive lines ("!EDITOR", "!PRINT_BINARY_STATE", ...) switch debug settings; only trusted texts get them.
     void setReaderOption(bool on) { readerOption = on; }

@@ -35,6 +35,15 @@ public:
         shape(capacityFrames, initialLength);
     }
 
+    // As attach, for storage that holds only zeros already (fresh pages): it is not written here, so that the
+    // part of a long line that is never used takes no memory.
+    void attachZeroed(float* storage, int32_t capacityFrames, int32_t initialLength) {
+        QV_ASSERT(isPowerOfTwo(capacityFrames) && storage, "sample delay needs a power-of-two capacity");
+        release();
+        buffer = storage;
+        shape(capacityFrames, initialLength, false);
+    }
+
     // Takes storage of its own from the tracked allocator (16-byte aligned) and clears it.
     void allocate(int32_t capacityFrames, int32_t initialLength) {
         QV_ASSERT(isPowerOfTwo(capacityFrames), "sample delay needs a power-of-two capacity");
@@ -84,12 +93,12 @@ public:
     }
 
 private:
-    void shape(int32_t capacityFrames, int32_t initialLength) {
+    void shape(int32_t capacityFrames, int32_t initialLength, bool clearBuffer = true) {
         capacity = capacityFrames;
         mask = capacityFrames - 1;
         length = initialLength < mask ? initialLength : mask;
         writePosition = 0;
         lastReportedClamp = 0;
-        clear();
+        if (clearBuffer) clear();
     }
 };

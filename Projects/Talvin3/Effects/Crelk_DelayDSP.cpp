@@ -80,8 +80,15 @@ float Crelk_DelayDSP::highPassHertz(float highPassPercent) {
 void Crelk_DelayDSP::createLines(void* shared, float* diffuserStorage) {
     sharedMemory = shared;
     float* storage = static_cast<float*>(shared);
-    mainLeft.attach(storage, kMainCapacity, kMainCapacity - 1);
-    mainRight.attach(storage + kMainCapacity, kMainCapacity, kMainCapacity - 1);
+    // The region comes zeroed and holds nothing until a block writes the lines: clearing it again would only
+    // take memory for pages a short delay never uses.
+    if (linesWritten) {
+        mainLeft.attach(storage, kMainCapacity, kMainCapacity - 1);
+        mainRight.attach(storage + kMainCapacity, kMainCapacity, kMainCapacity - 1);
+    } else {
+        mainLeft.attachZeroed(storage, kMainCapacity, kMainCapacity - 1);
+        mainRight.attachZeroed(storage + kMainCapacity, kMainCapacity, kMainCapacity - 1);
+    }
     for (int32_t i = 0; i < kDiffuserCount; ++i)
         diffusers[i].attach(diffuserStorage + i * kDiffuserCapacity, kDiffuserCapacity, kDiffuserCapacity - 1);
 }

@@ -71,6 +71,13 @@ float Crelk_ReverbDSP::toneLowPassHertz(float tone) {
 void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassBlock,
                                   DSP_SVF::Coefficients* lowPassBlock) {
     sharedMemory = shared;
+    // The region comes zeroed and holds nothing until a block writes the lines: only lines already written are
+    // cleared, so that pages the lines never use take no memory.
+    const bool clearing = linesWritten != 0;
+    const auto attach = [clearing](QV_SampleDelay& line, float* storage, int32_t capacity) {
+        if (clearing) line.attach(storage, capacity, capacity - 1);
+        else line.attachZeroed(storage, capacity, capacity - 1);
+    };
     float* floats = static_cast<float*>(shared);
     tankMemory = floats + kPreDelayCapacity;
     float* cursor = tankMemory;
@@ -79,15 +86,15 @@ void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassB
     m2.attach(cursor, kTankCapacity);
     cursor += kTankCapacity;
     for (QV_SampleDelay& line : inputDiffusers) {
-        line.attach(cursor, kDiffuserCapacity, kDiffuserCapacity - 1);
+        attach(line, cursor, kDiffuserCapacity);
         cursor += kDiffuserCapacity;
     }
     for (QV_SampleDelay& line : tank) {
-        line.attach(cursor, kTankCapacity, kTankCapacity - 1);
+        attach(line, cursor, kTankCapacity);
         cursor += kTankCapacity;
     }
-    std::memset(tankMemory, 0, size_t(kTankBytes));
-    preDelay.attach(floats, kPreDelayCapacity, kPreDelayCapacity - 1);
+    if (clearing) std::memset(tankMemory, 0, size_t(kTankBytes));
+    attach(preDelay, floats, kPreDelayCapacity);
 
     highPassCoefficients = highPassBlock;
     lowPassCoefficients = lowPassBlock;

@@ -69,18 +69,21 @@ Talvin3_Oscillator::Talvin3_Oscillator(QV_AudioManServices* audioMan, const char
 
     wavePlot = static_cast<WavePlotRecord*>(QV_ALLOCATE(sizeof(WavePlotRecord)));
     wavePlot->initialise();
-    plotVoice = static_cast<OscillatorVoiceState*>(::operator new(sizeof(OscillatorVoiceState), kPlotVoiceAlignment));
-    memset(static_cast<void*>(plotVoice), 0, sizeof(OscillatorVoiceState));
-    plotVoice->lastMorphPosition = -1.0f;
-    plotVoice->phaseResetMode = 0;
 
     buildRecords();
     for (int slot = 0; slot < 2; ++slot) createFxContainer(slot);
 }
 
+void Talvin3_Oscillator::makePlotVoice() {
+    plotVoice = static_cast<OscillatorVoiceState*>(::operator new(sizeof(OscillatorVoiceState), kPlotVoiceAlignment));
+    memset(static_cast<void*>(plotVoice), 0, sizeof(OscillatorVoiceState));
+    plotVoice->lastMorphPosition = -1.0f;
+    plotVoice->phaseResetMode = 0;
+}
+
 Talvin3_Oscillator::~Talvin3_Oscillator() {
     QV_FREE(wavePlot);
-    ::operator delete(plotVoice, kPlotVoiceAlignment);
+    if (plotVoice) ::operator delete(plotVoice, kPlotVoiceAlignment);
 }
 
 void Talvin3_Oscillator::createFxContainer(int slot) {

@@ -138,11 +138,13 @@ public:
     Talvin3_OscGeometry* Curves1 = nullptr;
     ParameterContainerModule* fxContainers[2] = {nullptr, nullptr};
     Y3O_CurveMorph curveMorph;
-    // The editor plot's own morph (main thread only), brought up to the curve set's curves before each use.
-    QV_UnorderedSpline_CurveMorph<Y3O_CurveMorph::kNumCurves> plotMorph;
+    // The editor plot's own morph (main thread only), brought up to the curve set's curves before each use. Its
+    // work areas (some 2 MB) are made at the first plot: an instance whose plot is never shown does without them.
+    std::unique_ptr<QV_UnorderedSpline_CurveMorph<Y3O_CurveMorph::kNumCurves>> plotMorph;
     int32_t cachedCurveMath = -1;  // none yet: the first block always pairs the morphs
     QV_ModuleDescriptor descriptor;
     WavePlotRecord* wavePlot = nullptr;
+    // The plot's own voice, made at the first plot (main thread): an instance whose plot is never shown has none.
     OscillatorVoiceState* plotVoice = nullptr;
     int32_t triggerSourceIndex = 0;
     // Transforms run with their scratch on the caller's stack, so the voices and the plot share this one.
@@ -155,6 +157,7 @@ public:
 
 private:
     void buildRecords();
+    void makePlotVoice();
     void createFxContainer(int slot);
     void nameSlotValues(ParameterContainerModule& container);
     void markAllVoicesDirty();

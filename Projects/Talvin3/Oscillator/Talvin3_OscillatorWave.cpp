@@ -31,6 +31,7 @@ bool Talvin3_Oscillator::generateWave(float* table, const Talvin3_OscParameters&
 void* Talvin3_Oscillator::getParameterData(int32_t index) {
     if (index != kPlotParameter) return nullptr;
     const Talvin3_OscParameters* params = parameters();
+    if (params && !plotVoice) makePlotVoice();
     if (params && plotVoice) {
         const QV_ProcessBlock* block = audioMan ? audioMan->getProcessBlock() : nullptr;
         const int64_t chunks = block ? block->unitCounter : 0;
@@ -42,8 +43,9 @@ void* Talvin3_Oscillator::getParameterData(int32_t index) {
 
 const UnoSpline::Array* Talvin3_Oscillator::getPlotMorphedCurve(float position) {
     if (!Curves1) return nullptr;
-    plotMorph.updateMorphs(static_cast<const QV_UnorderedSpline_CurveSet&>(*Curves1));
-    return plotMorph.getMorphedCurve(position);
+    if (!plotMorph) plotMorph = std::make_unique<QV_UnorderedSpline_CurveMorph<Y3O_CurveMorph::kNumCurves>>();
+    plotMorph->updateMorphs(static_cast<const QV_UnorderedSpline_CurveSet&>(*Curves1));
+    return plotMorph->getMorphedCurve(position);
 }
 
 void Talvin3_Oscillator::setCurveMaths(int method) {

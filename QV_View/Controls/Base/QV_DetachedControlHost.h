@@ -191,6 +191,8 @@ public:
     void drainParameterPortExecs() override {}
     void updateTimerChain() override {}
     void scheduleTimerChainUpdate() override {}
+    bool setTimerDue(QV_ViewControl*, uint32_t) override { return false; }
+    uint64_t getTimerRun() const override { return 0; }
     void updateDisplayChain() override {}
     void onTimer() override {}
     void setPreferenceGUIInfo(const char*, const char*, int, const void*) override {}

@@ -5,6 +5,7 @@
 #include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Base/QV_ControlLabel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <memory>
@@ -127,6 +128,22 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     if (isOn == on) return;
     flags = on ? (flags | kFlagTimerChain) : (flags & ~kFlagTimerChain);
     if (host_) host_->editorCommands().scheduleTimerChainUpdate();
+}
+
+bool QV_ViewControl::timerDueIn(uint32_t ticks) {
+    return host_ && ticks > 0 && host_->isGuiThread() && host_->editorCommands().setTimerDue(this, ticks);
+}
+
+void QV_ViewControl::wakeTimer() {
+    if (host_ && host_->isGuiThread()) host_->editorCommands().setTimerDue(this, 0);
+}
+
+uint32_t QV_ViewControl::ticksSinceTimerRun(uint64_t& lastRun) {
+    const uint64_t run = host_ ? host_->editorCommands().getTimerRun() : 0;
+    const uint64_t previous = lastRun;
+    lastRun = run;
+    if (run == 0 || previous == 0 || run <= previous) return 1;
+    return uint32_t(std::min<uint64_t>(run - previous, UINT32_MAX));
 }
 
 bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {

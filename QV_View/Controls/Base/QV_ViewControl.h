@@ -224,9 +224,26 @@ public:
     }
     // Keyboard control of the key port's value: typed numbers and names, stepping, reset, copy and paste.
     virtual bool handleKeyEvent(int character, uint32_t modifiers);
-    virtual void timer() {}
+    // A control without timer work leaves the editor's schedule at its first tick.
+    virtual void timer() { sleepTimer(); }
     virtual bool wantsTimer() const { return (flags & kFlagTimerChain) != 0; }
     virtual void setTimerEnabled(bool on);
+    // The timer's schedule. A control of the chain whose timer has nothing to do for a while says so, and the
+    // editor's ticks pass it by without touching it; one that says nothing runs on every tick. Whatever gives
+    // such a control work again wakes it. GUI thread only: from another thread these do nothing.
+    static constexpr uint32_t kTimerAsleep = UINT32_MAX;
+    // The timer runs next after `ticks` ticks (1: the next one), or with kTimerAsleep not until woken. False when
+    // no editor schedules this control's timer: whoever calls it calls it on every tick of its own.
+    bool timerDueIn(uint32_t ticks);
+    bool sleepTimer() { return timerDueIn(kTimerAsleep); }
+    // The timer runs at the next tick at the latest.
+    void wakeTimer();
+    // The editor's ticks since this control's timer last ran (1 when it ran at the last one, or without an
+    // editor's schedule); `lastRun` is the control's own record of its last run, 0 before the first.
+    uint32_t ticksSinceTimerRun(uint64_t& lastRun);
+    // The control's place in the editor's timer schedule, kept by the editor; -1 when it has none.
+    int32_t getTimerSlot() const { return timerSlot_; }
+    void setTimerSlot(int32_t slot) { timerSlot_ = slot; }
     // Runs the chosen item of the edit menu (kind kEditMenuKind) or of a context menu (kind 0); false when the
     // item is not handled. A dismissed menu (chosen false) is handled with nothing done.
     virtual bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item);
@@ -610,6 +627,7 @@ protected:
     bool takesWheel_ = false;
     bool visible_ = false;
     bool timerRunning_ = false;
+    int32_t timerSlot_ = -1;
     bool container_ = false;  // set by container constructors before initControl
     QV_ViewControl* nextInTimerChain_ = nullptr;
     QV_ViewControl* nextInDisplayChain_ = nullptr;

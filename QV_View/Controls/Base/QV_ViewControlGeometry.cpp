@@ -142,6 +142,8 @@ void QV_ViewControl::getVisibleBounds(QV_Rect* out) {
 bool QV_ViewControl::setVisible(bool visible, uint32_t layerMask, bool withSiblings) {
     if ((layerMask & layerMask_) != 0) {
         if (visible_ && !visible) redraw();
+        // A timer that sleeps while its control is hidden has its ticks again once it shows.
+        if (!visible_ && visible) wakeTimer();
         visible_ = visible;
         editMode_ &= ~kEditSelected;
         if (QV_ViewControl* child = getFirstChildControl()) child->setVisible(visible, kAllLayers, true);

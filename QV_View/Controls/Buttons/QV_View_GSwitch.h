@@ -26,7 +26,8 @@ public:
         (void)point;
         (void)modifiers;
     }
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performEditMenu(vecT<float> point, bool open) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
 };

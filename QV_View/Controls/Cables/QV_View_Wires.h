@@ -59,7 +59,8 @@ public:
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     bool performEditMenu(vecT<float> point, bool open) override;
     void draw(QV_Context* context) override;

@@ -26,7 +26,8 @@ public:
     void mouseLeave() override;
     // Wheel events over the control are neither used nor passed on.
     bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return true; }
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performEditMenu(vecT<float> point, bool open) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void outputProperties(FILE* file) override;

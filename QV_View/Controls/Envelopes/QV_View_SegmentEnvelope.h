@@ -37,7 +37,8 @@ public:
     void setParameterValue(int port, const void* value) override;
     void listenerValueChanged(int index, void* value, QV_ListenerRecord* record) override;
     bool wantsValueHint() override { return true; }
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     int getAttributeNames(QV_View_Property* out) override;
     int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
     void outputProperties(FILE* file) override;

@@ -55,7 +55,8 @@ public:
     void mouseWheelBegin() override;
     bool mouseEnter(vecT<float> point, uint32_t modifiers) override;
     void mouseLeave() override {}
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool wantsValueHint() override;
     bool isRound() const override { return true; }
     bool isMidiLearnable() const override { return true; }

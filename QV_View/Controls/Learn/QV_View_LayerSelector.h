@@ -32,7 +32,8 @@ public:
     void doubleClick(vecT<float> point, uint32_t modifiers) override { mouseDown(point, modifiers); }
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void draw(QV_Context* context) override;
     void outputProperties(FILE* file) override;

@@ -48,7 +48,8 @@ public:
     void mouseMoved(vecT<float> point, uint32_t modifiers) override;
     void mouseHover(vecT<float> point, uint32_t modifiers) override { mouseMoved(point, modifiers); }
     void mouseLeave() override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void draw(QV_Context* context) override;
     void outputControl(FILE* file) override;

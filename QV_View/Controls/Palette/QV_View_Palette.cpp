@@ -215,7 +215,7 @@ float QV_View_Palette::animationSpeed() const {
 
 void QV_View_Palette::layoutItems() {
     // The client changes its items' states only when asked here, and new targets are set here.
-    settled_ = false;
+    unsettle();
     iPaletteClient* client = firstClient();
     const bool animate = animationSpeed() <= kPaletteAnimateUpTo;
     bool changed = false;
@@ -337,8 +337,12 @@ void QV_View_Palette::layoutItems() {
 // --- Animation.
 
 void QV_View_Palette::timer() {
-    // A tick that changed nothing changes nothing again until a layout or a hover gives the items new states.
-    if (settled_) return;
+    // A tick that changed nothing changes nothing again until a layout or a hover gives the items new states:
+    // until then the ticks pass the palette by.
+    if (settled_) {
+        sleepTimer();
+        return;
+    }
     const float h = std::min(1.0f, animationSpeed() * 0.01f);
     const float flashStep = 4.0f * h, fadeInStep = 5.0f * h, fadeOutStep = 10.0f * h, follow = 25.0f * h;
     bool changed = false;
@@ -370,4 +374,5 @@ void QV_View_Palette::timer() {
     }
     settled_ = !changed;
     if (changed) redraw();
+    else sleepTimer();
 }

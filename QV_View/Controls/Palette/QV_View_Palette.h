@@ -61,7 +61,7 @@ public:
     void layoutItems();
     // The client's items changed their states outside this palette's layout (a satellite asked the client): the
     // ticks look at them again.
-    void itemStatesChanged() { settled_ = false; }
+    void itemStatesChanged() { unsettle(); }
     // Indices of the visible members of the stack around the entry.
     std::vector<int> getStackMembers(int index) const;
     void selectItem(PaletteItem* item, bool wasActive);
@@ -142,5 +142,10 @@ private:
     bool laidOut_ = false;
     // The last tick moved, faded and flashed nothing: ticks do nothing until something wakes the palette.
     bool settled_ = false;
+    // The items may move or fade again: the ticks look at them from the next one on.
+    void unsettle() {
+        settled_ = false;
+        wakeTimer();
+    }
     QV_Rect lastLayoutBounds_{};
 };

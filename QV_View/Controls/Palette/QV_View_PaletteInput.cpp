@@ -208,7 +208,7 @@ void QV_View_Palette::mouseHover(vecT<float> point, uint32_t modifiers) {
         item->kind == PaletteKind::kSeparator)
         return;
     item->flash = 0.0f;
-    settled_ = false;
+    unsettle();
     QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     // An item counted out of the groups has no heading to name it.

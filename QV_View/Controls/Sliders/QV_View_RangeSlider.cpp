@@ -82,6 +82,7 @@ float QV_View_RangeSlider::currentOr(int port, float fallback) {
 
 bool QV_View_RangeSlider::connectParameterPort(int port, QV_ParameterInfo* param) {
     const bool connected = QV_ViewControl::connectParameterPort(port, param);
+    if (port == kFixedMaxPort || port == kFixedBarPort) wakeTimer();
     if (param && port == kMinPort) {
         minLow = param->minValue;
         minHigh = param->maxValue;

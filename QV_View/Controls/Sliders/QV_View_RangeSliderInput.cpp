@@ -162,6 +162,7 @@ void QV_View_RangeSlider::startAutoSlide(float speed) {
     autoSlideWidth = maxValue - minValue;
     if (!wantsTimer()) setTimerEnabled(true);
     autoSliding = true;
+    wakeTimer();
 }
 
 void QV_View_RangeSlider::autoSlideStep() {
@@ -341,4 +342,7 @@ void QV_View_RangeSlider::timer() {
     if (autoSliding) autoSlideStep();
     timerFixedMax();
     timerFixedBar();
+    // Without a fixed port to follow and no slide under way the ticks have nothing for the slider until a port is
+    // bound or a slide starts.
+    if (!autoSliding && !getParamInfo(kFixedMaxPort) && !getParamInfo(kFixedBarPort)) sleepTimer();
 }

@@ -392,6 +392,7 @@ void QV_View_MidiAssignMenu::deleteAllMidiAssigns() {
             pane->controlHost().addOverlay(pane, true, true);
         }
         deleteAllPaneShown = true;
+        wakeTimer();
         pane->redraw();
     } else {
         QV_STD::printMessage("QV_View_MidiAssignMenu::deleteAllMidiAssigns -> no pane attached!");
@@ -406,7 +407,9 @@ void QV_View_MidiAssignMenu::reload(int count) {
 }
 
 void QV_View_MidiAssignMenu::timer() {
-    if (++tickCounter >= kRefreshTicks) {
+    // The ticks the editor passed the menu by count too.
+    tickCounter += int(std::min<uint32_t>(ticksSinceTimerRun(lastTimerRun), kRefreshTicks));
+    if (tickCounter >= kRefreshTicks) {
         tickCounter = 0;
         if (isVisible() && getFileWriteCount() != lastWriteCount) {
             controlHost().loadMidiAssignFile();
@@ -423,6 +426,8 @@ void QV_View_MidiAssignMenu::timer() {
             deleteAllPaneShown = false;
         }
     }
+    // Until the next look at the file nothing is due, unless the pane is up: that is watched on every tick.
+    if (!deleteAllPaneShown) timerDueIn(uint32_t(kRefreshTicks - tickCounter));
 }
 
 void QV_View_MidiAssignMenu::receiveCom(const char* subject, const char* payload) {

@@ -77,6 +77,7 @@ public:
     std::vector<std::string> unprefixedModules;
     MidiAssignRecord newAssign;
     int tickCounter = 0;
+    uint64_t lastTimerRun = 0;
     int lastWriteCount = -1;
     uint8_t suspendedPanes[3] = {};
 

@@ -21,7 +21,8 @@ public:
 
     const char* getTypeName() const override { return "FilePad"; }
     int getAttributeNames(QV_View_Property* out) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     void draw(QV_Context* context) override;
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override;

@@ -28,7 +28,8 @@ public:
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float>, uint32_t) override {}
     bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return false; }
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     void draw(QV_Context* context) override;
     // The edit-mode menu is the base's: the control's name first, then the base's entries.
 

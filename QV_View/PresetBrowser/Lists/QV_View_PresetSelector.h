@@ -64,7 +64,8 @@ public:
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
     bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
     bool handleKeyEvent(int character, uint32_t modifiers) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     bool performEditMenu(vecT<float> point, bool open) override;
     int getAttributeNames(QV_View_Property* out) override;

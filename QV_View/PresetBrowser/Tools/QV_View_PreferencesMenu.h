@@ -74,7 +74,8 @@ public:
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
     bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
-    void timer() override {}
+    // Nothing to do on the ticks: the timer leaves the editor's schedule until something wakes it.
+    void timer() override { sleepTimer(); }
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void draw(QV_Context* context) override;
     bool setVisible(bool visible, uint32_t layerMask, bool withSiblings) override;

@@ -115,6 +115,8 @@ void QV_View_UnoSplineSelect::layoutPreviews(const QV_Rect& row) {
         }
         for (int j = 0; j < n; ++j) targetX[sorted[size_t(j)]] = x[j];
     }
+    // New places for the previews: the ticks move them there from the next one on.
+    wakeTimer();
     for (const int i : sorted) {
         targetWidth[i] = width;
         QV_Rect& r = previewRects[i];

@@ -259,6 +259,7 @@ void QV_View_UnoSplineSelect::takeCurve(const void* value) {
 void QV_View_UnoSplineSelect::markAllStale() {
     for (int& stale : needsRefresh) stale = 1;
     refreshCountdown = 0;
+    wakeTimer();
 }
 
 void QV_View_UnoSplineSelect::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
@@ -310,9 +311,17 @@ void QV_View_UnoSplineSelect::fetchPreview(int slot) {
 }
 
 void QV_View_UnoSplineSelect::timer() {
-    if (animatePreviews()) redraw();
-    const int before = refreshCountdown--;
-    if (before > 0) return;
+    const bool moving = animatePreviews();
+    if (moving) redraw();
+    // The ticks the editor passed the strip by count down too: the fetch comes at the tick it always came at.
+    const int skipped = int(std::min<uint32_t>(ticksSinceTimerRun(lastTimerRun), 1000)) - 1;
+    refreshCountdown = std::max(refreshCountdown - skipped, std::min(refreshCountdown, 0));
+    if (refreshCountdown-- <= 0) fetchDuePreviews();
+    // Nothing moves and the next fetch is refreshCountdown + 1 ticks away: the ticks in between pass it by.
+    if (!moving && refreshCountdown > 0) timerDueIn(uint32_t(refreshCountdown) + 1);
+}
+
+void QV_View_UnoSplineSelect::fetchDuePreviews() {
     refreshCountdown = 5;
     const int stored = int(previews.size());
     if (stored < numCurves) {

@@ -132,6 +132,7 @@ public:
     int takenSlot = -1;
     int needsRefresh[kMaxCurves] = {};
     int refreshCountdown = 0;
+    uint64_t lastTimerRun = 0;
     int requestedCurve = -1;
     QV_Rect previewRects[kMaxCurves] = {};
     float targetX[kMaxCurves] = {};
@@ -170,6 +171,8 @@ private:
     // Binds the curve port to the slot's curve parameter, which delivers its value at once; bound already, the
     // value is read again.
     void fetchPreview(int slot);
+    // The fetch of the countdown's end: the first missing preview, else the stale ones, else the selected curve.
+    void fetchDuePreviews();
     // The slot's curve parameter; null when the descriptor names none or the engine has none.
     QV_ParameterInfo* findCurveParameter(int slot);
     void markAllStale();

@@ -126,6 +126,95 @@ TEST_F(EditorTick, TheTimerChainRunsItsFlaggedControlsOutOfEditModeAfterARebuild
     EXPECT_EQ(editing->timerCalls, 0);
 }
 
+// A control whose timer says when it is due next, recording the ticks it ran on.
+class ScheduledControl : public RecordingControl {
+public:
+    ScheduledControl(QV_ControlHost* host, const QV_Rect& bounds, const int& tick)
+        : RecordingControl(host, bounds), tick_(tick) {}
+    void timer() override {
+        ranAt.push_back(tick_);
+        if (plan) plan(*this);
+    }
+    std::function<void(ScheduledControl&)> plan;
+    std::vector<int> ranAt;
+
+private:
+    const int& tick_;
+};
+
+// Each control of the chain runs on the ticks it is due: one that says nothing on every tick, one asleep until
+// something wakes it, the chain is rebuilt or it shows again, one due in n ticks n ticks on; a control woken or
+// put to sleep by another one's timer is due from the next tick on, and one put to sleep later in the same tick
+// does not run.
+TEST_F(EditorTick, EachTimerOfTheChainRunsOnlyOnTheTicksItIsDue) {
+    using Control = ScheduledControl;
+    struct Case {
+        const char* name;
+        std::function<void(Control&)> plan;
+        // After the tick of that number, outside the run.
+        std::function<void(TickEditor&, Control&, int)> between;
+        std::vector<int> ranAt;
+    };
+    const auto sleep = [](Control& c) { c.sleepTimer(); };
+    const std::vector<Case> cases = {
+        {"silent", nullptr, nullptr, {1, 2, 3, 4, 5, 6}},
+        {"asleep", sleep, nullptr, {1}},
+        {"due in 3", [](Control& c) { c.timerDueIn(3); }, nullptr, {1, 4}},
+        {"asleep, woken after tick 3", sleep, [](TickEditor&, Control& c, int t) { if (t == 3) c.wakeTimer(); },
+         {1, 4}},
+        {"due in 5, woken after tick 2", [](Control& c) { c.timerDueIn(5); },
+         [](TickEditor&, Control& c, int t) { if (t == 2) c.wakeTimer(); }, {1, 3}},
+        {"asleep, chain rebuilt after tick 4", sleep,
+         [](TickEditor& e, Control&, int t) { if (t == 4) e.scheduleTimerChainUpdate(); }, {1, 5}},
+        {"asleep while hidden: hidden after tick 1, shown after tick 3",
+         [](Control& c) { if (!c.isVisible()) c.sleepTimer(); },
+         [](TickEditor&, Control& c, int t) {
+             if (t == 1 || t == 3) c.setVisible(t == 3, QV_ViewControl::kAllLayers, false);
+         },
+         {1, 2, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewManFixtures::FakeEngineInterface engine;
+        TickEditor editor{&engine};
+        int tick = 0;
+        RecordingControl* root = editor.makeRoot(400, 300);
+        auto* control = new Control(&editor, {10, 10, 20, 20}, tick);
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
+        root->setVisible(true, QV_ViewControl::kAllLayers, false);
+        control->setEditable(false);
+        control->setTimerEnabled(true);
+        control->plan = c.plan;
+        for (tick = 1; tick <= 6; ++tick) {
+            editor.onTimer();
+            if (c.between) c.between(editor, *control, tick);
+        }
+        EXPECT_EQ(control->ranAt, c.ranAt);
+    }
+
+    int tick = 0;
+    RecordingControl* root = editor.makeRoot(400, 300);
+    auto* waker = new Control(&editor, {10, 10, 20, 20}, tick);
+    auto* sleeper = new Control(&editor, {40, 10, 20, 20}, tick);
+    auto* early = new Control(&editor, {70, 10, 20, 20}, tick);
+    for (Control* control : {early, waker, sleeper}) {
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
+        control->setEditable(false);
+        control->setTimerEnabled(true);
+    }
+    root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    // `early` comes first in the chain, then `waker`, then `sleeper`.
+    early->plan = sleep;
+    waker->plan = [&](Control&) {
+        if (tick == 2) early->wakeTimer();
+        if (tick == 4) sleeper->sleepTimer();
+    };
+    for (tick = 1; tick <= 6; ++tick) editor.onTimer();
+    EXPECT_EQ(early->ranAt, (std::vector<int>{1, 3}));
+    EXPECT_EQ(waker->ranAt, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(sleeper->ranAt, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(EditorTick, InvalidationMergesIntoEightSlotsWithinTheRoot) {
     editor.makeRoot(1000, 1000);
     const QV_Rect whole{0, 0, 1000, 1000};

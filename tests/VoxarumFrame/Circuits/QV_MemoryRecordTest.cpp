@@ -41,6 +41,25 @@ TEST(QV_MemoryRecord, BlockIsAlignedAndLabelledWithFileAndLine) {
     EXPECT_EQ(record->recordedBlocks(), 0);
 }
 
+TEST(QV_MemoryRecord, AZeroedBlockIsZeroWhereAFreedBlockWasWrittenBefore) {
+    auto record = freshRecord();
+    for (size_t length : {size_t(333), size_t(1) << 20}) {
+        SCOPED_TRACE(length);
+        void* written = record->allocateBlock(length, 64, "Crelk_Delay.cpp", 7);
+        memset(written, 0xA5, length);
+        record->freeBlock(written, __FILE__, __LINE__);
+        auto* block = static_cast<const unsigned char*>(record->allocateBlock(length, 64, "Crelk_Delay.cpp", 8, true));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+        EXPECT_STREQ(QV_MemoryRecord::labelOf(block), "Crelk_Delay.cpp-8");
+        size_t nonZero = 0;
+        for (size_t i = 0; i < length; ++i) nonZero += block[i] != 0;
+        EXPECT_EQ(nonZero, 0u);
+        record->freeBlock(const_cast<unsigned char*>(block), __FILE__, __LINE__);
+    }
+    EXPECT_EQ(record->recordedBlocks(), 0);
+}
+
 TEST(QV_MemoryRecord, LabelTakesFileNameAfterLastSeparator) {
     struct Case {
         const char* path;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Accelerate/QV_RealFFT.h"
 #include "VoxarumFrame/DSP/QV_AlignmentCheck.h"
 #include "VoxarumFrame/DSP/QV_FFT.h"
 #include "VoxarumFrame/DSP/QV_math.h"
@@ -189,6 +190,30 @@ TEST_F(FFTTest, MisalignedInputIsTransformedAndReportedOnceInReleaseMode) {
     const auto first = log.text().find("inSample must be sse aligned!");
     ASSERT_NE(std::string::npos, first);
     EXPECT_EQ(std::string::npos, log.text().find("inSample must be sse aligned!", first + 1));
+}
+
+TEST_F(FFTTest, EachSizeHasOnePlanForTheProcessKeptFromItsFirstUserToItsLast) {
+    using namespace QV_Accelerate;
+    const RealFFTPlan* first = acquireSharedRealFFTPlan(10);
+    const RealFFTPlan* second = acquireSharedRealFFTPlan(10);
+    const RealFFTPlan* other = acquireSharedRealFFTPlan(11);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(acquireSharedRealFFTPlan(kMaxLog2Size + 1), nullptr);
+    releaseSharedRealFFTPlan(other);
+    releaseSharedRealFFTPlan(first);
+    // The remaining user's plan still transforms as a plan of its own does.
+    RealFFTPlan* own = createRealFFTPlan(10);
+    alignas(16) float samples[1 << 10];
+    for (int i = 0; i < (1 << 10); ++i) samples[i] = std::sin(0.37f * float(i)) + 0.25f;
+    float re[1 << 9], im[1 << 9], ownRe[1 << 9], ownIm[1 << 9];
+    forwardReal(second, samples, re, im, 1.0f, 1.0f);
+    forwardReal(own, samples, ownRe, ownIm, 1.0f, 1.0f);
+    EXPECT_EQ(std::memcmp(re, ownRe, sizeof re), 0);
+    EXPECT_EQ(std::memcmp(im, ownIm, sizeof im), 0);
+    destroyRealFFTPlan(own);
+    releaseSharedRealFFTPlan(second);
 }
 
 TEST_F(FFTTest, WorkBuffersAreTwoAlignedBlocksOf8192Bytes) {
