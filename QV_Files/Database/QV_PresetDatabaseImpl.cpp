@@ -176,7 +176,7 @@ void Database::Impl::broadcastState() {
 void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate) {
     delegates.push_back(delegate);
     delegate->handleDatabaseStateChanged(owner, notifiedState, false);
-    if (QV_EditorServices* host = delegate->getViewMan()) host->addTimerClient(this);
+    if (QV_EditorServices* host = delegate->getViewMan()) host->timers().addTimerClient(this);
 }
 
 void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate) {
@@ -187,7 +187,7 @@ void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate) {
     delegates.erase(found);
     if (host && std::none_of(delegates.begin(), delegates.end(),
                                 [host](DatabaseUpdatesDelegate* other) { return other->getViewMan() == host; }))
-        host->removeTimerClient(this);
+        host->timers().removeTimerClient(this);
     if (delegates.empty()) abortRunningScan();
 }
 

@@ -211,7 +211,8 @@ void QV_View_DataGraph::buildContextMenu(QV_Menu::Menu& menu) {
     for (int i = 0; i < shown && names.values[i][0] != 0; ++i) {
         QV_Menu::Action* action = menu.addAction(std::string(names.values[i]), false, [this, i] {
             graphMode() = i;
-            controlHost().setPreferenceValue("DataGraph", "Graph Mode", modePreference().values[i], 0, 1, true);
+            controlHost().preferences().setPreferenceValue("DataGraph", "Graph Mode", modePreference().values[i], 0, 1,
+                                                           true);
         });
         action->setChecked(i == graphMode());
     }
@@ -235,7 +236,8 @@ void QV_View_DataGraph::performContextMenu(vecT<float> point, uint32_t modifiers
 }
 
 void QV_View_DataGraph::readGraphMode() {
-    const int32_t mode = modeFromText(controlHost().getPreferenceValue("DataGraph", "Graph Mode", 0), glowFunction);
+    const int32_t mode =
+        modeFromText(controlHost().preferences().getPreferenceValue("DataGraph", "Graph Mode", 0), glowFunction);
     if (mode >= 0) graphMode() = mode;
 }
 

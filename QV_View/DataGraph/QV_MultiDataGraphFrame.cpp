@@ -205,7 +205,7 @@ void QV_View_MultiDataGraph::renderFrame() {
         return;
     }
     frame_->setClipRect(area);
-    if (const char* text = controlHost().getPreferenceValue("MultiDataGraph", "Graph Mode", 0))
+    if (const char* text = controlHost().preferences().getPreferenceValue("MultiDataGraph", "Graph Mode", 0))
         for (int i = 0; i < QV_MultiGraphModePreference::kModes; ++i)
             if (std::strcmp(text, modePreference().values[i]) == 0) graphMode() = i;
     if (graphMode() <= kFast)

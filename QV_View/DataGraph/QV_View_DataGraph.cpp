@@ -169,7 +169,7 @@ void QV_View_DataGraph::boundsChanged() {
         level -= h / 255.0f;
     }
     if (graphImage) {
-        const float scale = controlHost().getGUIScale();
+        const float scale = controlHost().drawingResources().getGUIScale();
         const int width = int(bounds_.w * scale);
         const int height = int(bounds_.h * scale);
         graphImage->setSize(width, height);

@@ -80,7 +80,7 @@ void QV_View_MultiDataGraph::preferenceChanged(const char* name, void* value) {
 }
 
 void QV_View_MultiDataGraph::boundsChanged() {
-    const float scale = std::max(1.0f, controlHost().getGUIScale());
+    const float scale = std::max(1.0f, controlHost().drawingResources().getGUIScale());
     const int w = int(bounds_.w * scale), h = int(bounds_.h * scale);
     for (auto* context : {&frame_, &lines_, &background_})
         if (*context) {
@@ -238,8 +238,8 @@ bool QV_View_MultiDataGraph::performMenuCommand(vecT<float> point, int kind, boo
         const int mode = entry - kModeItem;
         if (mode < QV_MultiGraphModePreference::kModes) {
             graphMode() = mode;
-            controlHost().setPreferenceValue(kMultiGraphDomain, kMultiGraphKey, modePreference().values[mode], 0, 1,
-                                             true);
+            controlHost().preferences().setPreferenceValue(kMultiGraphDomain, kMultiGraphKey,
+                                                           modePreference().values[mode], 0, 1, true);
         }
         return true;
     }

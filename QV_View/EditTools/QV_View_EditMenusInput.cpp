@@ -78,7 +78,7 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
         case kModeParameter: return openParameterMenu(point);
         case kModeColourComponent:
             if (reference_)
-                controlHost().addUndoObject(
+                controlHost().undoSteps().addUndoObject(
                     new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
             if (modifiers & QV_Keys::kControl) {
                 openCopyMenu(point);
@@ -177,16 +177,16 @@ void QV_View_EditMenus::openColourMenu(vecT<float> point) {
     auto choose = [this, control, slot](QV_Colour* colour) {
         control->setColour(colour, slot);
         redraw();
-        controlHost().setLastChosenColour(colour);
+        controlHost().drawingResources().setLastChosenColour(colour);
     };
     menu->addAction("None", true, [this, control, slot]() {
         if (!control->getColour(slot)) return;
         control->setColour(nullptr, slot);
         redraw();
-        controlHost().setLastChosenColour(nullptr);
+        controlHost().drawingResources().setLastChosenColour(nullptr);
     });
     menu->addSeparator();
-    if (QV_Colour* last = controlHost().getLastChosenColour()) {
+    if (QV_Colour* last = controlHost().drawingResources().getLastChosenColour()) {
         menu->addAction(std::string(last->getName()), true, [choose, last]() { choose(last); });
         menu->addSeparator();
     }

@@ -33,7 +33,7 @@ bool QV_View_EditMenus::openGraphicMenu(vecT<float> point) {
     bound_->controlHost().beginMenu(bound_, &point, kEditMenuKind);
     bound_->controlHost().addMenuEntry(0, command, "None", 0, nullptr);
     addSlotMenuSeparator(*bound_);
-    if (QV_Graphic* remembered = controlHost().getLastChosenGraphic()) {
+    if (QV_Graphic* remembered = controlHost().drawingResources().getLastChosenGraphic()) {
         bound_->controlHost().addMenuEntry(0, command, remembered->getName(), 0, remembered);
         addSlotMenuSeparator(*bound_);
     }

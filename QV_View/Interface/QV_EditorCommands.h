@@ -1,9 +1,11 @@
 #pragma once
-// What a control may tell the editor to do to itself as a whole: change the GUI scale, the gamma or the theme,
-// write script parts, drive the timer chain, write preferences. Kept apart from the control host so that what a
-// control asks while it does its normal job stays one short list, and the few controls that change the whole
-// editor say so where they do it (host.editorCommands()). The view manager answers both; the detached host answers
-// these as an editor that has nothing does: it does nothing. Main thread only.
+// What a control may tell the editor to do to itself as a whole: the one channel for whole-editor actions. The
+// four-letter commands buttons and menus name (undo, redo, align, preset steps, web and folder opening, ...), a
+// redraw of the whole editor, MIDI assignment and sound-set files, the GUI scale, the gamma and the theme, and
+// script parts. Kept apart from the control host so that what a control asks while it does its normal job stays
+// one short list, and the few controls that change the whole editor say so where they do it
+// (host.editorCommands()). The view manager answers both; the detached host answers these as an editor that has
+// nothing does: it does nothing. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,17 @@ struct QV_ThemeRecord {
 
 class QV_EditorCommands {
 public:
+    // --- Commands by code and whole-editor actions.
+    // Runs the command of that four-character code (QV_EditorMenuLists::fourCharCode), with its text argument
+    // where it takes one (a web address, a folder, a module's preset list); an unknown code does nothing.
+    virtual void dispatchCommand(uint32_t code, const char* argument) = 0;
+    // Redraws the root control's bounds.
+    virtual void redrawAll() = 0;
+    // Reads the product's MIDI assignments file again into the editor's assignments (and the engine's).
+    virtual void loadMidiAssignFile() = 0;
+    // Asks the user for a sound-set archive and installs it; false when no install was started.
+    virtual bool selectAndInstallSoundset() = 0;
+
     // --- Scale and gamma.
     virtual void setGUIScale(float scale) = 0;
     virtual void setGraphicsGamma(int32_t index) = 0;
@@ -33,23 +46,6 @@ public:
     // --- Script parts.
     virtual void injectSetup(int32_t editSetup, const char* placeholder) = 0;
     virtual void saveScriptPart(QV_ViewControl* control) = 0;
-
-    // --- Timers and refresh.
-    virtual void drainParameterPortExecs() = 0;
-    virtual void updateTimerChain() = 0;
-    virtual void scheduleTimerChainUpdate() = 0;
-    virtual void updateDisplayChain() = 0;
-    virtual void onTimer() = 0;
-
-    // --- Preference writes.
-    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) = 0;
-    virtual void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32],
-                                      int32_t count) = 0;
-    // Stores the preference (and writes the preference file when write is set) without telling its listeners:
-    // for a value the listener reported itself, or one whose listener would rebuild the asking control.
-    // QV_EditorServices::setPreferenceValue is the same store with the listeners told.
-    virtual void setPreferenceValueWithoutListeners(const char* group, const char* key, const char* value, int type,
-                                                    int kind, bool write) = 0;
 
     // --- Built on the calls above.
     // Theme entry `index`: its name and whether it is the loaded theme; false past the list.

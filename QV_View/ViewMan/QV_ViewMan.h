@@ -83,10 +83,13 @@ struct QV_ViewInstanceRecord {
     QV_PreferencesView* preferenceStore = nullptr;
 };
 
-
 class QV_ViewMan : public QV_Object,
                    public QV_ControlHost,
                    public QV_EditorCommands,
+                   public QV_EditorPreferences,
+                   public QV_EditorUndo,
+                   public QV_EditorTimers,
+                   public QV_DrawingResources,
                    public QV_View_IPreferenceListener,
                    public QV_IPreferencesStorage,
                    public QV_TimerClientList {
@@ -281,6 +284,9 @@ public:
     const std::vector<QV_Graphic*>& getFoundGraphics() const { return graphicsFound_.found; }
     // The colour of that name; null asks for the default (first) colour.
     QV_Colour* findColour(const char* name) override;
+    bool adoptColour(QV_Colour* colour) override;
+    QV_Graphic* lastShownShape() override;
+    void setLastShownShape(QV_Graphic* shape) override { lastShownShape_ = shape; }
     // Set by the GUI script writer for a style-only write: graphics then leave out sizes and default values.
     bool isWritingStyle() const override { return writingStyle_; }
     void setWritingStyle(bool on) { writingStyle_ = on; }
@@ -375,8 +381,12 @@ public:
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
     // recorded or shown, and controls simply join the object host.
-    // The view manager is the editor: it answers its own commands.
+    // The view manager is the editor: it answers its own commands and every door by topic.
     QV_EditorCommands& editorCommands() override { return *this; }
+    QV_EditorPreferences& preferences() override { return *this; }
+    QV_EditorUndo& undoSteps() override { return *this; }
+    QV_EditorTimers& timers() override { return *this; }
+    QV_DrawingResources& drawingResources() override { return *this; }
     // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
     void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
     // Rebuild the chains from the tree now (without a root control the display chain stays).
@@ -844,8 +854,9 @@ public:
     bool isViewPreference(const char* key);
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
-    // The timer tick.
-    void onTimer() override;
+    // The timer tick: the view timer calls it, and runTickNow for a caller that needs the tick's work at once.
+    virtual void onTimer();
+    void runTickNow() override { onTimer(); }
     void requestInterfaceResync() override { interfaceResyncRequested_ = true; }
     bool isInterfaceResyncRequested() const { return interfaceResyncRequested_; }
     void addPendingPresetSteps(int32_t steps) { pendingPresetSteps_ += steps; }
@@ -992,6 +1003,7 @@ private:
     QV_Colour* lastChosenColour_ = nullptr;
     QV_ViewControl* templateControl_ = nullptr;
     QV_Graphic* lastChosenGraphic_ = nullptr;
+    QV_Graphic* lastShownShape_ = nullptr;
     QV_ViewControl* renameTarget_ = nullptr;
     char renameOldName_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoDisplayRecords_{};

@@ -134,7 +134,7 @@ void QV_ViewControl::drawLockState(QV_Context* context, const QV_Rect& rect) {
         locked = parameter && (parameter->flags & QV_ParamFlag::k_locked) != 0;
     }
     if (!locked) return;
-    QV_Graphic* lock = host_ ? host_->findGraphic("Lock") : nullptr;
+    QV_Graphic* lock = host_ ? host_->drawingResources().findGraphic("Lock") : nullptr;
     if (lock && lock->getWidth() > 0 && lock->getHeight() > 0) {
         lock->addUser(this);
         const float scale = std::min({1.0f, rect.w / lock->getWidth(), rect.h / lock->getHeight()});
@@ -156,7 +156,7 @@ void QV_ViewControl::drawMidiLearnState(QV_Context* context) {
         armed = armed || host_->isMidiLearnTarget(parameter->ParamID);
         assigned = assigned || host_->hasMidiAssignment(parameter->ParamID);
     }
-    QV_Colour* frame = host_->findColour(armed ? "CC select" : "CC unset");
-    QV_Colour* fillColour = assigned ? host_->findColour("CC set") : nullptr;
+    QV_Colour* frame = host_->drawingResources().findColour(armed ? "CC select" : "CC unset");
+    QV_Colour* fillColour = assigned ? host_->drawingResources().findColour("CC set") : nullptr;
     drawHoverFrame(context, assigned, frame, fillColour);
 }

@@ -191,7 +191,7 @@ void QV_ViewControl::addListenersMenu(QV_IMenuBuilder* menus) {
 
 void QV_ViewControl::addGraphicsSlotsMenu(QV_IMenuBuilder* menus) {
     const int graphics = menus->beginSubMenu(0, "Graphics", 0, false);
-    QV_Graphic* last = host_->getLastChosenGraphic();
+    QV_Graphic* last = host_->drawingResources().getLastChosenGraphic();
     for (int i = 0; i < numGraphics_; ++i) {
         const int slot = menus->beginSubMenu(graphics, graphicNames_[i], 0, false);
         menus->addMenuItem(slot, editItemId(i, 4), "None", 0, 0, nullptr);
@@ -207,7 +207,7 @@ void QV_ViewControl::addGraphicsSlotsMenu(QV_IMenuBuilder* menus) {
 void QV_ViewControl::addColoursMenu(QV_IMenuBuilder* menus) {
     const std::vector<QV_Colour*> colours = collectEditMenuColours(host_, this);
     const int colourMenu = menus->beginSubMenu(0, "Colours", 0, false);
-    QV_Colour* last = host_->getLastChosenColour();
+    QV_Colour* last = host_->drawingResources().getLastChosenColour();
     for (int i = 0; i < numColours_; ++i) {
         const int slot = menus->beginSubMenu(colourMenu, colourNames_[i], 0, false);
         const int id = editItemId(i, 18);

@@ -71,7 +71,7 @@ void QV_ViewControl::resizeBy(bool selection, float left, float top, float right
     if (bounds_.h - 2.0f < 4.0f) bounds_.h = kMinimumSize;
     if (selection && nextSelected_) nextSelected_->resizeBy(true, left, top, right, bottom);
     if (visible_) redraw();
-    if (host_ && host_->isRecordingUndo()) {
+    if (host_ && host_->undoSteps().isRecordingUndo()) {
         QV_ControlMessage::PartnerBounds moved{0, left, top, right, bottom};
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerBounds, 0, &moved);
     }

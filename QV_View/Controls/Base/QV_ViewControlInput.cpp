@@ -74,14 +74,14 @@ bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
         if (!parameter) continue;
         if ((parameter->flags & QV_ParamFlag::k_automatable) != 0) beginParameterGesture(*parameter, true);
         if ((parameter->flags & 0x40000000u) != 0) {
-            if (host_) host_->addUndoObject(new QV_ViewControl_StateUndo(host_, "preset", this));
+            if (host_) host_->undoSteps().addUndoObject(new QV_ViewControl_StateUndo(host_, "preset", this));
             break;
         }
         if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) == 0 && takesParameterUndoOnClick(parameter->style))
             pushParameterUndo(i);
     }
     if (enabled_ && !mouseDown(point, modifiers)) {
-        if (host_) host_->closeUndoStep();
+        if (host_) host_->undoSteps().closeUndoStep();
         endAutomatableGestures();
         mouseActive_ = false;
         return false;
@@ -135,7 +135,7 @@ void QV_ViewControl::handleMouseUp(vecT<float> point, uint32_t modifiers) {
     if (enabled_) mouseUp(point, modifiers);
     endAutomatableGestures();
     mouseActive_ = false;
-    if (host_) host_->closeUndoStep();
+    if (host_) host_->undoSteps().closeUndoStep();
 }
 
 void QV_ViewControl::handleDoubleClick(vecT<float> point, uint32_t modifiers) {
@@ -178,7 +178,7 @@ void QV_ViewControl::mouseWheelEnd() {
     if (wheelActive_ && takesWheel_) {
         for (int i = 0; i < numPorts_; ++i)
             if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter) beginParameterGesture(*parameter, false);
-        if (host_) host_->closeUndoStep();
+        if (host_) host_->undoSteps().closeUndoStep();
     }
     wheelActive_ = false;
 }

@@ -68,8 +68,8 @@ void QV_ViewControl::clearTypedEntry() { gTypingEntry = false; }
 
 void QV_ViewControl::addKeyUndoOnce() {
     if (!host_) return;
-    if (!host_->isUndoStepOpen()) pushParameterUndo(keyPort_);
-    host_->setUndoStepOpen(true);
+    if (!host_->undoSteps().isUndoStepOpen()) pushParameterUndo(keyPort_);
+    host_->undoSteps().setUndoStepOpen(true);
 }
 
 void QV_ViewControl::setKeyValue(float value) { ParameterValueSet(keyPort_, &value); }

@@ -93,7 +93,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
         case 4: {
             auto* graphic = static_cast<QV_Graphic*>(item->data);
             setGraphic(graphic, index);
-            if (host_) host_->setLastChosenGraphic(graphic);
+            if (host_) host_->drawingResources().setLastChosenGraphic(graphic);
             return true;
         }
         case 6: connectParameterPort(index, static_cast<QV_ParameterInfo*>(item->data)); return true;
@@ -151,7 +151,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
 }
 
 void QV_ViewControl::resizeWithUndo(const char* stepName, float width, float height) {
-    if (host_) host_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
+    if (host_) host_->undoSteps().addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
     resizeBy(true, 0.0f, 0.0f, width - bounds_.w, height - bounds_.h);
-    if (host_) host_->closeUndoStep();
+    if (host_) host_->undoSteps().closeUndoStep();
 }

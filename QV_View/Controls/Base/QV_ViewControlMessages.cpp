@@ -85,7 +85,7 @@ void QV_ViewControl::setGraphic(QV_Graphic* graphic, int32_t index) {
     graphics_[size_t(index)] = graphic;
     if (graphic) graphic->addUser(this);
     redraw();
-    if (host_ && host_->isRecordingUndo())
+    if (host_ && host_->undoSteps().isRecordingUndo())
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, index, graphic);
 }
 
@@ -103,7 +103,7 @@ void QV_ViewControl::setColour(QV_Colour* colour, int32_t index) {
     }
     colours_[size_t(index)] = colour;
     redraw();
-    if (host_ && host_->isRecordingUndo())
+    if (host_ && host_->undoSteps().isRecordingUndo())
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerColour, index, colour);
 }
 
@@ -113,7 +113,7 @@ void QV_ViewControl::setGraphicByName(QV_Graphic* graphic, const char* slotName)
         graphics_[size_t(i)] = graphic;
         if (graphic) graphic->addUser(this);
         redraw();
-        if (host_ && host_->isRecordingUndo())
+        if (host_ && host_->undoSteps().isRecordingUndo())
             sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, i, graphic);
     }
     if (nextSelected_) nextSelected_->setGraphicByName(graphic, slotName);
@@ -156,7 +156,7 @@ void QV_ViewControl::copyAppearanceFrom(QV_ViewControl* other) {
 void QV_ViewControl::setColourAndInspect(QV_Colour* colour, int32_t index) {
     setColour(colour, index);
     showInInspector();
-    if (host_) host_->setLastChosenColour(colour);
+    if (host_) host_->drawingResources().setLastChosenColour(colour);
 }
 
 // --- Listener ports.
@@ -293,9 +293,9 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             getPreferenceDescriptors(descriptors);
             for (const QV_PreferenceDescriptor* descriptor : descriptors) {
                 const char* domain = preferenceDomain(*descriptor);
-                const char* value = domain && host_ ? host_->getPreferenceValue(domain, descriptor->name,
-                                                                                      descriptor->kind)
-                                               : nullptr;
+                const char* value = domain && host_ ? host_->preferences().getPreferenceValue(domain, descriptor->name,
+                                                                                              descriptor->kind)
+                                                    : nullptr;
                 if (value) preferenceChanged(descriptor->name, const_cast<char*>(value));
             }
             preferencesReloaded();
@@ -453,14 +453,15 @@ void QV_ViewControl::registerPreferences(bool withSiblings, std::vector<const QV
     for (const QV_PreferenceDescriptor* descriptor : descriptors) {
         const char* domain = preferenceDomain(*descriptor);
         if (!domain || !host_) continue;
-        if (!host_->getPreferenceValue(domain, descriptor->name, descriptor->kind))
-            host_->setPreferenceValue(domain, descriptor->name, descriptor->defaultText, descriptor->kind,
-                                         descriptor->scope == QV_PreferenceDescriptor::kPerControl ? 0 : 1, false);
+        if (!host_->preferences().getPreferenceValue(domain, descriptor->name, descriptor->kind))
+            host_->preferences().setPreferenceValue(domain, descriptor->name, descriptor->defaultText, descriptor->kind,
+                                                    descriptor->scope == QV_PreferenceDescriptor::kPerControl ? 0 : 1,
+                                                    false);
         if (std::find(registered.begin(), registered.end(), descriptor) == registered.end())
             registered.push_back(descriptor);
-        host_->editorCommands().setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
+        host_->preferences().setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
         if (handlesPreference(descriptor->name))
-            host_->registerPreferenceListener(domain, descriptor->name, descriptor->kind, this);
+            host_->preferences().registerPreferenceListener(domain, descriptor->name, descriptor->kind, this);
     }
     if (QV_ViewControl* child = getFirstChildControl()) child->registerPreferences(true, registered);
     if (withSiblings)
@@ -479,7 +480,7 @@ void QV_ViewControl::unregisterPreferences(bool withSiblings,
             QV_STD::printMessage("unregister %s:'%s' from prefs", name_, descriptor->name);
         else if (descriptor->scope == QV_PreferenceDescriptor::kPerType)
             QV_STD::printMessage("unregister %s:%s:'%s' from prefs", name_, getTypeName(), descriptor->name);
-        host_->unregisterPreferenceListener(domain, descriptor->name, descriptor->kind, this);
+        host_->preferences().unregisterPreferenceListener(domain, descriptor->name, descriptor->kind, this);
     }
     (void)registered;
     if (QV_ViewControl* child = getFirstChildControl()) child->unregisterPreferences(true, registered);

@@ -83,5 +83,5 @@ QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sour
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
-    if (host_) host_->addUndoObject(new QV_ViewControl_ParameterUndo(host_, stepName, parameter, this));
+    if (host_) host_->undoSteps().addUndoObject(new QV_ViewControl_ParameterUndo(host_, stepName, parameter, this));
 }

@@ -135,7 +135,7 @@ void* QV_ViewControl::getLocalValue(int port) {
 }
 
 bool QV_ViewControl::takeValueOnThisThread(QV_ParameterPort& port, const void* value) {
-    if (!host_ || host_->isGuiThread()) return true;
+    if (!host_ || host_->timers().isGuiThread()) return true;
     // Another thread: only the latest value is kept, and the port is queued once until the GUI thread takes it.
     // Plain values are copied; other styles point into the engine's own storage, which outlives the tick.
     const QV_ParameterInfo* parameter = port.parameter;
@@ -148,7 +148,7 @@ bool QV_ViewControl::takeValueOnThisThread(QV_ParameterPort& port, const void* v
         port.pending.data.store(value, std::memory_order_relaxed);
     }
     if (!port.pending.queued.exchange(true, std::memory_order_acq_rel))
-        if (!host_->addParameterPortExec(&port)) port.pending.queued.store(false, std::memory_order_release);
+        if (!host_->timers().addParameterPortExec(&port)) port.pending.queued.store(false, std::memory_order_release);
     return false;
 }
 
@@ -176,7 +176,7 @@ void QV_ViewControl::applyParameterValue(int port, const void* value) {
     if (record.listenerCount != 0)
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortValueChanged, port,
                    const_cast<void*>(value));
-    if (!record.execs.empty() && host_) host_->addParameterPortExec(&record);
+    if (!record.execs.empty() && host_) host_->timers().addParameterPortExec(&record);
     redraw();
 }
 
@@ -241,7 +241,7 @@ void QV_ViewControl::showValueHint(int port, void* value) {
     if (!info) return;
     info->source = viewInterface ? viewInterface->getModuleInfo(parameter.moduleID) : nullptr;
     info->setLabel(QV_valueHintLabel(*this, parameter));
-    const int mode = host_->getConvertUnitsMode();
+    const int mode = host_->preferences().getConvertUnitsMode();
     std::string alternative;
     if (mode != 0 && parameter.hasAltUnit != 0 && viewInterface)
         alternative = viewInterface->currentValueToString(viewInterface, parameter.ParamID, parameter.altUnitKind, 0).format();

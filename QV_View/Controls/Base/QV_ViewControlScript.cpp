@@ -82,13 +82,15 @@ void QV_ViewControl::setProperty(const char* name, int32_t id, const char* value
     if (!value) value = "";
     if (std::strcmp(name, "colours") == 0) {
         if (!scriptSlotInRange(name_, name, id, numColours_)) return;
-        setColour(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->findColour(value), id);
+        setColour(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->drawingResources().findColour(value),
+                  id);
         return;
     }
     if (std::strcmp(name, "graphics") == 0) {
         if (!scriptSlotInRange(name_, name, id, numGraphics_)) return;
         // setGraphic tells a found graphic that this control uses it.
-        setGraphic(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->findGraphic(value), id);
+        setGraphic(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->drawingResources().findGraphic(value),
+                   id);
         return;
     }
 

@@ -80,19 +80,17 @@ void QV_View_Button::openHelpAddress(const char* address) {
         QV_STD::printMessage("help menu: the product has no address for this entry");
         return;
     }
-    controlHost().dispatchCommand(kWebAction, address);
+    controlHost().editorCommands().dispatchCommand(kWebAction, address);
 }
 
 void QV_View_Button::openMakerSite() {
     // A help button named with its own address opens that; the others leave the choice to the editor.
     const char* name = getName();
     const bool ownAddress = name && std::strncmp(name, "http", 4) == 0;
-    controlHost().dispatchCommand(kWebAction, ownAddress ? name : nullptr);
+    controlHost().editorCommands().dispatchCommand(kWebAction, ownAddress ? name : nullptr);
 }
 
-void QV_View_Button::installSoundset() {
-    controlHost().selectAndInstallSoundset();
-}
+void QV_View_Button::installSoundset() { controlHost().editorCommands().selectAndInstallSoundset(); }
 
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {
     const QV_HelpProduct::WebAddresses& web = QV_HelpProduct::webAddresses();

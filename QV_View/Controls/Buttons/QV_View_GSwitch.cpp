@@ -27,7 +27,8 @@ constexpr const char* kGSwitchAntialiasingKey = "Text Antialiasing";
 float gSwitchSizeFactor(int index) { return 0.5f + 0.1f * float(index); }
 
 bool isAntialiasingOn(const QV_ViewControl& control) {
-    const char* stored = control.controlHost().getPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey, 0);
+    const char* stored =
+        control.controlHost().preferences().getPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey, 0);
     return !stored || std::strcmp(stored, "YES") == 0;
 }
 }  // namespace
@@ -78,7 +79,7 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootBounds = root ? root->getRect() : QV_Rect{};
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     for (int i = 0; i < kSizeCount; ++i) {
         char text[64];
         std::snprintf(text, sizeof text, "%s - %d x %d", kQV_GuiSizeNames[size_t(i)],
@@ -92,7 +93,7 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     controlHost().addMenuEntry(0, kAntialiasingCode, "Text Antialiasing",
         QV_IMenuBuilder::kCheckable | (isAntialiasingOn(*this) ? QV_IMenuBuilder::kChecked : 0), nullptr);
     const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
-    const int32_t currentGamma = controlHost().getGraphicsGamma();
+    const int32_t currentGamma = controlHost().drawingResources().getGraphicsGamma();
     for (int j = 0; kQV_GammaNames[size_t(j)][0] != 0; ++j)
         controlHost().addMenuEntry(gamma, (j << 16) | kGammaType, kQV_GammaNames[size_t(j)],
             QV_IMenuBuilder::kCheckable | (j == currentGamma ? QV_IMenuBuilder::kChecked : 0), nullptr);
@@ -128,9 +129,9 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             return true;
         }
         if (code == kAntialiasingCode) {
-            controlHost().setPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
-                                      isAntialiasingOn(*this) ? "NO" : "YES", 0, 1, true);
-            controlHost().redrawAll();
+            controlHost().preferences().setPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
+                                                           isAntialiasingOn(*this) ? "NO" : "YES", 0, 1, true);
+            controlHost().editorCommands().redrawAll();
             return true;
         }
         if (type == kGammaType) {

@@ -235,11 +235,11 @@ void QV_View_WireIn::pickNewColour() {
 void QV_View_WireIn::readStylePreferences() {
     QV_WireStyle::Style& style = QV_WireStyle::current();
     const int weight = QV_WireStyle::findName(
-        QV_WireStyle::weightNames, controlHost().getPreferenceValue("Wire In", "WireWeight", 0));
+        QV_WireStyle::weightNames, controlHost().preferences().getPreferenceValue("Wire In", "WireWeight", 0));
     if (weight >= 0) style.weight = weight;
-    const int transparency = QV_WireStyle::findName(
-        QV_WireStyle::transparencyNames,
-        controlHost().getPreferenceValue("Wire In", "WireTransparency", 0));
+    const int transparency =
+        QV_WireStyle::findName(QV_WireStyle::transparencyNames,
+                               controlHost().preferences().getPreferenceValue("Wire In", "WireTransparency", 0));
     if (transparency >= 0) style.transparency = transparency;
     if (style.weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
     invalidatePath();
@@ -297,7 +297,7 @@ void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
                     if (source_) source_->setWireColour(wireCableColour(*this, colourIndex_));
                 } else {
                     setSourceValue(0.0f, true);
-                    controlHost().closeUndoStep();
+                    controlHost().undoSteps().closeUndoStep();
                     setProperty("WireColor", 0, nullptr);
                 }
             }

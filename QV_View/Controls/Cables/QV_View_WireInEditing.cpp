@@ -222,15 +222,16 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         QV_WireStyle::current().weight = index - 50;
         const int name = QV_WireStyle::current().weight;
         if (name < 5)
-            controlHost().setPreferenceValue("Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0, 0, true);
+            controlHost().preferences().setPreferenceValue("Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0,
+                                                           0, true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
     } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
         const int name = QV_WireStyle::current().transparency;
         if (name < 4)
-            controlHost().setPreferenceValue("Wire In", "WireTransparency", QV_WireStyle::transparencyNames[name], 0, 0,
-                                             true);
+            controlHost().preferences().setPreferenceValue("Wire In", "WireTransparency",
+                                                           QV_WireStyle::transparencyNames[name], 0, 0, true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();

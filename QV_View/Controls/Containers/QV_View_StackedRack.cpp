@@ -322,7 +322,8 @@ void QV_View_StackedRack::applyFilterState(bool on) {
     filterOn = on;
     showFilterOnButton();
     makePreferenceKey();
-    controlHost().setPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), on ? "YES" : "NO", 0, 1, true);
+    controlHost().preferences().setPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), on ? "YES" : "NO", 0, 1,
+                                                   true);
     setRackItems(itemNames, Default);
     redraw();
 }
@@ -366,7 +367,8 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
     case QV_ControlMessage::kViewInitialized: {
         if (filterNames.empty()) parseFilter();
         makePreferenceKey();
-        const char* stored = controlHost().getPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), 0);
+        const char* stored =
+            controlHost().preferences().getPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), 0);
         if (stored && std::strcmp(stored, "YES") == 0) {
             filterOn = true;
             showFilterOnButton();

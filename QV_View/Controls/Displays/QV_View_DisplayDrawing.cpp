@@ -146,7 +146,7 @@ void strokeBeamTwice(QV_Context* context, QV_Colour* out, const std::function<vo
 void QV_View_Display::drawBeamHead(QV_Context* context, vecT<float> point) {
     if (!context) return;
     static constexpr float kArms[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    strokeBeamTwice(context, controlHost().findColour("ModMatrixBeamOut"), [&](float width) {
+    strokeBeamTwice(context, controlHost().drawingResources().findColour("ModMatrixBeamOut"), [&](float width) {
         for (const auto& arm : kArms)
             context->drawLine({point.x + arm[0] * 5.0f, point.y + arm[1] * 5.0f},
                               {point.x + arm[0] * 15.0f, point.y + arm[1] * 15.0f}, width);
@@ -156,8 +156,8 @@ void QV_View_Display::drawBeamHead(QV_Context* context, vecT<float> point) {
 
 void QV_View_Display::drawAsOverlay(QV_Context* context) {
     if (!context || !beamActive) return;
-    QV_Colour* over = controlHost().findColour("ModMatrixBeamOver");
-    QV_Colour* out = controlHost().findColour("ModMatrixBeamOut");
+    QV_Colour* over = controlHost().drawingResources().findColour("ModMatrixBeamOver");
+    QV_Colour* out = controlHost().drawingResources().findColour("ModMatrixBeamOut");
     if (out) context->setColour(out);
     else if (QV_Colour* text = getColour(kDisplayTextColour)) context->setColour(text);
     if (QV_ViewControl* target = getDropTarget()) {

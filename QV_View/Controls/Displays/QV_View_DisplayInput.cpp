@@ -197,9 +197,9 @@ bool QV_View_Display::mouseWheel(vecT<float> point, float dx, float dy, uint32_t
     (void)phase;
     QV_ParameterInfo* param = integerParameter();
     if (!param) return true;
-    if (!controlHost().isWheelUndoOpen()) {
+    if (!controlHost().undoSteps().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", param);
-        controlHost().setWheelUndoOpen(true);
+        controlHost().undoSteps().setWheelUndoOpen(true);
     }
     if ((param->flags & QV_ParamFlag::k_alwaysSend) || param->style != QV_ParamStyle::k_integer) return true;
     const int low = int(param->minValue);

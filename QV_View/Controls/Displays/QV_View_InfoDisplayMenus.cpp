@@ -201,7 +201,7 @@ void QV_View_InfoDisplay::initPluginState() {
         displayRoot = list->getDisplayRootFolder();
     }
     QV_ViewControl* root = controlHost().getRootViewControl();
-    controlHost().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "preset", root));
+    controlHost().undoSteps().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "preset", root));
     if (QV_ParameterInfo* file = engine->findParameter(kInfoCoreModule, "PFile")) {
         char name[64];
         std::snprintf(name, sizeof name, "initialize.%s", "kfp");
@@ -224,6 +224,6 @@ void QV_View_InfoDisplay::initPluginState() {
         if (selected) list->setSelectedFolder(selected, true);
         if (displayRoot) list->setDisplayRootFolder(displayRoot, true);
     }
-    controlHost().closeUndoStep();
+    controlHost().undoSteps().closeUndoStep();
     engine->presentPresetChanged();
 }

@@ -198,9 +198,9 @@ bool QV_View_SegmentEnvelope::mouseWheel(vecT<float> point, float dx, float dy, 
     const int s = segmentAt(controlHost().getMousePosition());
     // A wheel step beside every cell touches no record.
     if (!isEnvelopeCell(s)) return true;
-    if (getParamInfo(0) && !controlHost().isWheelUndoOpen()) {
+    if (getParamInfo(0) && !controlHost().undoSteps().isWheelUndoOpen()) {
         pushParameterUndo(0);
-        controlHost().setWheelUndoOpen(true);
+        controlHost().undoSteps().setWheelUndoOpen(true);
     }
     const int d = dy > 0.0f ? 1 : -1;
     if (wheelShape) {
@@ -250,9 +250,9 @@ void QV_View_SegmentEnvelope::mouseLeave() {
 
 bool QV_View_SegmentEnvelope::handleKeyEvent(int character, uint32_t modifiers) {
     if (character == kEditBackspace || character == kEditReturn || character == '+' || character == '-') {
-        if (!controlHost().isUndoStepOpen()) {
+        if (!controlHost().undoSteps().isUndoStepOpen()) {
             pushParameterUndo(0);
-            controlHost().setUndoStepOpen(true);
+            controlHost().undoSteps().setUndoStepOpen(true);
         }
         if (character == '+' || character == '-') redraw();
         return true;

@@ -12,12 +12,12 @@ QV_KeyboardPicture::~QV_KeyboardPicture() = default;
 
 void QV_KeyboardPicture::paint(const QV_ViewControl& owner, QV_Graphic& graphic, QV_Context* context,
                                const QV_Rect& area) {
-    const float scale = owner.controlHost().getGUIScale();
+    const float scale = owner.controlHost().drawingResources().getGUIScale();
     const int pixelWidth = int(std::lround(float(int(area.w)) * scale));
     const int pixelHeight = int(std::lround(float(int(area.h)) * scale));
     if (!image_ && pixelWidth > 0 && pixelHeight > 0) {
         QV_Rect size{0, 0, float(pixelWidth), float(pixelHeight)};
-        image_.reset(owner.controlHost().createDrawContext(&size));
+        image_.reset(owner.controlHost().drawingResources().createDrawContext(&size));
         valid_ = false;
     }
     if (!image_) {

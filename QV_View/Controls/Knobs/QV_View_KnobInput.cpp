@@ -214,9 +214,9 @@ bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
     }
     if (!menu.entrySet) return true;
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!controlHost().isWheelUndoOpen()) {
+        if (!controlHost().undoSteps().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            controlHost().setWheelUndoOpen(true);
+            controlHost().undoSteps().setWheelUndoOpen(true);
         }
     wheelSumX += std::fabs(dx);
     wheelSumY += std::fabs(dy);

@@ -53,7 +53,7 @@ void QV_View_LayerSelector::receiveMessage(QV_Object* sender, uint32_t type, int
     } else if (type == QV_ControlMessage::kViewInitialized) {
         const int openings = data ? *static_cast<const int32_t*>(data) : 0;
         if (panes[0] && !boundWithoutDefaultView() && (openings == 0 || alwaysSyncToPrefs))
-            if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0))
+            if (const char* stored = controlHost().preferences().getPreferenceValue(getName(), kDefaultKey, 0))
                 selectLayerByName(stored);
     } else if (type == QV_ControlMessage::kTextInputEnded) {
         if (data == editedText) {
@@ -110,7 +110,7 @@ void QV_View_LayerSelector::setParameterValue(int port, const void* value) {
     currentValue = value ? *static_cast<const float*>(value) : 0.0f;
     QV_FontControl::setParameterValue(port, value);
     if (getParamInfo(0) && defaultViewParameter && currentValue == -1.0f) {
-        if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0)) {
+        if (const char* stored = controlHost().preferences().getPreferenceValue(getName(), kDefaultKey, 0)) {
             const std::string text = stored;  // the preference may change while the layer is selected
             QV_STD::printMessage("QV_View_LayerSelector %s set to %s", getName(), text.c_str());
             if (selectLayerByName(text.c_str()) && panes[0]) return;
@@ -249,7 +249,7 @@ int QV_View_LayerSelector::buttonAt(vecT<float> point) const {
 void QV_View_LayerSelector::storeDefaultView() {
     if (!panes[0]) return;
     const char* name = panes[0]->getLayerName(panes[0]->getCurrentLayer());
-    if (name) controlHost().setPreferenceValue(getName(), kDefaultKey, name, 0, 1, true);
+    if (name) controlHost().preferences().setPreferenceValue(getName(), kDefaultKey, name, 0, 1, true);
 }
 
 void QV_View_LayerSelector::selectInPanes(int layer) {

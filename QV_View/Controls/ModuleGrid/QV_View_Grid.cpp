@@ -817,8 +817,9 @@ void QV_View_Grid::start() {
         marginV = 4.0f;
     }
     if (clientModRack) {
-        handleGridSortPreference(controlHost().getPreferenceValue("Grid", "Grid Sort Order", 0));
-        handleModulatorSortPreference(controlHost().getPreferenceValue("Grid", "Modulator Sort Order", 0));
+        handleGridSortPreference(controlHost().preferences().getPreferenceValue("Grid", "Grid Sort Order", 0));
+        handleModulatorSortPreference(
+            controlHost().preferences().getPreferenceValue("Grid", "Modulator Sort Order", 0));
     }
     rebuildModulatorList();
     if (clientModuleSelector) {

@@ -110,7 +110,7 @@ void QV_View_Grid::_pasteModule(const ModuleCoord& coord) {
         }
         ModulePresetList* list = presetListOfCell(cell);
         if (!list) return;
-        if (services) services->addStateUndo("preset", nullptr);
+        if (services) services->undoSteps().addStateUndo("preset", nullptr);
         QV_ModulePresetSessions::pasteModulePreset(*list, *session, 0, 1);
         return;
     }
@@ -121,7 +121,7 @@ void QV_View_Grid::_pasteModule(const ModuleCoord& coord) {
                                *type);
         return;
     }
-    if (services) services->addStateUndo("preset", nullptr);
+    if (services) services->undoSteps().addStateUndo("preset", nullptr);
     const ModuleCoord target = clampToUsedArea(coord);
     installParked(*parked, target);
     if (ModulePresetList* list = presetListOfCell(structure.cells[target.row][target.column]))

@@ -97,7 +97,7 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
         }
         menu.addSeparator();
     }
-    QV_Colour* current = controlHost().getLastChosenColour();
+    QV_Colour* current = controlHost().drawingResources().getLastChosenColour();
     if (current && current != editedColour) {
         menu.addAction(std::string(current->getName()), true, [this, current] { setEditedColour(current); });
         menu.addSeparator();
@@ -113,7 +113,7 @@ void QV_View_ColourView::newColour() {
     auto* colour = new QV_Colour(host_, nullptr);
     if (std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kColourHexTextLimit))
         colour->setFromHexString(text->c_str());
-    if (!controlHost().adoptColour(colour)) {
+    if (!controlHost().drawingResources().adoptColour(colour)) {
         delete colour;
         return;
     }
@@ -122,7 +122,7 @@ void QV_View_ColourView::newColour() {
 
 void QV_View_ColourView::newGradient() {
     auto* gradient = new QV_Colour(host_, "GRADIENT");
-    if (!controlHost().adoptColour(gradient)) {
+    if (!controlHost().drawingResources().adoptColour(gradient)) {
         delete gradient;
         return;
     }
@@ -137,13 +137,13 @@ void QV_View_ColourView::newGradient() {
     updateEditor();
     redraw();
     if (!portZeroLinked() && !mainEditor) sendToHost(0, QV_ControlMessage::kEditColour, -1, gradient);
-    controlHost().setLastChosenColour(gradient);
+    controlHost().drawingResources().setLastChosenColour(gradient);
 }
 
 void QV_View_ColourView::duplicateColour() {
     if (!editedColour) return;
     auto* copy = new QV_Colour(*editedColour, host_);
-    if (!controlHost().adoptColour(copy)) {
+    if (!controlHost().drawingResources().adoptColour(copy)) {
         delete copy;
         return;
     }
@@ -153,12 +153,12 @@ void QV_View_ColourView::duplicateColour() {
     updateEditor();
     redraw();
     tellRequester(copy);
-    controlHost().setLastChosenColour(copy);
+    controlHost().drawingResources().setLastChosenColour(copy);
 }
 
 void QV_View_ColourView::renameColour() {
     if (!editedColour) return;
-    controlHost().addUndoObject(new QV_Colour_ChangeUndo(editedColour, "Rename Colour"));
+    controlHost().undoSteps().addUndoObject(new QV_Colour_ChangeUndo(editedColour, "Rename Colour"));
     renaming_ = editedColour;
     std::strncpy(renameBuffer_, editedColour->getName(), sizeof renameBuffer_ - 1);
     renameBuffer_[sizeof renameBuffer_ - 1] = '\0';
@@ -181,10 +181,10 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
         // Marked, never freed: palette cells, drag payloads and undo steps keep pointing at it.
         // Every step is recorded before anything changes: the colour's flags reach its elements, whose steps
         // would otherwise keep them deleted on undo.
-        controlHost().addUndoObject(new QV_Colour_ChangeUndo(colour, "Delete Colour"));
+        controlHost().undoSteps().addUndoObject(new QV_Colour_ChangeUndo(colour, "Delete Colour"));
         for (int i = 1; i < colour->getNumElements(); ++i)
             if (QV_Colour* element = colour->getElement(i))
-                controlHost().addUndoObject(new QV_Colour_ChangeUndo(element, "Delete Colour"));
+                controlHost().undoSteps().addUndoObject(new QV_Colour_ChangeUndo(element, "Delete Colour"));
         colour->setStatusFlags(false, true, false);
         colour->setName("- deleted -");
         colour->setRGBA(0.0f, 0.0f, 0.0f, 0.0f);
@@ -197,14 +197,14 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
         sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour);
         refreshPalette();
     }
-    controlHost().redrawAll();
+    controlHost().editorCommands().redrawAll();
 }
 
 void QV_View_ColourView::pasteHexColour(QV_Colour* colour) {
     if (!colour) return;
     std::optional<std::string> text = controlHost().pasteText(QV_Clipboard::kText, kColourHexTextLimit);
     if (!text) return;
-    controlHost().addUndoObject(new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
+    controlHost().undoSteps().addUndoObject(new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
     colour->setFromHexString(text->c_str());
     updateColourTree(editedColour);
     updateEditor();

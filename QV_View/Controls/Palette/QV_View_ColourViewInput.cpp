@@ -188,7 +188,7 @@ void QV_View_ColourView::mouseLeave() {
 // --- Wheel.
 
 QV_Colour* QV_View_ColourView::stepColour(QV_Colour* from, int direction) const {
-    QV_Colour* first = controlHost().findColour(nullptr);
+    QV_Colour* first = controlHost().drawingResources().findColour(nullptr);
     if (!from) return first;
     QV_Tree* next = direction > 0 ? from->next : from->prev;
     auto* colour = dynamic_cast<QV_Colour*>(next);

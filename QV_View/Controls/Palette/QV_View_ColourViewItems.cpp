@@ -67,8 +67,8 @@ void QV_View_ColourView::updatePaletteItems() {
         }
         colours.push_back(colour);
     }
-    QV_Colour* white = controlHost().findColour("white");
-    QV_Colour* black = controlHost().findColour("black");
+    QV_Colour* white = controlHost().drawingResources().findColour("white");
+    QV_Colour* black = controlHost().drawingResources().findColour("black");
     auto applySize = [this](PaletteItem& item, QV_ColourSwatch& swatch) {
         if (showLabels) {
             item.showLabel = 3;

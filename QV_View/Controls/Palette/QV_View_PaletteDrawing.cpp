@@ -51,10 +51,10 @@ QV_Graphic* QV_View_Palette::iconOf(PaletteItem& item) {
     if (item.icon) return item.icon;
     char name[128];
     std::snprintf(name, sizeof name, "%s%s.svg", graphicsPrefix, item.name);
-    item.icon = controlHost().findGraphic(name);
+    item.icon = controlHost().drawingResources().findGraphic(name);
     if (!item.icon) {
         std::snprintf(name, sizeof name, "%s%s", graphicsPrefix, item.name);
-        item.icon = controlHost().findGraphic(name);
+        item.icon = controlHost().drawingResources().findGraphic(name);
     }
     return item.icon;
 }

@@ -180,7 +180,7 @@ void QV_View_Pane::setProperty(const char* name, int32_t id, const char* value) 
         }
     } else if (std::strcmp(name, "graphics") == 0) {
         if (id >= 0 && id < kMaxLayers)
-            if (QV_Graphic* graphic = controlHost().findGraphic(value)) layerGraphics[id] = graphic;
+            if (QV_Graphic* graphic = controlHost().drawingResources().findGraphic(value)) layerGraphics[id] = graphic;
     } else if (std::strcmp(name, "movable") == 0 && isYes(value)) {
         movable = true;
     } else if (std::strcmp(name, "hideOnInit") == 0 && isYes(value)) {
@@ -231,7 +231,7 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     // Editor sizes, from the root's size at the current scale's factor 1.
     const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootRect = root ? root->getBounds() : bounds_;
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     static char sizeTexts[kEditorSizeCount][48];
     for (int item = 1; item <= kEditorSizeCount; ++item) {
         const float factor = 0.4f + 0.1f * float(item);
@@ -248,12 +248,12 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     }
     if (!controlHost().hasMidiLearnPane()) {
         controlHost().addMenuEntry(0, 0, "", uint32_t(separator), nullptr);
-        const char* antialiasing = controlHost().getPreferenceValue("AllViews", "Text Antialiasing", 0);
+        const char* antialiasing = controlHost().preferences().getPreferenceValue("AllViews", "Text Antialiasing", 0);
         const bool on = !antialiasing || isYes(antialiasing);
         controlHost().addMenuEntry(0, kAntialiasCommand, "Text Antialiasing",
                                             uint32_t(QV_ControlHost::checkableFlags(on)), nullptr);
         const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
-        const int currentGamma = controlHost().getGraphicsGamma();
+        const int currentGamma = controlHost().drawingResources().getGraphicsGamma();
         for (int index = 0; index < 5; ++index)
             controlHost().addMenuEntry(gamma, (index << 16) | kGammaCommand,
                                                 kQV_GammaNames[size_t(index)],
@@ -291,10 +291,12 @@ bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemR
                     engine->view_setParameter(parameter->ParamID, record->text);
             return true;
         case kAntialiasCommand: {
-            const char* antialiasing = controlHost().getPreferenceValue("AllViews", "Text Antialiasing", 0);
+            const char* antialiasing =
+                controlHost().preferences().getPreferenceValue("AllViews", "Text Antialiasing", 0);
             const bool on = !antialiasing || isYes(antialiasing);
-            controlHost().setPreferenceValue("AllViews", "Text Antialiasing", on ? "NO" : "YES", 0, 1, true);
-            controlHost().redrawAll();
+            controlHost().preferences().setPreferenceValue("AllViews", "Text Antialiasing", on ? "NO" : "YES", 0, 1,
+                                                           true);
+            controlHost().editorCommands().redrawAll();
             return true;
         }
         case kGammaCommand:

@@ -62,10 +62,10 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
         for (int j = 0; j < colours; ++j) remembered[j] = shape_->getColour(j);
         for (int j = 0; j < colours; ++j) {
             if (j != hoveredColour_) {
-                shape_->setColour(j, controlHost().findColour("invisible"));
+                shape_->setColour(j, controlHost().drawingResources().findColour("invisible"));
                 shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             } else if (!remembered[j] && !shape_->getColourFlag(j)) {
-                shape_->setColour(j, controlHost().findColour("trans white"));
+                shape_->setColour(j, controlHost().drawingResources().findColour("trans white"));
                 shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
         }

@@ -92,7 +92,7 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
         const int slots = std::min(shape_->getNumColours(), int(QV_Shape::kMaxColours));
         if (slots > 0) {
             const std::vector<QV_Colour*> colours = collectMenuColours(*this);
-            QV_Colour* last = controlHost().getLastChosenColour();
+            QV_Colour* last = controlHost().drawingResources().getLastChosenColour();
             for (int j = 0; j < slots; ++j) {
                 shape_->getColourName(j, slotTitles_[j], 33);
                 const int slot = controlHost().beginSubMenu(0, slotTitles_[j], nullptr, false);
@@ -117,7 +117,7 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
         }
     }
 
-    QV_Graphic* lastShown = controlHost().lastShownShape();
+    QV_Graphic* lastShown = controlHost().drawingResources().lastShownShape();
     if (isShapeGraphic(lastShown) && lastShown->isAlive() && lastShown->isActive()) {
         controlHost().addMenuEntry(0, kSelectShapeCommand, lastShown->getName(), 0, lastShown);
         controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
@@ -156,7 +156,7 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
 }
 
 void QV_View_ShapeView::createShape(int which) {
-    const int32_t setting = controlHost().getCurrentThemeIndex();
+    const int32_t setting = controlHost().drawingResources().getCurrentThemeIndex();
     QV_ControlHost* editor = getHost();
     QV_Shape* shape = nullptr;
     const char* numbered = nullptr;
@@ -177,7 +177,7 @@ void QV_View_ShapeView::createShape(int which) {
     shape->setPathIndex(1);
     shape->setStatusFlags(true, false, false);
     shape_ = shape;
-    controlHost().addGraphic(shape);
+    controlHost().drawingResources().addGraphic(shape);
     parameterCount_ = shape->getNumParameters();
     setLabelText(shape->getName());
     redraw();
@@ -237,7 +237,7 @@ void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
     };
     menu.addAction("None", true, assign(nullptr));
     menu.addSeparator();
-    if (QV_Colour* last = controlHost().getLastChosenColour()) {
+    if (QV_Colour* last = controlHost().drawingResources().getLastChosenColour()) {
         menu.addAction(last->getName(), true, assign(last));
         menu.addSeparator();
     }

@@ -225,9 +225,9 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
 }
 
 void QV_View_RangeSlider::pushKeyUndo() {
-    if (controlHost().isUndoStepOpen()) return;
+    if (controlHost().undoSteps().isUndoStepOpen()) return;
     for (int port = kMinPort; port <= kScrollPort; ++port) pushParameterUndo(port);
-    controlHost().setUndoStepOpen(true);
+    controlHost().undoSteps().setUndoStepOpen(true);
 }
 
 bool QV_View_RangeSlider::handleKeyEvent(int character, uint32_t modifiers) {

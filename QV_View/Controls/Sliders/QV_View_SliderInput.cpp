@@ -140,9 +140,9 @@ bool QV_View_Slider::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
     if (MC_wheelMatrixParameter(point, int(dy), (modifiers & QV_Keys::kShift) != 0)) return true;
     if (wantRTZ || mouseActive_) return true;
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!controlHost().isWheelUndoOpen()) {
+        if (!controlHost().undoSteps().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            controlHost().setWheelUndoOpen(true);
+            controlHost().undoSteps().setWheelUndoOpen(true);
         }
     if (phase == 0) fine = (modifiers & QV_Keys::kShift) != 0;
     if (max - min <= 1.0f && valueNames.empty()) fine = true;

@@ -384,7 +384,7 @@ void QV_View_GenericStep::valueOperation(int code) {
             float index = float(kStepCounts - 1);
             ParameterValueSet(kNumStepsPort, &index);
         }
-        controlHost().closeUndoStep();
+        controlHost().undoSteps().closeUndoStep();
     }
     redraw();
 }

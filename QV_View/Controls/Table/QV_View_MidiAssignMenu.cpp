@@ -177,12 +177,12 @@ void QV_View_MidiAssignMenu::collectLearnableParameters() {
 }
 
 int QV_View_MidiAssignMenu::getNumRows() {
-    MidiAssignMap* map = controlHost().midiAssignMap();
+    MidiAssignMap* map = controlHost().preferences().midiAssignMap();
     return map ? map->getNumberOfMIDIassigns() : 0;
 }
 
 MidiAssignRecord* QV_View_MidiAssignMenu::recordAt(int row) {
-    MidiAssignMap* map = controlHost().midiAssignMap();
+    MidiAssignMap* map = controlHost().preferences().midiAssignMap();
     const int count = map ? map->getNumberOfMIDIassigns() : 0;
     if (row == count) return &newAssign;
     return row >= 0 && row < count ? &map->getAssigns()[row] : nullptr;
@@ -368,7 +368,7 @@ void QV_View_MidiAssignMenu::flowRows(bool withExtraRow) {
 void QV_View_MidiAssignMenu::deleteRow(int row) {
     const int count = getNumRows();
     if (row >= 0 && row < count) {
-        if (MidiAssignMap* map = controlHost().midiAssignMap()) {
+        if (MidiAssignMap* map = controlHost().preferences().midiAssignMap()) {
             MidiAssignMap::Edit edit(*map);
             map->setNumberOfMIDIassigns(count - 1);
         }
@@ -400,7 +400,7 @@ void QV_View_MidiAssignMenu::deleteAllMidiAssigns() {
 }
 
 void QV_View_MidiAssignMenu::reload(int count) {
-    controlHost().loadMidiAssignFile();
+    controlHost().editorCommands().loadMidiAssignFile();
     redraw();
     lastWriteCount = count;
 }
@@ -409,7 +409,7 @@ void QV_View_MidiAssignMenu::timer() {
     if (++tickCounter >= kRefreshTicks) {
         tickCounter = 0;
         if (isVisible() && getFileWriteCount() != lastWriteCount) {
-            controlHost().loadMidiAssignFile();
+            controlHost().editorCommands().loadMidiAssignFile();
             redraw();
             lastWriteCount = getFileWriteCount();
         }
@@ -463,6 +463,7 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
         if (!controls[i]) continue;
         const int index = int(engine->getParameterValueFloat(controls[i]->ParamID, false));
         if (index < 0 || size_t(index) >= options.size()) continue;
-        controlHost().setPreferenceValue("AudioPrefs", keys[i], options[size_t(index)].data(), 0, 3, true);
+        controlHost().preferences().setPreferenceValue("AudioPrefs", keys[i], options[size_t(index)].data(), 0, 3,
+                                                       true);
     }
 }

@@ -25,17 +25,17 @@ const char* const kFontMenuSizeNames[] = {"6px",  "7px",  "8px",  "9px",  "10px"
 // The editor preference read as a number; a missing one is stored with the default, which is answered.
 int fontPreferenceInt(QV_ControlHost* host, const char* key, int defaultValue) {
     if (!host) return defaultValue;
-    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::atoi(text);
-    host->setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
+    if (const char* text = host->preferences().getPreferenceValue("Font", key, 0)) return std::atoi(text);
+    host->preferences().setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
     return defaultValue;
 }
 
 float fontPreferenceFloat(QV_ControlHost* host, const char* key, float defaultValue) {
     if (!host) return defaultValue;
-    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
+    if (const char* text = host->preferences().getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
     char text[64];
     QV_STD::snprintf(text, sizeof text, "%f", double(defaultValue));
-    host->setPreferenceValue("Font", key, text, 0, 0, true);
+    host->preferences().setPreferenceValue("Font", key, text, 0, 0, true);
     return defaultValue;
 }
 

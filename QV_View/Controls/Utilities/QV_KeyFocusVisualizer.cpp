@@ -158,7 +158,8 @@ void QV_KeyFocusVisualizer::draw(QV_Context* context) {
 bool QV_KeyFocusVisualizer::mouseDown(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    controlHost().setPreferenceValue("AllViews", "KeyControl", isKeyControlOn() ? "NO" : "YES", 0, 1, true);
+    controlHost().preferences().setPreferenceValue("AllViews", "KeyControl", isKeyControlOn() ? "NO" : "YES", 0, 1,
+                                                   true);
     redraw();
     return false;
 }

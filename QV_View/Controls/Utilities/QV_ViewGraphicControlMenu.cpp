@@ -38,7 +38,7 @@ bool QV_ViewGraphicControl::mouseDown(vecT<float> point, uint32_t modifiers) {
         }
         controlHost().addMenuEntry(0, graphicCommandWord(kNewStackItem, kCommandKind), "New Stack", 0,
                                             nullptr);
-        for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
+        for (QV_Graphic* g = controlHost().drawingResources().getGraphicsRoot(); g; g = g->getNextInList())
             if (std::strcmp(g->getTypeName(), "stack") == 0)
                 controlHost().addMenuEntry(0, graphicCommandWord(kChooseStackItem, kCommandKind),
                                                     g->getName(),
@@ -142,9 +142,9 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
     switch (index) {
         case kNewStackItem: {
             QV_STD::printMessage("creating new StackGraphic");
-            auto* stack = new QV_View_StackGraphic(editor, controlHost().getCurrentThemeIndex());
+            auto* stack = new QV_View_StackGraphic(editor, controlHost().drawingResources().getCurrentThemeIndex());
             stack->addElement(new QV_View_StackFolder());
-            controlHost().addGraphic(stack);
+            controlHost().drawingResources().addGraphic(stack);
             showStack(stack);
             return true;
         }
@@ -163,13 +163,13 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
             const char* name = static_cast<const char*>(item->data);
             if (!getStack() || !name) return true;
             QV_Graphic* filter = nullptr;
-            const int32_t setting = controlHost().getCurrentThemeIndex();
+            const int32_t setting = controlHost().drawingResources().getCurrentThemeIndex();
             if (std::strcmp(name, "blur") == 0)
                 filter = new QV_View_StackBlur(editor, setting);
             else if (std::strcmp(name, "hsv") == 0)
                 filter = new QV_View_StackHSV(editor, setting);
             if (!filter) return true;
-            controlHost().addGraphic(filter);
+            controlHost().drawingResources().addGraphic(filter);
             addGraphicElement(filter);
             return true;
         }

@@ -65,9 +65,9 @@ void QV_SplineWaveEditor::drawPoints(QV_Context* context, int curve) {
     if (first < 0) return;
     const int count = curves.getNumSegments(curve);
     QV_Colour* dot = getColour(5);
-    if (!dot) dot = controlHost().findColour("green");
+    if (!dot) dot = controlHost().drawingResources().findColour("green");
     QV_Colour* selected = getColour(7);
-    if (!selected) selected = controlHost().findColour("orange");
+    if (!selected) selected = controlHost().drawingResources().findColour("orange");
     for (int i = first; i < first + count; ++i) {
         const SplineSegment s = toScreen(curves.segments[i]);
         if (isCulled(s)) continue;

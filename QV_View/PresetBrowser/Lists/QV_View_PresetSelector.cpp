@@ -43,7 +43,7 @@ QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* host, const QV_Re
     setNumberedName("PresetSelector");
     initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),
                 kPresetSelectorGraphics, false);
-    if (!getColour(kText)) setColour(controlHost().findColour("black"), kText);
+    if (!getColour(kText)) setColour(controlHost().drawingResources().findColour("black"), kText);
 }
 
 QV_View_PresetSelector::~QV_View_PresetSelector() = default;

@@ -169,7 +169,7 @@ void QV_View_PreferencesMenu::rebuildGroups() {
         groups_.push_back(std::move(group));
     }
     for (const char* key : kIgnoredPreferenceKeys) addOnce(preferenceIgnoreList_, key);
-    QV_PreferencesView* store = controlHost().getPreferencesView();
+    QV_PreferencesView* store = controlHost().preferences().getPreferencesView();
     const int count = store ? store->getNumberOfPreferences() : 0;
     for (int i = 0; i < count; ++i) {
         QV_PreferenceEntry* entry = store->getPreferenceAt(i);

@@ -33,7 +33,7 @@ int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) 
     // The editor size shown is the one in use: an editor opened on a screen too small for the stored size opens
     // smaller.
     if (std::strcmp(entry.key, "DefaultUISize") == 0) {
-        const int percent = int(std::lround(controlHost().getGUIScale() * 100.0f));
+        const int percent = int(std::lround(controlHost().drawingResources().getGUIScale() * 100.0f));
         shown = std::to_string(percent) + "%";
     }
     if (std::strcmp(entry.key, "DefaultSkin") == 0) {
@@ -99,7 +99,7 @@ QV_View_PreferencesMenu::ScrollColumn QV_View_PreferencesMenu::scrollColumn() co
 
 QV_Colour* QV_View_PreferencesMenu::colourOr(int slot, const char* fallback) const {
     QV_Colour* assigned = getColour(slot);
-    return assigned ? assigned : controlHost().findColour(fallback);
+    return assigned ? assigned : controlHost().drawingResources().findColour(fallback);
 }
 
 bool QV_View_PreferencesMenu::showsLatencyRow() const {
@@ -189,7 +189,7 @@ void QV_View_PreferencesMenu::drawRow(QV_Context* context, const Row& row, float
                            propertyNameWidth_, cellHeight};
     context->drawText(name.c_str(), &nameRect, nameTextAlignment_, 1);
     if ((getEditModeWord() & kEditable) != 0) {
-        if (QV_Colour* red = controlHost().findColour("red")) context->setColour(red);
+        if (QV_Colour* red = controlHost().drawingResources().findColour("red")) context->setColour(red);
         context->strokeRect({nameX, bounds_.y + y, propertyNameWidth_, cellHeight}, 1.0f);
     }
     if (entry.uiKind == -1) return;

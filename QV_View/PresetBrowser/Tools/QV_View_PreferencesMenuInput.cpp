@@ -155,13 +155,13 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
                 engine->setStringParameterByName("PCore", "GFile", name);
             // Selecting the theme rebuilds the editor's tree, this table included: it is stored first and the
             // selection is the last thing the table does.
-            controlHost().editorCommands().setPreferenceValueWithoutListeners(entry.group, entry.key, chosen,
-                                                                              entry.typeId, entry.kind, true);
+            controlHost().preferences().setPreferenceValueWithoutListeners(entry.group, entry.key, chosen, entry.typeId,
+                                                                           entry.kind, true);
             controlHost().editorCommands().requestTheme(i);
             return;
         }
     }
-    controlHost().setPreferenceValue(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
+    controlHost().preferences().setPreferenceValue(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
     if (key == "WireTransparency" || key == "WireWeight")
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();

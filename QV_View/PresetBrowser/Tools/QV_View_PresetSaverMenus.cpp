@@ -126,8 +126,7 @@ int QV_View_PresetSaver::moduleOptionsMenu(vecT<float> point) {
                     PresetListItem* chosen = presets ? presets->findItemByPath(path) : nullptr;
                     if (!chosen) return;
                     const std::string name = chosen->getName();
-                    if (QV_EditorServices* services = getHost())
-                        services->addStateUndo("preset", this);
+                    if (QV_EditorServices* services = getHost()) services->undoSteps().addStateUndo("preset", this);
                     presets->loadPreset(chosen);
                     showPresetNameOnPort(kPresetPort, name);
                 });

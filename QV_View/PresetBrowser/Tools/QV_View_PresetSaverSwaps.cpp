@@ -115,8 +115,7 @@ void QV_View_PresetSaver::swapModules(QV_ViewControl& control, const QV_ModuleIn
     const std::vector<uint8_t> stateA = engine->getStateInfo(a.longName);
     const std::vector<uint8_t> stateB = engine->getStateInfo(b.longName);
     if (undo)
-        if (QV_EditorServices* services = control.getHost())
-            services->addStateUndo("preset", &control);
+        if (QV_EditorServices* services = control.getHost()) services->undoSteps().addStateUndo("preset", &control);
     engine->setStateInfo(stateB.data(), int(stateB.size()), a.longName, 0);
     engine->setStateInfo(stateA.data(), int(stateA.size()), b.longName, 0);
     if (remap) {
