@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/DataGraph/QV_DataGraphRecords.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -209,7 +210,7 @@ void QV_View_DataGraph::getPreferenceDescriptors(std::vector<const QV_Preference
     if (!made) {
         made = true;
         const ProductVariant* variant = findProductVariant(controlHost().productName());
-        item.name = "Graph Mode";
+        item.name = QV_PreferenceKeys::kDataGraphMode.key;
         item.defaultText = variant && variant->fastByDefault ? "fast" : "glow";
         item.kind = 1;
         item.scope = QV_PreferenceDescriptor::kPerType;

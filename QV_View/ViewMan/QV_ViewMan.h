@@ -236,7 +236,7 @@ public:
     const std::array<int32_t, kMaxMidiLearnTargets>& getMidiLearnTargets() const { return midiLearnTargets_; }
 
     // --- Geometry.
-    void setGUIScale(float scale) override;
+    void setGUIScale(float scale);
     float getGUIScale() override { return guiScale_; }
     virtual float getInverseGUIScale() { return inverseGuiScale_; }
     virtual void setViewOrigin(float x, float y);
@@ -253,6 +253,11 @@ public:
     // --- Graphics gamma, paths, themes.
     void setGraphicsGamma(int32_t index) override;
     int32_t getGraphicsGamma() override;
+    // The appearance as the controls that offer it change it (QV_ViewMan_Settings.cpp).
+    void chooseEditorSize(int32_t index, SizeKept kept) override;
+    void chooseTheme(int32_t index) override;
+    bool isTextAntialiasingOn() override;
+    void setTextAntialiasing(bool on) override;
     virtual FILE* openFile(int32_t index, bool write);
     virtual void setPath(int32_t index, const std::string& path);
     virtual void clearPath(int32_t index);
@@ -262,7 +267,8 @@ public:
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
     QV_ThemeRecord* getTheme(int32_t index) override;
     virtual QV_ThemeRecord* findThemeByName(const char* name);
-    void requestTheme(int32_t index) override;
+    // The theme loads on the next tick.
+    void requestTheme(int32_t index);
     int32_t getThemeRequest() const { return themeRequest_; }
     QV_ThemeRecord* findCurrentTheme() override;
     int32_t getCurrentThemeIndex() override { return currentThemeIndex_; }
@@ -794,10 +800,6 @@ public:
     static constexpr int kMaxOverlays = 128;
     static constexpr int kHintTextSize = 32;
     static constexpr size_t kMaxClipboardAnswer = 959;
-    static constexpr int32_t kGuiScaleCount = 16;
-    // The GUI sizes the scale may take: "50%" to "200%" in steps of 10 %.
-    static const char* guiSizeName(int32_t index);
-    static float guiSizeScale(int32_t index);
 
     // Start-up of the editor: in, the origin in bounds; out, the editor size in host pixels.
     virtual void initialize(QV_Rect* bounds);

@@ -462,6 +462,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp
   QV_View/Interface/QV_View_AudioManInterface.cpp
+  QV_View/Interface/QV_EditorCommands.cpp
   # Layout: Layout containers: base, resize policy, stack, line flow, spacer.
   QV_View/Layout/QV_LayoutBase.cpp
   QV_View/Layout/QV_LayoutResizePolicy.cpp

@@ -153,12 +153,15 @@ public:
     void dispatchCommand(uint32_t, const char*) override {}
     void loadMidiAssignFile() override {}
     bool selectAndInstallSoundset() override { return false; }
-    void setGUIScale(float) override {}
+    void chooseEditorSize(int32_t, SizeKept) override {}
+    void chooseTheme(int32_t) override {}
+    void makeDefaultSkin() override {}
+    // Text antialiasing is on while no preference says otherwise, and none is stored here.
+    bool isTextAntialiasingOn() override { return true; }
+    void setTextAntialiasing(bool) override {}
     void setGraphicsGamma(int32_t) override {}
     QV_ThemeRecord* getTheme(int32_t) override { return nullptr; }
     QV_ThemeRecord* findCurrentTheme() override { return nullptr; }
-    void requestTheme(int32_t) override {}
-    void makeDefaultSkin() override {}
     void injectSetup(int32_t, const char*) override {}
     void saveScriptPart(QV_ViewControl*) override {}
 

@@ -11,6 +11,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
@@ -442,7 +443,7 @@ const char* QV_ViewControl::preferenceDomain(const QV_PreferenceDescriptor& desc
     switch (descriptor.scope) {
         case QV_PreferenceDescriptor::kPerControl: return name_;
         case QV_PreferenceDescriptor::kPerType: return getTypeName()[0] != 0 ? getTypeName() : nullptr;
-        case QV_PreferenceDescriptor::kAll: return "All";
+        case QV_PreferenceDescriptor::kAll: return QV_PreferenceKeys::kEveryControlGroup;
         default: return nullptr;
     }
 }

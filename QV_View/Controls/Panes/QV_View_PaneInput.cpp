@@ -14,12 +14,10 @@
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
-#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
 // Clicks this close to a rack member's top or bottom edge move it among its siblings.
 constexpr float kRackEdge = 7.0f;
-constexpr int kEditorSizeCount = 16;
 enum ContextCommand { kSizeCommand = 5, kSkinCommand = 27, kAntialiasCommand = 35, kGammaCommand = 36 };
 enum EditItem {
     kMovableItem = 1,
@@ -232,9 +230,9 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootRect = root ? root->getBounds() : bounds_;
     const float scale = controlHost().drawingResources().getGUIScale();
-    static char sizeTexts[kEditorSizeCount][48];
-    for (int item = 1; item <= kEditorSizeCount; ++item) {
-        const float factor = 0.4f + 0.1f * float(item);
+    static char sizeTexts[QV_EditorCommands::kEditorSizeCount][48];
+    for (int item = 1; item <= QV_EditorCommands::kEditorSizeCount; ++item) {
+        const float factor = QV_EditorCommands::editorSizeScale(item - 1);
         const int width = int(rootRect.w * factor);
         const int height = int(rootRect.h * factor);
         std::snprintf(sizeTexts[item - 1], sizeof sizeTexts[0], "%s - %d x %d", kQV_GuiSizeNames[size_t(item - 1)],
@@ -248,10 +246,9 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     }
     if (!controlHost().hasMidiLearnPane()) {
         controlHost().addMenuEntry(0, 0, "", uint32_t(separator), nullptr);
-        const char* antialiasing = controlHost().preferences().getPreferenceValue("AllViews", "Text Antialiasing", 0);
-        const bool on = !antialiasing || isYes(antialiasing);
+        const bool on = controlHost().editorCommands().isTextAntialiasingOn();
         controlHost().addMenuEntry(0, kAntialiasCommand, "Text Antialiasing",
-                                            uint32_t(QV_ControlHost::checkableFlags(on)), nullptr);
+                                   uint32_t(QV_ControlHost::checkableFlags(on)), nullptr);
         const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
         const int currentGamma = controlHost().drawingResources().getGraphicsGamma();
         for (int index = 0; index < 5; ++index)
@@ -264,43 +261,25 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemRecord* record) {
-    QV_View_Interface* engine = controlHost().getViewInterface();
+    (void)record;
+    QV_EditorCommands& editor = controlHost().editorCommands();
     switch (command) {
-        case kSizeCommand: {
-            if (item < 1 || item > kEditorSizeCount) return false;
-            const float scale = float(item - 6);
-            if (engine)
-                if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GScale"))
-                    engine->view_setParameter(parameter->ParamID, &scale);
-            if (engine)
-                if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GScSet")) {
-                    const float one = 1.0f;
-                    engine->view_setParameter(parameter->ParamID, &one);
-                }
-            controlHost().editorCommands().setGUIScale(0.4f + 0.1f * float(item));
+        case kSizeCommand:
+            if (item < 1 || item > QV_EditorCommands::kEditorSizeCount) return false;
+            editor.chooseEditorSize(item - 1, QV_EditorCommands::SizeKept::ForInstanceOverDefault);
             return true;
-        }
         case kSkinCommand:
             if (item == kSkinMakeDefault) {
-                controlHost().editorCommands().makeDefaultSkin();
+                editor.makeDefaultSkin();
                 return true;
             }
-            controlHost().editorCommands().requestTheme(item);
-            if (engine && record && record->text)
-                if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GFile"))
-                    engine->view_setParameter(parameter->ParamID, record->text);
+            editor.chooseTheme(item);
             return true;
-        case kAntialiasCommand: {
-            const char* antialiasing =
-                controlHost().preferences().getPreferenceValue("AllViews", "Text Antialiasing", 0);
-            const bool on = !antialiasing || isYes(antialiasing);
-            controlHost().preferences().setPreferenceValue("AllViews", "Text Antialiasing", on ? "NO" : "YES", 0, 1,
-                                                           true);
-            controlHost().editorCommands().redrawAll();
+        case kAntialiasCommand:
+            editor.setTextAntialiasing(!editor.isTextAntialiasingOn());
             return true;
-        }
         case kGammaCommand:
-            controlHost().editorCommands().setGraphicsGamma(item);
+            editor.setGraphicsGamma(item);
             return true;
         default:
             return false;

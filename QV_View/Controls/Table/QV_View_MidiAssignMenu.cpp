@@ -7,6 +7,7 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Table/MidiAssignMenuColumns.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -447,7 +448,8 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
     QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const char* names[] = {"CtrlA", "CtrlB", "CtrlC", "CtrlD"};
-    const char* keys[] = {"Control A Default", "Control B Default", "Control C Default", "Control D Default"};
+    const QV_PreferenceKey keys[] = {QV_PreferenceKeys::kControlADefault, QV_PreferenceKeys::kControlBDefault,
+                                     QV_PreferenceKeys::kControlCDefault, QV_PreferenceKeys::kControlDDefault};
     QV_ParameterInfo* controls[4] = {};
     for (int i = 0; i < 4; ++i) controls[i] = engine->findParameter("PCore", names[i]);
     if (!controls[0]) {
@@ -463,7 +465,7 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
         if (!controls[i]) continue;
         const int index = int(engine->getParameterValueFloat(controls[i]->ParamID, false));
         if (index < 0 || size_t(index) >= options.size()) continue;
-        controlHost().preferences().setPreferenceValue("AudioPrefs", keys[i], options[size_t(index)].data(), 0, 3,
+        controlHost().preferences().setPreferenceValue(keys[i].group, keys[i].key, options[size_t(index)].data(), 0, 3,
                                                        true);
     }
 }

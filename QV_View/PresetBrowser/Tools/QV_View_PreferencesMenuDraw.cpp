@@ -5,11 +5,11 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 
 namespace {
-constexpr const char* kLatencyKey = "BaseLatencyBuffer16";
 constexpr const char* kLatencyNote =
     "* We recommend leaving the 'Base Latency' setting at '16 samples' unless your host supports regular buffer "
     "sizes. Setting 'Base Latency' to 'off' may cause audio distortion.\n";
@@ -32,11 +32,11 @@ int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) 
     std::string shown(entry.value, strnlen(entry.value, QV_PreferenceEntry::kTextSize));
     // The editor size shown is the one in use: an editor opened on a screen too small for the stored size opens
     // smaller.
-    if (std::strcmp(entry.key, "DefaultUISize") == 0) {
+    if (std::strcmp(entry.key, QV_PreferenceKeys::kDefaultUISize.key) == 0) {
         const int percent = int(std::lround(controlHost().drawingResources().getGUIScale() * 100.0f));
         shown = std::to_string(percent) + "%";
     }
-    if (std::strcmp(entry.key, "DefaultSkin") == 0) {
+    if (std::strcmp(entry.key, QV_PreferenceKeys::kDefaultSkin.key) == 0) {
         std::string name;
         bool current = false;
         for (int i = 0; controlHost().editorCommands().themeEntry(i, &name, &current); ++i)
@@ -106,7 +106,7 @@ bool QV_View_PreferencesMenu::showsLatencyRow() const {
     for (const auto& group : groups_)
         if (group->expanded)
             for (const Row& row : group->rows)
-                if (std::strcmp(row.entry->key, kLatencyKey) == 0) return true;
+                if (std::strcmp(row.entry->key, QV_PreferenceKeys::kBaseLatencyBuffer.key) == 0) return true;
     return false;
 }
 
@@ -183,7 +183,7 @@ void QV_View_PreferencesMenu::drawRow(QV_Context* context, const Row& row, float
     const float cellHeight = fontSize * rowHeightFactor_;
     const float nameX = bounds_.x + float(padding_) + propertyNameOffsetX_;
     std::string name = row.shownName;
-    if (infoLabel && std::strcmp(entry.key, kLatencyKey) == 0) name = "* " + name;
+    if (infoLabel && std::strcmp(entry.key, QV_PreferenceKeys::kBaseLatencyBuffer.key) == 0) name = "* " + name;
     context->setColour(colourOr(kPropertyNameColour, "white"));
     const QV_Rect nameRect{nameX + (nameTextAlignment_ == 0 ? 0.5f * fontSize : 0.0f), bounds_.y + y + getFontVOffset(),
                            propertyNameWidth_, cellHeight};

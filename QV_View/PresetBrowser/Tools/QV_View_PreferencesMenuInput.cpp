@@ -5,17 +5,17 @@
 
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 
 namespace {
-// The editor sizes the "DefaultUISize" preference offers, 50% to 200% in steps of 10%.
-float preferencesUiScale(const char* text) {
-    for (int percent = 50; percent <= 200; percent += 10)
-        if (std::to_string(percent) + "%" == text) return float(percent) / 100.0f;
-    return 0.0f;
+// The scale of an editor size the default size preference offers, by its name; 0 for a text that names none.
+float editorSizeScale(const char* text) {
+    const int32_t index = QV_EditorCommands::editorSizeIndex(text);
+    return index < 0 ? 0.0f : QV_EditorCommands::editorSizeScale(index);
 }
 
 bool tableRectContains(const QV_Rect& r, vecT<float> p) {
@@ -94,13 +94,13 @@ void QV_View_PreferencesMenu::openValueMenu(vecT<float> point, QV_PreferenceEntr
     controlHost().beginMenu(this, &point, 0);
     // The check mark goes to the value shown, else to the first value.
     const int current = std::max(currentValueIndex(*entry), 0);
-    const bool editorSize = std::strcmp(entry->key, "DefaultUISize") == 0;
+    const bool editorSize = std::strcmp(entry->key, QV_PreferenceKeys::kDefaultUISize.key) == 0;
     for (int i = 0; i < entry->uiCount; ++i) {
         const std::string shown = valueText(*entry, entryText(entry->uiTexts[i]));
         uint32_t flags = uint32_t(QV_ControlHost::checkableFlags(i == current)) | QV_MenuTable::kCopiedText;
         // A size the screen cannot show whole is not offered, as in the pane's menu.
         if (editorSize) {
-            const float scale = preferencesUiScale(entry->uiTexts[i]);
+            const float scale = editorSizeScale(entry->uiTexts[i]);
             if (scale > 0.0f && !editorFitsAt(scale)) flags |= QV_MenuTable::kDisabled;
         }
         controlHost().addMenuEntry(0, kValueItem, shown.c_str(), flags, entry->uiTexts[i]);
@@ -133,36 +133,38 @@ bool QV_View_PreferencesMenu::performMenuCommand(vecT<float> point, int kind, bo
 void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
     QV_PreferenceEntry& entry = *currentEditPref_;
     const std::string key = entry.key;
-    if (key == "Graphics Gamma") {
-        controlHost().editorCommands().setGraphicsGamma(index);
+    QV_EditorCommands& editor = controlHost().editorCommands();
+    if (key == QV_PreferenceKeys::kGraphicsGamma.key) {
+        editor.setGraphicsGamma(index);
         return;
     }
-    if (key == "DefaultUISize") {
+    if (key == QV_PreferenceKeys::kTextAntialiasing.key) {
+        editor.setTextAntialiasing(std::strcmp(chosen, "YES") == 0);
+        return;
+    }
+    if (key == QV_PreferenceKeys::kDefaultUISize.key) {
         // A size too large for the screen (the menu does not offer one) becomes the largest that fits, and that
         // is what is kept and shown.
         int fitting = index;
-        while (fitting > 0 && preferencesUiScale(entry.uiTexts[fitting]) > 0.0f &&
-               !editorFitsAt(preferencesUiScale(entry.uiTexts[fitting])))
+        while (fitting > 0 && editorSizeScale(entry.uiTexts[fitting]) > 0.0f &&
+               !editorFitsAt(editorSizeScale(entry.uiTexts[fitting])))
             --fitting;
         chosen = entry.uiTexts[fitting];
-        if (const float scale = preferencesUiScale(chosen); scale > 0.0f)
-            controlHost().editorCommands().setGUIScale(scale);
-    } else if (key == "DefaultSkin") {
+        editor.chooseEditorSize(QV_EditorCommands::editorSizeIndex(chosen), QV_EditorCommands::SizeKept::AsDefault);
+    } else if (key == QV_PreferenceKeys::kDefaultSkin.key) {
         std::string name;
-        for (int i = 0; controlHost().editorCommands().themeEntry(i, &name, nullptr); ++i) {
+        for (int i = 0; editor.themeEntry(i, &name, nullptr); ++i) {
             if (name != chosen) continue;
-            if (QV_View_Interface* engine = controlHost().getViewInterface())
-                engine->setStringParameterByName("PCore", "GFile", name);
-            // Selecting the theme rebuilds the editor's tree, this table included: it is stored first and the
-            // selection is the last thing the table does.
+            // Selecting the theme rebuilds the editor's tree, this table included: it is stored first, without
+            // the listener that would select it again, and the selection is the last thing the table does.
             controlHost().preferences().setPreferenceValueWithoutListeners(entry.group, entry.key, chosen, entry.typeId,
                                                                            entry.kind, true);
-            controlHost().editorCommands().requestTheme(i);
+            editor.chooseTheme(i);
             return;
         }
     }
     controlHost().preferences().setPreferenceValue(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
-    if (key == "WireTransparency" || key == "WireWeight")
+    if (key == QV_PreferenceKeys::kWireTransparency.key || key == QV_PreferenceKeys::kWireWeight.key)
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();
 }
