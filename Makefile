@@ -6,8 +6,8 @@
 # (`make demo PATCH=file.kfp` renders that patch instead, `make demo PRESET="Warm Pad"` a factory preset by its name);
 # `make clang` builds the libraries with clang and fails on any warning of ours (`make clang CLANG_TESTS=ON` builds
 # the tests and benchmarks too).
-# JOBS bounds the compilers running at once in every step of a target, the static libraries and the module's build
-# inside the tests included.
+# JOBS bounds the compilers running at once in every step of a target, the static libraries and the plain module's
+# build for the tests included.
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
@@ -69,9 +69,12 @@ SANITISED_CONFIGURE = $(call CLANG_FOLDER,$(1)) -DVOXARUM_SANITIZE=ON -DVOXARUM_
 test-asan: build-asan
 	@$(MAKE) --no-print-directory run-asan
 
+# The tests also play the module as it ships, a plain Release build with its static dependencies: built here, as a
+# step of the build, after the sanitised build (tests/QV_VST/vst2.cmake).
 build-asan:
 	$(call SANITISED_CONFIGURE,$(ASAN_DIR))
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+	JOBS=$(JOBS) cmake --build $(ASAN_DIR) --target pindra3_plain_module
 
 run-asan:
 	cd $(ASAN_DIR) && JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

@@ -502,7 +502,13 @@ uninstall_from_manifest() {
     remove_entry "$kind" "$target" "$extra" ""
   done < <(tac "$manifest_file")
   rm -f "$manifest_file"
-  for path in "${own_folders[@]}"; do rmdir "$path" 2>/dev/null || true; done
+  # What the plug-in writes there of its own accord (its log) is not the install's: the folder stays for it.
+  for path in "${own_folders[@]}"; do
+    if [ -d "$path" ] && ! rmdir "$path" 2>/dev/null; then
+      echo "package-plugin: kept $path: it is not empty"
+      kept=1
+    fi
+  done
   uninstall_machine_part
   if [ $kept = 0 ]; then
     if [ -n "$kept_for" ]; then

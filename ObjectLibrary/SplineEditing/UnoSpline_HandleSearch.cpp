@@ -50,6 +50,32 @@ uint32_t bitsOf(float v) {
     return bits;
 }
 
+// sums[c] plus the squares of values[j * kTrials + c] for the places j in turn, as one trial's sum adds them; the
+// trials go side by side. A float's square is exact in a double, so a fused multiply-add gives the same sums.
+__attribute__((always_inline)) inline void addSquaresByPlace(const float* values, int places, double* sums) {
+    for (int j = 0; j < places; ++j)
+        for (int c = 0; c < kTrials; ++c) {
+            const double d = values[j * kTrials + c];
+            sums[c] += d * d;
+        }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void addSquaresByPlaceWide(const float* values, int places, double* sums) {
+    addSquaresByPlace(values, places, sums);
+}
+#endif
+
+// Every trial's sum of the squares of its values at the places in turn, from values laid out in trial order.
+void sumSquaresByPlace(const float* values, int places, double* sums) {
+    std::fill(sums, sums + kTrials, 0.0);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return addSquaresByPlaceWide(values, places, sums);
+#endif
+    addSquaresByPlace(values, places, sums);
+}
+
 // Where each trial's points lie in one round. A point's x depends only on the x parts of the two handles, its y
 // only on their y parts, so at each place the 81 trials share 9 x values and 9 y values: their points form a grid
 // of at most 81 points, and fewer where small steps make values equal. A trial reads its distance at each place
@@ -87,8 +113,6 @@ public:
                 yIndex_[k][j] = int8_t(yIndex[k]);
                 xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
                 yOffset_[k][j] = int16_t(yIndex[k]);
-                placeOffsets_[j].x[k] = xIndex[k] * place.ny;
-                placeOffsets_[j].y[k] = yOffset_[k][j];
             }
         }
         std::memset(known_, unknown, sizeof known_);
@@ -141,12 +165,44 @@ public:
         }
     }
 
-    // Measures every point of the grid, where trials reach most of them anyway.
-    void measureAll(SamplePolyline& polyline) {
+    // Measures every point of the grid, where trials reach most of them anyway, and sums every trial's squared
+    // distances, as sums() adds them, into out (INFINITY for the trials passed). Each place's values are laid out in
+    // the order of the trials: trial c's value at c, so that every trial's sum grows place by place side by side
+    // with the others'. Where each trial has a point of its own, the points are measured in that order; where
+    // trials share points, the fewer points of the grid are measured and handed out.
+    void measureAll(SamplePolyline& polyline, double* out) {
         for (int j = 1; j <= kPlaces; ++j) {
             const Place& place = places_[j];
-            polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, value_ + j * kTrials);
+            float* const values = value_ + j * kTrials;
+            // Trial c = 27 a + 9 b + 3 d + e reads combination 3 a + d in x and 3 b + e in y.
+            if (place.nx * place.ny == kTrials) {
+                float x[9], y[9];
+                for (int k = 0; k < 9; ++k) x[k] = place.x[xIndex_[k][j]], y[k] = place.y[yIndex_[k][j]];
+                float px[kTrials], py[kTrials];
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b)
+                        for (int d = 0; d < 3; ++d)
+                            for (int e = 0; e < 3; ++e) {
+                                const int c = 27 * a + 9 * b + 3 * d + e;
+                                px[c] = x[3 * a + d], py[c] = y[3 * b + e];
+                            }
+                polyline.gridPointDistances(place.x, place.nx, place.y, place.ny, j, place.reach, px, py, kTrials,
+                                            values);
+            } else {
+                float grid[kTrials];
+                polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, grid);
+                int row[9], column[9];
+                for (int k = 0; k < 9; ++k) row[k] = xIndex_[k][j] * place.ny, column[k] = yIndex_[k][j];
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b)
+                        for (int d = 0; d < 3; ++d)
+                            for (int e = 0; e < 3; ++e)
+                                values[27 * a + 9 * b + 3 * d + e] = grid[row[3 * a + d] + column[3 * b + e]];
+            }
         }
+        sumSquaresByPlace(value_ + kTrials, kPlaces, out);
+        for (int c = 0; c < kTrials; ++c)
+            if (stops_[c]) out[c] = INFINITY;
     }
 
     // Trial c cannot lower the best error: sums() gives it no sum below the limit, without measuring it.
@@ -164,15 +220,6 @@ public:
             if (stops_[c]) out[c] = INFINITY;
             else open[count++] = c;
         }
-#if defined(__x86_64__) || defined(__i386__)
-        static const bool widest = __builtin_cpu_supports("avx512f");
-        if (widest && from == 0 && to == kTrials && count >= kSideBySideFrom) {
-            sumsSideBySide(out);
-            for (int c = 0; c < kTrials; ++c)
-                if (stops_[c]) out[c] = INFINITY;
-            return;
-        }
-#endif
         for (int first = 0; first < count; first += 4) {
             // A group of fewer than four repeats its last trial.
             const int16_t *xOffset[4], *yOffset[4];
@@ -200,61 +247,6 @@ public:
             for (int k = 0; k < 4 && first + k < count; ++k) out[open[first + k]] = sum[k];
         }
     }
-
-#if defined(__x86_64__) || defined(__i386__)
-    // Every trial's whole sum, sixteen trials to a register, each lane adding its trial's places in sums()'s order:
-    // where most trials are open and reach every place, as in the rounds that measure the whole grid, summing all of
-    // them to the end costs less than summing a few at a time and stopping some early. A square of a float is exact
-    // in a double, so a fused multiply-add would give the same sums.
-    static constexpr int kSideBySideFrom = 64;
-    __attribute__((target("avx512f"))) void sumsSideBySide(double* out) const {
-        constexpr int kGroups = (kTrials + 15) / 16;
-        // Each lane's combinations in x and in y; lanes past the last trial repeat it.
-        using Lanes = std::array<std::array<int32_t, 16>, kGroups>;
-        const auto lanesOf = [](int (*combinationOf)(int)) {
-            Lanes lanes{};
-            for (int c = 0; c < kGroups * 16; ++c)
-                lanes[size_t(c / 16)][size_t(c % 16)] = combinationOf(std::min(c, kTrials - 1));
-            return lanes;
-        };
-        alignas(64) static const Lanes xCombinations = lanesOf(xCombinationOf);
-        alignas(64) static const Lanes yCombinations = lanesOf(yCombinationOf);
-        __m512i xc[kGroups], yc[kGroups];
-        __m512d low[kGroups], high[kGroups];
-        for (int g = 0; g < kGroups; ++g) {
-            xc[g] = _mm512_loadu_si512(xCombinations[size_t(g)].data());
-            yc[g] = _mm512_loadu_si512(yCombinations[size_t(g)].data());
-            low[g] = _mm512_setzero_pd(), high[g] = _mm512_setzero_pd();
-        }
-        const __m512i third = _mm512_set1_epi32(32), twoThirds = _mm512_set1_epi32(64);
-        for (int j = 1; j <= kPlaces; ++j) {
-            const __m512i xo = _mm512_loadu_si512(placeOffsets_[j].x), yo = _mm512_loadu_si512(placeOffsets_[j].y);
-            // The place's values in six registers, each lane's taken by its index: cheaper than a gather.
-            const float* values = value_ + j * kTrials;
-            const __m512 v0 = _mm512_loadu_ps(values), v1 = _mm512_loadu_ps(values + 16);
-            const __m512 v2 = _mm512_loadu_ps(values + 32), v3 = _mm512_loadu_ps(values + 48);
-            const __m512 v4 = _mm512_loadu_ps(values + 64), v5 = _mm512_loadu_ps(values + 80);
-            for (int g = 0; g < kGroups; ++g) {
-                const __m512i at =
-                    _mm512_add_epi32(_mm512_permutexvar_epi32(xc[g], xo), _mm512_permutexvar_epi32(yc[g], yo));
-                __m512 d = _mm512_permutex2var_ps(v0, at, v1);
-                d = _mm512_mask_mov_ps(d, _mm512_cmpge_epi32_mask(at, third), _mm512_permutex2var_ps(v2, at, v3));
-                d = _mm512_mask_mov_ps(d, _mm512_cmpge_epi32_mask(at, twoThirds), _mm512_permutex2var_ps(v4, at, v5));
-                const __m512d dLow = _mm512_cvtps_pd(_mm512_castps512_ps256(d));
-                const __m512d dHigh =
-                    _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(d), 1)));
-                low[g] = _mm512_add_pd(low[g], _mm512_mul_pd(dLow, dLow));
-                high[g] = _mm512_add_pd(high[g], _mm512_mul_pd(dHigh, dHigh));
-            }
-        }
-        alignas(64) double lanes[kGroups * 16];
-        for (int g = 0; g < kGroups; ++g) {
-            _mm512_store_pd(lanes + 16 * g, low[g]);
-            _mm512_store_pd(lanes + 16 * g + 8, high[g]);
-        }
-        std::copy(lanes, lanes + kTrials, out);
-    }
-#endif
 
     // The root-mean-square distance of a trial from its sum; `below` where that cannot come out below it.
     static float errorOf(double sum, float below) {
@@ -454,11 +446,6 @@ private:
     int16_t yOffset_[9][kPlaces + 1];
     int8_t xIndex_[9][kPlaces + 1];
     int8_t yIndex_[9][kPlaces + 1];
-    // xOffset_ and yOffset_ place by place, less the place's start, for summing many trials side by side.
-    struct PlaceOffsets {
-        int32_t x[16] = {}, y[16] = {};
-    };
-    PlaceOffsets placeOffsets_[kPlaces + 1];
 };
 
 }  // namespace
@@ -507,9 +494,12 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         double sums[kTrials];
         // The first round has no best error to bound its trials with; the trial nearest a straight segment gives
         // one, and often the winning one.
-        if (eager) grid->measureAll(polyline);
-        else grid->settle(bestError, round == 0 ? kStraightest : -1, polyline);
-        grid->sums(0, kTrials, bestError, sums);
+        if (eager) {
+            grid->measureAll(polyline, sums);
+        } else {
+            grid->settle(bestError, round == 0 ? kStraightest : -1, polyline);
+            grid->sums(0, kTrials, bestError, sums);
+        }
         for (int c = 0; c < kTrials; ++c) {
             const float error = TrialGrid::errorOf(sums[c], bestError);
             if (error < bestError) {

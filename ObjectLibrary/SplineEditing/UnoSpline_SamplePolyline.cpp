@@ -101,11 +101,8 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
 
 #undef UNO_PAIRS
 
-// The smallest of sixteen lanes, none of them NaN.
-__attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lanes) {
-    const LanesOf<8> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7),
-                     high = __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
-    const LanesOf<8> half = high < low ? high : low;
+// The smallest of eight lanes, none of them NaN.
+__attribute__((always_inline)) inline float smallestLane(const LanesOf<8>& half) {
     const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
                      rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
     const LanesOf<4> quarter = rest < four ? rest : four;
@@ -114,8 +111,16 @@ __attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lane
     return b < a ? b : a;
 }
 
-// Pieces [i, i + 16) of the columns, one in each lane.
-__attribute__((always_inline)) inline void piecesAt(const SamplePieces::Columns& c, int i, Pieces<16>& pieces) {
+// The smallest of sixteen lanes, none of them NaN.
+__attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lanes) {
+    const LanesOf<8> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7),
+                     high = __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    return smallestLane(LanesOf<8>(high < low ? high : low));
+}
+
+// Pieces [i, i + width) of the columns, one in each lane.
+template <int width>
+__attribute__((always_inline)) inline void piecesAt(const SamplePieces::Columns& c, int i, Pieces<width>& pieces) {
     std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
     std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
     std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
@@ -125,21 +130,22 @@ __attribute__((always_inline)) inline void piecesAt(const SamplePieces::Columns&
     std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
 }
 
-// The smallest squared distance of one point to segments [from, to) (at least sixteen), sixteen segments side by
-// side; the last sixteen may overlap the ones before. Batches of at most kFewPoints points measure so against long
+// The smallest squared distance of one point to segments [from, to) (at least width), width segments side by
+// side; the last width may overlap the ones before. Batches of at most kFewPoints points measure so against long
 // runs, rather than with the padding's copies alongside.
 constexpr int kFewPoints = 4;
+template <int width = 16>
 __attribute__((always_inline)) inline float nearestOfRunAlone(const SamplePieces::Columns& c, int from, int to,
                                                               float pointX, float pointY) {
-    using Lanes = LanesOf<16>;
+    using Lanes = LanesOf<width>;
     const Lanes px = UNO_LANES(pointX), py = UNO_LANES(pointY);
     Lanes best = UNO_LANES(INFINITY);
-    for (int next = from; next < to; next += 16) {
-        const int i = next + 16 <= to ? next : to - 16;
-        Pieces<16> pieces;
+    for (int next = from; next < to; next += width) {
+        const int i = next + width <= to ? next : to - width;
+        Pieces<width> pieces;
         piecesAt(c, i, pieces);
         Lanes d;
-        squaredOfLanes<16>(pieces, px, py, d);
+        squaredOfLanes<width>(pieces, px, py, d);
         best = d < best ? d : best;
     }
     return smallestLane(best);
@@ -223,10 +229,30 @@ __attribute__((always_inline)) inline void chooseEach(const SamplePolyline::Anch
     }
 }
 
+// Bit k set where mask lane k is set.
+__attribute__((always_inline)) inline unsigned laneBits(const MaskOf<4>& mask) {
+#if defined(__x86_64__) || defined(__i386__)
+    return unsigned(__builtin_ia32_movmskps(reinterpret_cast<const LanesOf<4>&>(mask)));
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) bits |= unsigned(mask[k] != 0) << k;
+    return bits;
+#endif
+}
+__attribute__((always_inline)) inline unsigned laneBits(const MaskOf<8>& mask) {
+    const MaskOf<4> low = __builtin_shufflevector(mask, mask, 0, 1, 2, 3),
+                    high = __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+    return laneBits(low) | laneBits(high) << 4;
+}
+
 // The part of the trimmed run of the anchor's chord c that can hold the nearest segment of points moved from the
 // anchor by at most the root of movedSq: the segments within twice that move (and the measures' grace) of the
-// run's nearest one, as the anchor's radius trims the whole run. The move is rounded up.
-inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c, float movedSq) {
+// run's nearest one, as the anchor's radius trims the whole run. The move is rounded up. The run's squared
+// distances are compared width at a time, as trimRun keeps them in whole lanes.
+template <int width>
+__attribute__((always_inline)) inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
+                                                                   float movedSq) {
+    using Lanes = LanesOf<width>;
     const float moved = std::sqrt(movedSq) * (1.0f + 8.0f * FLT_EPSILON);
     const SamplePolyline::Anchor::Listed& listed = anchor.listed[c];
     const float limit = listed.ownRoot + 2.0f * moved + anchor.grace;
@@ -236,7 +262,12 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
     // reaches changes from batch to batch, and branches on it are mispredicted.
     const int n = listed.runTo - listed.runFrom;
     uint64_t within = 0;
-    for (int i = 0; i < n; ++i) within |= uint64_t(!(squared[i] > limitSq)) << i;
+    for (int i = 0; i < n; i += width) {
+        Lanes values;
+        std::memcpy(&values, squared + i, sizeof values);
+        within |= uint64_t(laneBits(!(values > limitSq))) << i;
+    }
+    if (n < 64) within &= (uint64_t(1) << n) - 1u;
     if (within == 0) return {listed.runTo, listed.runTo};
     return {listed.runFrom + __builtin_ctzll(within), listed.runFrom + 64 - __builtin_clzll(within)};
 }
@@ -280,6 +311,7 @@ __attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor
 constexpr int kMaxServed = 88;
 constexpr int kPadding = 8;
 constexpr int kAlone = 4;  // calls of at most so many points measure them one at a time where registers are widest
+constexpr int kAloneWide = 8;  // and where they are half as wide
 template <int width, bool inPairs = false>
 __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                       const SamplePieces::Columns& segments,
@@ -301,7 +333,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         // One part of the run for all the points: the points of a place lie close together, and the part that
         // their widest move leaves is hardly longer than each batch's own, which costs more to find than it saves.
         if (anchor.listed[sole].runFrom > anchor.listed[sole].runTo) polyline.readyRun(anchor, sole, nullptr);
-        const SamplePolyline::Run run = movedRun(anchor, sole, widest);
+        const SamplePolyline::Run run = movedRun<width>(anchor, sole, widest);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
@@ -347,7 +379,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             }
             const Lanes takenMoves = take ? movedSq : Lanes{};
             const SamplePolyline::Run run = whole ? polyline.chordRun(anchor.listed[c].chord)
-                                                  : movedRun(anchor, c, largestLane<width>(takenMoves));
+                                                  : movedRun<width>(anchor, c, largestLane<width>(takenMoves));
             if constexpr (inPairs) {
                 if (__builtin_popcount(taken) <= kFewPoints && run.to - run.from >= 16) {
                     for (int k = 0; k < kLanes; ++k)
@@ -480,41 +512,61 @@ void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& 
     nearestPlain(anchor, chords, x, y, count, chord, squared);
 }
 
-// The smallest squared distance of one point to segments [from, to) (fewer than sixteen) of the segmentCount (at
-// least sixteen): the sixteen segments around them side by side, the others' lanes set aside.
+// The smallest squared distance of one point to segments [from, to) (fewer than width) of the segmentCount (at
+// least width): the width segments around them side by side, the others' lanes set aside.
+template <int width>
 __attribute__((always_inline)) inline float nearestOfShortRunAlone(const SamplePieces::Columns& c, int segmentCount,
                                                                    int from, int to, float pointX, float pointY) {
-    using Lanes = LanesOf<16>;
-    using LaneMask = MaskOf<16>;
-    const int i = std::min(from, segmentCount - 16);
-    Pieces<16> pieces;
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    const int i = std::min(from, segmentCount - width);
+    Pieces<width> pieces;
     piecesAt(c, i, pieces);
     Lanes d;
-    squaredOfLanes<16>(pieces, UNO_LANES(pointX), UNO_LANES(pointY), d);
-    const LaneMask lane = LaneMask{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15} + i;
+    squaredOfLanes<width>(pieces, UNO_LANES(pointX), UNO_LANES(pointY), d);
+    LaneMask lane;
+    for (int k = 0; k < width; ++k) lane[k] = i + k;
     const LaneMask inRun = (lane >= from) & (lane < to);
     const Lanes counted = inRun ? d : UNO_LANES(INFINITY);
     // NaN lanes never win the comparisons of the one-point measure: they are set aside too.
     return smallestLane(counted < INFINITY ? counted : UNO_LANES(INFINITY));
 }
 
-// The squared distances of count points that the anchor serves, one at a time: each point's chord chosen among
-// the anchor's chords sixteen side by side, as chooseChords chooses it, and its run sixteen segments side by side.
-// For a few points at a place with many chords or long runs, this measures much less than lanes of points padded
-// with copies.
+// The squared distances of count points that the anchor serves, one at a time: each point's chord chosen by
+// chooseChord(k), as chooseChords chooses it, and its run width segments side by side. For a few points at a place
+// with many chords or long runs, this measures much less than lanes of points padded with copies. For at least width
+// segments.
+template <int width, typename ChooseChord>
+__attribute__((always_inline)) inline void servedAloneIn(SamplePolyline::Anchor& anchor,
+                                                         const SamplePolyline& polyline,
+                                                         const SamplePieces::Columns& segments, int segmentCount,
+                                                         const float* x, const float* y, int count, float* out,
+                                                         ChooseChord&& chooseChord) {
+    // A single chord's run is trimmed at once, as the lanes' measure trims it.
+    if (anchor.chords == 1 && anchor.listed[0].runFrom > anchor.listed[0].runTo)
+        polyline.readyRun(anchor, 0, nullptr);
+    for (int k = 0; k < count; ++k) {
+        const SamplePolyline::Anchor::Listed& chosen = anchor.listed[chooseChord(k)];
+        const SamplePolyline::Run run = chosen.runFrom > chosen.runTo
+                                            ? polyline.chordRun(chosen.chord)
+                                            : SamplePolyline::Run{chosen.runFrom, chosen.runTo};
+        out[k] = run.to - run.from >= width
+                     ? nearestOfRunAlone<width>(segments, run.from, run.to, x[k], y[k])
+                     : nearestOfShortRunAlone<width>(segments, segmentCount, run.from, run.to, x[k], y[k]);
+    }
+}
+
+// servedAloneIn with each point's chord chosen among the anchor's chords sixteen side by side.
 UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
     SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed, const SamplePolyline& polyline,
     const SamplePieces::Columns& segments, int segmentCount, const float* x, const float* y, int count, float* out) {
     using Lanes = LanesOf<16>;
     using LaneMask = MaskOf<16>;
-    // A single chord's run is trimmed at once, as the lanes' measure trims it.
-    if (anchor.chords == 1 && anchor.listed[0].runFrom > anchor.listed[0].runTo)
-        polyline.readyRun(anchor, 0, nullptr);
     const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f,
                              8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f};
     const SamplePieces::Columns columns{listed.ax, listed.ay, listed.bx, listed.by, listed.abx, listed.aby,
                                         listed.lengthSq};
-    for (int k = 0; k < count; ++k) {
+    servedAloneIn<16>(anchor, polyline, segments, segmentCount, x, y, count, out, [&](int k) {
         const float mx = x[k] - anchor.at.x, my = y[k] - anchor.at.y;
         const Lanes px = UNO_LANES(x[k]), py = UNO_LANES(y[k]), movedSq = UNO_LANES(mx * mx + my * my);
         // Each lane keeps the first of its chords that comes nearest; the first lane among those nearest then
@@ -532,15 +584,35 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
             place = take ? lanePlace + float(first) : place;
         }
         const float smallest = smallestLane(nearest);
-        const int c = smallest < INFINITY ? int(smallestLane(nearest == smallest ? place : UNO_LANES(INFINITY))) : 0;
-        const SamplePolyline::Anchor::Listed& chosen = anchor.listed[c];
-        const SamplePolyline::Run run = chosen.runFrom > chosen.runTo
-                                            ? polyline.chordRun(chosen.chord)
-                                            : SamplePolyline::Run{chosen.runFrom, chosen.runTo};
-        out[k] = run.to - run.from >= 16
-                     ? nearestOfRunAlone(segments, run.from, run.to, x[k], y[k])
-                     : nearestOfShortRunAlone(segments, segmentCount, run.from, run.to, x[k], y[k]);
-    }
+        return smallest < INFINITY ? int(smallestLane(nearest == smallest ? place : UNO_LANES(INFINITY))) : 0;
+    });
+}
+
+// servedAloneIn with eight segments side by side, each point's chord chosen one chord at a time with the lanes'
+// arithmetic: most anchors list a chord or two, and their columns would cost more to lay out than to read.
+__attribute__((target("avx2"))) void servedAloneWide(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
+                                                      const SamplePieces::Columns& segments, int segmentCount,
+                                                      const SamplePieces::Columns& chords, const float* x,
+                                                      const float* y, int count, float* out) {
+    servedAloneIn<8>(anchor, polyline, segments, segmentCount, x, y, count, out, [&](int k) {
+        const float px = x[k], py = y[k];
+        const float mx = px - anchor.at.x, my = py - anchor.at.y, movedSq = mx * mx + my * my;
+        float nearest = INFINITY;
+        int place = 0;
+        for (int c = 0; c < anchor.chords; ++c) {
+            if (!(anchor.listed[c].chordReach <= movedSq)) continue;
+            const int i = anchor.listed[c].chord;
+            const float dax = px - chords.ax[i], day = py - chords.ay[i];
+            const float t = (dax * chords.abx[i] + day * chords.aby[i]) / chords.lengthSq[i];
+            const float insideX = chords.ax[i] + chords.abx[i] * t, insideY = chords.ay[i] + chords.aby[i] * t;
+            const float endX = t > 1.0f ? chords.bx[i] : insideX, endY = t > 1.0f ? chords.by[i] : insideY;
+            const float qx = t < 0.0f ? chords.ax[i] : endX, qy = t < 0.0f ? chords.ay[i] : endY;
+            const float dx = px - qx, dy = py - qy;
+            const float d = dx * dx + dy * dy;
+            if (d < nearest) nearest = d, place = c;
+        }
+        return place;
+    });
 }
 
 // The square roots of lanes, rounded as one at a time.
@@ -583,6 +655,26 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
     for (; from + 16 <= count; from += 16)
         boundsOfLanes<16>(anchor, listed, chords, x + from, y + from, shift, out + from);
     if (from < count) boundsOfLanes<8>(anchor, listed, chords, x + from, y + from, shift, out + from);
+}
+
+// Bounds of count points (a multiple of eight) eight side by side, as boundsOfLanes makes them where registers are
+// half as wide; widths[c] is the width of the anchor's chord c.
+__attribute__((target("avx2"))) void boundsWide(const SamplePolyline::Anchor& anchor, const float* widths,
+                                                 const SamplePieces::Columns& chords, const float* x, const float* y,
+                                                 int count, float shift, float* out) {
+    using Lanes = LanesOf<8>;
+    for (int from = 0; from < count; from += 8) {
+        Lanes px, py;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        Lanes nearest, chordWidth, movedSq;
+        nearestCountedChord<8>(anchor, chords, px, py, widths, nearest, chordWidth, movedSq);
+        const Lanes root = __builtin_ia32_sqrtps256(nearest);
+        const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - chordWidth * (1.0f + 32.0f * FLT_EPSILON) - shift;
+        const Lanes above = 0.0f < bound ? bound : Lanes{};
+        const Lanes clamped = above < 1.0f ? above : UNO_LANES(1.0f);
+        std::memcpy(out + from, &clamped, sizeof clamped);
+    }
 }
 
 // SamplePieces::squaredDistances for at least sixteen pieces, sixteen side by side; the last sixteen may overlap the
@@ -789,9 +881,15 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     }
 #if defined(__x86_64__) || defined(__i386__)
     static const bool widest = __builtin_cpu_supports("avx512f");
-    if (widest && count <= kAlone && segments_.count() >= 16) {
-        const ListedChords& listed = listedChords(j);
-        servedAlone(anchors_[size_t(j)], listed, *this, segments_.columns(), segments_.count(), px, py, count, out);
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if ((widest && count <= kAlone && segments_.count() >= 16) ||
+        (!widest && wide && count <= kAloneWide && segments_.count() >= 8)) {
+        if (widest)
+            servedAlone(anchors_[size_t(j)], listedChords(j), *this, segments_.columns(), segments_.count(), px, py,
+                        count, out);
+        else
+            servedAloneWide(anchors_[size_t(j)], *this, segments_.columns(), segments_.count(), chords_.columns(), px,
+                            py, count, out);
         for (int k = 0; k < count; ++k) {
             const float root = std::sqrt(out[k]);
             out[k] = root < 1.0f ? root : 1.0f;
@@ -853,6 +951,21 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
         std::copy(py, py + count, y);
         for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
         boundsWidest(anchors_[size_t(j)], listedChords(j), chords_.columns(), x, y, padded, shift, bounds);
+        std::copy(bounds, bounds + count, out);
+        return;
+    }
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && served && count <= kMaxServed) {
+        const Anchor& anchor = anchors_[size_t(j)];
+        float widths[kMaxChords];
+        for (int c = 0; c < anchor.chords; ++c) widths[c] = chordWidth_[size_t(anchor.listed[c].chord)];
+        if (anchor.chords == 0) widths[0] = 0.0f;
+        const int padded = (count + kPadding - 1) / kPadding * kPadding;
+        float x[kMaxServed], y[kMaxServed], bounds[kMaxServed];
+        std::copy(px, px + count, x);
+        std::copy(py, py + count, y);
+        for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+        boundsWide(anchor, widths, chords_.columns(), x, y, padded, shift, bounds);
         std::copy(bounds, bounds + count, out);
         return;
     }

@@ -68,6 +68,11 @@ public:
     // any count points (px[k], py[k]) of that grid into out[k], with that answer. At most 81 points per call.
     bool readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach);
     void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
+    // Both steps together, for any count points of the grid (at most 81).
+    void gridPointDistances(const float* x, int nx, const float* y, int ny, int j, float reach, const float* px,
+                            const float* py, int count, float* out) {
+        pointDistances(px, py, count, j, readyAnchor(x, nx, y, ny, j, reach), out);
+    }
     // Lower bounds of those distances, found from the chords alone: never above the distance, and close to it
     // where a point is far from the samples against the length of a chord.
     void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out);

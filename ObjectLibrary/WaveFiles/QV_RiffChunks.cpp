@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Darwin/RegularFile.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace QV_WavRiff {
 void Exception::print() const { QV_STD::printMessage("RIFF Exception: %s", message.c_str()); }
 
 Reader::Reader(const char* path) {
-    file_ = std::fopen(path, "rb");
-    if (file_ == nullptr) throw Exception{std::string("Can't open \"") + path + "\""};
+    // A named pipe in place of a wave would hold a plain open for good: only a regular file is read.
+    Platform::Darwin::RegularFile opened(path);
+    file_ = opened.releaseAsStream();
+    if (file_ == nullptr) {
+        if (opened.isNotRegular())
+            throw Exception{std::string("Can't open \"") + path + "\": " + opened.errorText()};
+        throw Exception{std::string("Can't open \"") + path + "\""};
+    }
     uint8_t header[12] = {};
     const bool complete = std::fread(header, 1, sizeof header, file_) == sizeof header;
     if (!complete || std::memcmp(header, "RIFF", 4) != 0) {

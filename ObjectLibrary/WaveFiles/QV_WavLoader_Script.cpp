@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_CurveFitter.h"
+#include "Platform/Darwin/RegularFile.h"
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -251,14 +252,16 @@ void fitCurveToFrame(QV_WavLoader& loader, const RunVariables& run) {
 }  // namespace
 
 bool QV_WavLoader::loadModuleFile(int32_t maximumFrames, int32_t samplesPerFrame, const char* path, float* progress) {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    // Only a regular file: a named pipe in its place would hold a plain open for good. A folder, like a missing
+    // file, is quietly no module file.
+    std::FILE* file = path != nullptr ? Platform::Darwin::RegularFile(path).releaseAsStream() : nullptr;
     if (file == nullptr) return false;
     // Read at most the limit: reaching it means the file does not fit, and a cut script must not run.
     std::string text;
     char chunk[65536];
     for (size_t n; text.size() < kModuleFileLimit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         text.append(chunk, std::min(n, kModuleFileLimit - text.size()));
-    // A folder opens like a file on Linux but reads nothing: it is no module file.
+    // A read that failed part-way leaves no module file.
     const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
     if (unreadable) return false;

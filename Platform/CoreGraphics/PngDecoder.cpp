@@ -2,8 +2,12 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+
+#include "Platform/Darwin/RegularFile.h"
 
 namespace Platform::CoreGraphics {
 
@@ -11,12 +15,16 @@ std::shared_ptr<Image> decodePngFile(const std::string& path, std::string* error
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
+    // A named pipe in a skin folder would hold a plain open for good: only a regular file is read.
+    Darwin::RegularFile file(path);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(file.releaseAsStream(), &std::fclose);
     const auto fail = [&](const std::string& reason) -> std::shared_ptr<Image> {
         if (error) *error = reason;
         png_image_free(&png);
         return nullptr;
     };
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return fail(png.message);
+    if (!stream) return fail(file.isNotRegular() ? file.errorText() : std::string("cannot open file"));
+    if (!png_image_begin_read_from_stdio(&png, stream.get())) return fail(png.message);
     if (png.width < 1 || png.height < 1 || png.width > png_uint_32(maxDimension) ||
         png.height > png_uint_32(maxDimension))
         return fail("image too large");

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/Darwin/RegularFile.h"
+
 namespace Platform::CoreText {
 
 namespace {
@@ -43,8 +45,14 @@ std::shared_ptr<Font> Font::createFromFile(const std::string& path, std::string*
         if (error) *error = "FreeType is not available";
         return nullptr;
     }
+    // A named pipe among the fonts would hold FreeType's plain open for good: it reads the file checked here.
+    const Darwin::RegularFile file(path);
+    if (!file.isOpen()) {
+        if (error) *error = file.isNotRegular() ? file.errorText() : "cannot open file";
+        return nullptr;
+    }
     FT_Face face = nullptr;
-    const FT_Error result = FT_New_Face(ft.library, path.c_str(), 0, &face);
+    const FT_Error result = FT_New_Face(ft.library, file.openedPath().c_str(), 0, &face);
     if (result != 0 || !face) {
         if (error) *error = result == FT_Err_Cannot_Open_Resource ? "cannot open file" : "not a font FreeType reads";
         return nullptr;

@@ -1,8 +1,13 @@
 #include "Platform/Foundation/StandardFolders.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <sstream>
+
+#include "Platform/Darwin/RegularFile.h"
 
 namespace Platform::Foundation {
 namespace {
@@ -17,12 +22,31 @@ std::string environment(const char* name) {
 
 std::string home() { return environment("HOME"); }
 
+// Every folder look-up reads this file: only a regular file, so that a named pipe in its place cannot hold the
+// program; a file larger than such a list ever is reads as none.
+std::string smallFileText(const std::string& path) {
+    constexpr size_t kLimit = 64 * 1024;
+    Darwin::RegularFile file(path);
+    if (!file.isOpen() || file.size() > kLimit) return {};
+    std::string text(size_t(file.size()), '\0');
+    size_t held = 0;
+    while (held < text.size()) {
+        const ssize_t got = ::read(file.descriptor(), text.data() + held, text.size() - held);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        held += size_t(got);
+    }
+    text.resize(held);
+    return text;
+}
+
 // Reads one entry of $XDG_CONFIG_HOME/user-dirs.dirs ("XDG_DESKTOP_DIR="$HOME/Desktop"").
 std::string userDirsEntry(const std::string& key) {
     std::string config = environment("XDG_CONFIG_HOME");
     if (config.empty() && !home().empty()) config = home() + "/.config";
     if (config.empty()) return {};
-    std::ifstream in(config + "/user-dirs.dirs");
+    const std::string text = smallFileText(config + "/user-dirs.dirs");
+    std::istringstream in(text);
     std::string line;
     const std::string prefix = key + "=";
     while (std::getline(in, line) && line.size() < 4096) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <vector>
 #include <new>
 
+#include "Platform/Darwin/RegularFile.h"
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "QV_Files/Archives/QV_FileArchiveZipHandle.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -60,10 +63,31 @@ std::string zipErrorText(int code) {
     return text;
 }
 
+// An archive that is only read is opened here, so that a named pipe in its place cannot hold the start (the
+// locale is one); one that is written goes by its name, which libzip replaces when it closes.
+zip_source_t* fileSource(const fs::path& path, int flags, zip_error_t* error, std::string& refusal) {
+    if (flags != 0) return zip_source_file_create(path.c_str(), 0, -1, error);
+    Platform::Darwin::RegularFile file(path.string());
+    std::FILE* stream = file.releaseAsStream();
+    if (!stream) {
+        refusal = file.errorText();
+        return nullptr;
+    }
+    zip_source_t* source = zip_source_filep_create(stream, 0, -1, error);
+    if (!source) std::fclose(stream);
+    return source;
+}
+
 zip* openZip(const fs::path& path, int flags) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
+    std::string refusal;
+    zip_source_t* source = fileSource(path, flags, &error, refusal);
+    if (!source && !refusal.empty()) {
+        QV_FormattedLog::print("ERROR: Could not open archive {} - {}", path.string(), refusal);
+        zip_error_fini(&error);
+        return nullptr;
+    }
     if (!source) {
         QV_FormattedLog::print("ERROR: Could not open archive-file {} - {}", path.string(), zip_error_strerror(&error));
         zip_error_fini(&error);

@@ -1,11 +1,12 @@
 #include "QV_Files/Database/QV_MetaBlockReader.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "Platform/Darwin/RegularFile.h"
 
 namespace QV_Presets {
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr size_t kHead = 64 * 1024;
 constexpr size_t kLimit = 16u << 20;
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() { ::close(fd); }
-};
 
 }  // namespace
 
@@ -42,9 +38,10 @@ size_t MetaBlockReader::fill(int fd, size_t from, size_t to) {
 }
 
 std::string_view MetaBlockReader::read(const std::string& fsPath) {
-    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open file");
-    const FileCloser closer{fd};
+    // A named pipe among the presets would hold a plain open, and the scan with it, for good.
+    Platform::Darwin::RegularFile file(fsPath);
+    if (!file.isOpen()) throw std::runtime_error("cannot open file: " + file.errorText());
+    const int fd = file.descriptor();
     size_t held = fill(fd, 0, kHead);
     const std::string_view head(buffer.get(), held);
     if (held == kHead && head.compare(0, 3, "/*@") == 0 && head.find("*/") == std::string_view::npos)

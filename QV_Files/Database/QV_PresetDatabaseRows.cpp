@@ -7,12 +7,14 @@
 #include <cstring>
 #include <chrono>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
 #include "QV_Files/Sqlite/QV_PresetListRows.h"
@@ -35,17 +37,83 @@ constexpr auto kChangeCounterRetryDelay = std::chrono::milliseconds(10);
 using QV_Sqlite::columnInt64;
 using QV_Sqlite::Query;
 
-// presetID, name, path, format, tagID
-std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {
+// name, path and format from a row of presetID, name, path, format, tagID; the id and the mark as given.
+std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl, int64_t presetID,
+                                         int64_t mark) {
     auto record = std::make_unique<PresetRecord>();
-    record->id = columnInt64(statement, 0, 0);
+    record->id = presetID;
     record->name = QV_Sqlite::columnText(statement, 1);
     record->dbPath = QV_Sqlite::columnText(statement, 2);
     record->extension = getFormatExtension(int(columnInt64(statement, 3, 0)));
-    record->favourite = int32_t(columnInt64(statement, 4, -1));
+    record->favourite = int32_t(mark);
     record->fsPath = impl.toFSPath(record->dbPath);
     return record;
 }
+
+// A whole row of presetID, name, path, format, tagID.
+std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {
+    return readRecord(statement, impl, columnInt64(statement, 0, 0), columnInt64(statement, 4, -1));
+}
+
+// A text column as columnText reads it, without its own copy.
+std::string_view columnView(sqlite3_stmt* statement, int column) {
+    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+}
+
+// A list's rows in the browser's order by name, kept back to back until that order is found: the sort then reads no
+// record, and the records are made in their order, so that they lie in the heap as a plain list's do, which frees
+// them in the order they were made.
+class RowsByName {
+public:
+    // presetID, name, path, format from a list row; the id and the mark as read.
+    void add(sqlite3_stmt* row, int64_t presetID, int64_t mark) {
+        const std::string_view name = columnView(row, 1), path = columnView(row, 2);
+        keys_.add(name);
+        // A NULL format reads as 0, as columnInt64 would give it, without asking the column's type first.
+        rows_.push_back({presetID, texts_.size(), uint32_t(name.size()), uint32_t(path.size()), int32_t(mark),
+                         int32_t(sqlite3_column_int64(row, 3))});
+        texts_.append(name).append(path);
+    }
+
+    PresetRecordList records(const Database::Impl& impl) {
+        const std::vector<uint32_t> from = keys_.order([this](uint32_t i) { return nameOf(rows_[i]); });
+        PresetRecordList records;
+        records.reserve(rows_.size());
+        if (from.empty()) {
+            for (const Row& row : rows_) records.push_back(recordOf(row, impl));
+            std::sort(records.begin(), records.end(), byLocalizedName);
+        } else {
+            for (const uint32_t i : from) records.push_back(recordOf(rows_[i], impl));
+        }
+        return records;
+    }
+
+private:
+    struct Row {
+        int64_t id;
+        size_t at;  // where the name begins in texts_, the path just after it
+        uint32_t nameLength, pathLength;
+        int32_t mark, format;
+    };
+
+    std::string_view nameOf(const Row& row) const { return std::string_view(texts_).substr(row.at, row.nameLength); }
+
+    std::unique_ptr<PresetRecord> recordOf(const Row& row, const Database::Impl& impl) const {
+        auto record = std::make_unique<PresetRecord>();
+        record->id = row.id;
+        record->name = nameOf(row);
+        record->dbPath = std::string_view(texts_).substr(row.at + row.nameLength, row.pathLength);
+        record->extension = getFormatExtension(row.format);
+        record->favourite = row.mark;
+        record->fsPath = impl.toFSPath(record->dbPath);
+        return record;
+    }
+
+    PresetNameKeys keys_;
+    std::vector<Row> rows_;
+    std::string texts_;
+};
 
 const char* fieldColumn(QV_PresetMetaDataType field) {
     switch (field) {
@@ -83,11 +151,17 @@ void Database::Impl::addRootFolder(const std::string& dbPath, const std::string&
 }
 
 namespace {
-// The root's path followed by the rest of a path that began with the root's other path.
-std::string appendRest(const std::string& base, const std::string& rest) {
+// The root's path followed by the rest of a path that began with the root's other path, written into one string of
+// the whole length: every row of a list makes one.
+std::string appendRest(const std::string& base, std::string_view rest) {
     if (rest.empty()) return base;
-    if (base.empty() || base.back() == '/' || rest.front() == '/') return base + rest;
-    return base + "/" + rest;
+    const bool joined = base.empty() || base.back() == '/' || rest.front() == '/';
+    std::string path;
+    path.reserve(base.size() + rest.size() + (joined ? 0 : 1));
+    path.append(base);
+    if (!joined) path.push_back('/');
+    path.append(rest);
+    return path;
 }
 }  // namespace
 
@@ -100,14 +174,14 @@ bool isPathAtOrBelow(const std::string& path, const std::string& root) {
 std::string Database::Impl::toDBPath(const std::string& fsPath) const {
     for (const auto& [dbPath, rootFsPath] : rootFolders)
         if (isPathAtOrBelow(fsPath, rootFsPath))
-            return appendRest(dbPath, fsPath.substr(rootFsPath.size()));
+            return appendRest(dbPath, std::string_view(fsPath).substr(rootFsPath.size()));
     return "";
 }
 
 std::string Database::Impl::toFSPath(const std::string& dbPath) const {
     for (const auto& [rootDbPath, fsPath] : rootFolders)
         if (isPathAtOrBelow(dbPath, rootDbPath))
-            return appendRest(fsPath, dbPath.substr(rootDbPath.size()));
+            return appendRest(fsPath, std::string_view(dbPath).substr(rootDbPath.size()));
     return "";
 }
 
@@ -267,10 +341,18 @@ PresetRecordList Database::Impl::getPresets(const std::string& sql, const std::v
     Query query(connection, sql);
     for (const std::string& parameter : parameters) query.bind(parameter);
     PresetRecordList records;
+    if (ordersByLocalizedName(comparator)) {
+        RowsByName rows;
+        const auto read = [&](sqlite3_stmt* row, int64_t presetID, int64_t mark) { rows.add(row, presetID, mark); };
+        if (leavesMarksToReader(query.handle())) readListRowsWithIDs(connection, query, read);
+        else
+            while (query.step() == SQLITE_ROW)
+                read(query.handle(), columnInt64(query.handle(), 0, 0), columnInt64(query.handle(), 4, -1));
+        return rows.records(*this);
+    }
     if (leavesMarksToReader(query.handle())) {
-        readListRows(connection, query, [&](sqlite3_stmt* row, int64_t mark) {
-            records.push_back(readRecord(row, *this));
-            records.back()->favourite = int32_t(mark);
+        readListRowsWithIDs(connection, query, [&](sqlite3_stmt* row, int64_t presetID, int64_t mark) {
+            records.push_back(readRecord(row, *this, presetID, mark));
         });
     } else {
         while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));

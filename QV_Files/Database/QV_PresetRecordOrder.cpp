@@ -1,6 +1,7 @@
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -118,15 +119,16 @@ struct Ranked {
 // list is ever needed: each run of keys equal so far by its next eight bytes, and runs of equal keys by the names'
 // bytes. A key that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the
 // word). Writes ranked[i] = {rank, i}.
-void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
-                    const std::vector<RecordPointer>& records, std::vector<Ranked>& ranked) {
+template <typename NameOf>
+void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets, NameOf&& nameOf,
+                    std::vector<Ranked>& ranked) {
     auto wordAt = [&](uint32_t index, size_t from) {
         const size_t length = offsets[index + 1] - offsets[index];
         const size_t rest = length > from ? length - from : 0;
         const std::string_view key(keys.data() + offsets[index] + from, std::min<size_t>(rest, 8));
         return KeyWord{leadingBytes(key), uint32_t(key.size()), index};
     };
-    const size_t count = records.size();
+    const size_t count = offsets.size() - 1;
     // The first word's top byte: the key's first byte, or zero for an empty key.
     auto firstByte = [&](size_t index) {
         return offsets[index + 1] > offsets[index] ? size_t(static_cast<unsigned char>(keys[offsets[index]])) : 0;
@@ -163,10 +165,10 @@ void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
             auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
             if (run.equalKeys) {
                 std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
-                    return records[a.index]->name < records[b.index]->name;
+                    return nameOf(a.index) < nameOf(b.index);
                 });
                 for (auto at = begin; at != end; ++at) {
-                    if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
+                    if (at != begin && nameOf((at - 1)->index) < nameOf(at->index)) ++next;
                     ranked[at->index].rank = next;
                 }
                 ++next;
@@ -193,21 +195,20 @@ void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
 }
 
 // Lists with names the keys cannot stand for: entries are sorted by comparisons, keys where both have one.
-void sortMixedNames(std::vector<RecordPointer>& records, std::string_view keys, const std::vector<uint32_t>& offsets,
-                    const std::vector<bool>& keyed, std::vector<Entry>& entries) {
-    entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
+template <typename NameOf>
+void sortMixedNames(size_t count, std::string_view keys, const std::vector<uint32_t>& offsets,
+                    const std::vector<bool>& keyed, NameOf&& nameOf, std::vector<Entry>& entries) {
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
         const std::string_view key = keyed[i] ? keys.substr(offsets[i], offsets[i + 1] - offsets[i]) : std::string_view();
         entries.push_back({leadingBytes(key), offsets[i], uint32_t(key.size()), keyed[i], uint32_t(i)});
     }
-    std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
-        const std::string& nameA = records[a.index]->name;
-        const std::string& nameB = records[b.index]->name;
-        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
+    std::sort(entries.begin(), entries.end(), [&keys, &nameOf](const Entry& a, const Entry& b) {
+        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameOf(a.index), nameOf(b.index)) < 0;
         if (a.leading != b.leading) return a.leading < b.leading;
         const int order = std::string_view(keys.data() + a.offset, a.length)
                               .compare(std::string_view(keys.data() + b.offset, b.length));
-        return order != 0 ? order < 0 : nameA < nameB;
+        return order != 0 ? order < 0 : nameOf(a.index) < nameOf(b.index);
     });
 }
 
@@ -230,64 +231,87 @@ void permuteRecords(std::vector<RecordPointer>& records, Source&& from) {
     }
 }
 
+}  // namespace
+
 // The records lie all over the heap: reading every name through its record made sorting a large library cost
 // more than querying it. std::sort takes the same steps for the same answers of its comparison, so sorting small
 // entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
 // names (nearly all) carry a key that answers every comparison between two of them as the name order does, in a
-// byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. Fresh memory
-// costs a page fault per page, which on a cold list costs more than the sorting: the keys lie back to back with
-// only their offsets beside them, and no buffer the size of the list is held twice. False, with the records
-// untouched, when the keys do not fit the offsets.
-bool sortByLocalizedName(std::vector<RecordPointer>& records) {
-    // A key takes a byte a character and five more a run of digits. Room for exactly that much: a larger block
-    // changes how the allocator serves every later list (it raises its threshold for fresh mappings).
-    size_t longest = 0;
-    for (const RecordPointer& record : records) {
-        const std::string& name = record->name;
-        longest += name.size();
-        for (size_t i = 0; i < name.size(); ++i)
-            if (name[i] >= '0' && name[i] <= '9' && (i == 0 || name[i - 1] < '0' || name[i - 1] > '9')) longest += 5;
-    }
-    if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
-    const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(longest + 1);
-    char* written = room.get();
-    std::vector<uint32_t> offsets(records.size() + 1);
-    std::vector<bool> keyed;  // filled only once a name has no key
-    for (size_t i = 0; i < records.size(); ++i) {
-        offsets[i] = uint32_t(written - room.get());
-        char* const end = writeNameKey(records[i]->name, written);
-        if (end) written = end;
-        else {
-            if (keyed.empty()) keyed.assign(records.size(), true);
-            keyed[i] = false;
-        }
-    }
-    offsets.back() = uint32_t(written - room.get());
-    const std::string_view keys(room.get(), size_t(written - room.get()));
-    if (!keyed.empty()) {
+// byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. The keys lie
+// back to back with only their offsets beside them.
+std::vector<uint32_t> PresetNameKeys::order(const std::function<std::string_view(uint32_t)>& nameOf) {
+    std::vector<uint32_t> from;
+    if (!fits_) return from;
+    const size_t count = offsets_.size();
+    const std::string_view keys(room_.get(), written_);
+    offsets_.push_back(uint32_t(written_));
+    if (!keyed_.empty()) {
         std::vector<Entry> entries;
-        sortMixedNames(records, keys, offsets, keyed, entries);
-        permuteRecords(records, [&entries](size_t at) -> uint32_t& { return entries[at].index; });
-        return true;
+        sortMixedNames(count, keys, offsets_, keyed_, nameOf, entries);
+        from.reserve(count);
+        for (const Entry& entry : entries) from.push_back(entry.index);
+    } else {
+        // Comparing two ranks answers as comparing the keys and then the names, so the sort takes the same steps;
+        // far cheaper than comparing keys that share their first eight bytes (the words and numbers after a common
+        // first word).
+        std::vector<Ranked> ranked(count);
+        rankKeyedNames(keys, offsets_, nameOf, ranked);
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+        from.reserve(count);
+        for (const Ranked& entry : ranked) from.push_back(entry.index);
     }
-    // Comparing two ranks answers as comparing the keys and then the names, so the sort takes the same steps; far
-    // cheaper than comparing keys that share their first eight bytes (the words and numbers after a common first
-    // word).
-    std::vector<Ranked> ranked(records.size());
-    rankKeyedNames(keys, offsets, records, ranked);
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    permuteRecords(records, [&ranked](size_t at) -> uint32_t& { return ranked[at].index; });
-    return true;
+    offsets_.pop_back();
+    return from;
 }
 
-}  // namespace
+PresetNameKeys::PresetNameKeys() = default;
+PresetNameKeys::~PresetNameKeys() = default;
+
+void PresetNameKeys::add(std::string_view name) {
+    if (!fits_) return;
+    // A key takes a byte a character and five more a run of digits: at most this much.
+    const size_t most = name.size() + 5 * ((name.size() + 1) / 2);
+    if (written_ + most > INT32_MAX || offsets_.size() >= UINT32_MAX) {
+        fits_ = false;
+        return;
+    }
+    if (written_ + most > capacity_) {
+        // The room doubles: a list's rows come in without their count.
+        const size_t capacity = std::max({2 * capacity_, written_ + most, size_t(64 * 1024)});
+        std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy(room_.get(), room_.get() + written_, room.get());
+        room_ = std::move(room);
+        capacity_ = capacity;
+    }
+    offsets_.push_back(uint32_t(written_));
+    char* const end = writeNameKey(name, room_.get() + written_);
+    if (end) {
+        written_ = size_t(end - room_.get());
+        if (!keyed_.empty()) keyed_.push_back(true);
+    } else {
+        if (keyed_.empty()) keyed_.assign(offsets_.size() - 1, true);
+        keyed_.push_back(false);
+    }
+}
+
+bool ordersByLocalizedName(const std::function<bool(const RecordPointer&, const RecordPointer&)>& order) {
+    const NameOrder* plain = order ? order.target<NameOrder>() : nullptr;
+    return plain && *plain == &byLocalizedName;
+}
 
 void sortPresetRecords(std::vector<RecordPointer>& records,
                        const std::function<bool(const RecordPointer&, const RecordPointer&)>& order) {
     if (!order) return;
-    const NameOrder* plain = order.target<NameOrder>();
-    if (!(plain && *plain == &byLocalizedName && sortByLocalizedName(records)))
-        std::sort(records.begin(), records.end(), order);
+    if (ordersByLocalizedName(order)) {
+        PresetNameKeys keys;
+        for (const RecordPointer& record : records) keys.add(record->name);
+        std::vector<uint32_t> from = keys.order([&records](uint32_t i) { return std::string_view(records[i]->name); });
+        if (!from.empty() || records.empty()) {
+            permuteRecords(records, [&from](size_t at) -> uint32_t& { return from[at]; });
+            return;
+        }
+    }
+    std::sort(records.begin(), records.end(), order);
 }
 
 }  // namespace QV_Presets

@@ -4,8 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+
+#include "VoxarumFrame/Filesystem/QV_StartFile.h"
 
 namespace QV_Presets {
 
@@ -19,8 +23,9 @@ int getFavouriteIdFromName(const std::string& name) {
 }
 
 nlohmann::json parseFavouritesFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("can't open file");
+    const std::optional<std::string> text = QV_StartFile::read(path);
+    if (!text) throw std::runtime_error("can't open file");
+    std::istringstream in(*text);
     nlohmann::json root;
     in >> root;  // one value; whatever follows it is not examined
     return root;

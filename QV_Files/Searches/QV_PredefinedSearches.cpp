@@ -4,7 +4,9 @@
 #include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
@@ -12,6 +14,7 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteQuery.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Filesystem/QV_StartFile.h"
 
 namespace QV_Presets {
 
@@ -72,8 +75,9 @@ void createPredefinedSearches(QV_Sqlite::Database& tagsDatabase, const std::stri
     QV_STD::printMessage("Creating Predefined Searches from file '%s':", path.c_str());
     QV_Sqlite::execute(tagsDatabase,
                        "CREATE TABLE predefinedSearches(id TEXT NOT NULL, name TEXT NOT NULL, search TEXT NOT NULL);");
-    std::ifstream in(path, std::ios::binary);
-    const nlohmann::json root = nlohmann::json::parse(in);
+    const std::optional<std::string> text = QV_StartFile::read(path);
+    if (!text) throw std::runtime_error("can't read '" + path + "'");
+    const nlohmann::json root = nlohmann::json::parse(*text);
     QV_Sqlite::Query insert(tagsDatabase, "INSERT INTO predefinedSearches(id, name, search) VALUES(?,?,?);");
     int number = 1;
     for (const nlohmann::json& search : root.at("predefinedSearches")) {

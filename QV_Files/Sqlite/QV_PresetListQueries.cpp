@@ -21,7 +21,15 @@ std::string marksJoin(char const* table) {
 
 std::string listEnd(bool sorted) { return sorted ? " ORDER BY p.name COLLATE NOCASE;" : ";"; }
 
-std::string folderCondition(std::optional<std::string> const& folder) { return sqlPathFilter(*folder, pathColumn); }
+// The folder's presets as a range of paths: the paths from "folder/" up to, not including, "folder0" ("0" follows
+// "/") are those that begin with "folder/", compared byte by byte as the column's collation does. SQLite tests two
+// comparisons a row much faster than it matches the GLOB pattern, and a large folder's list tests every row.
+std::string folderCondition(std::optional<std::string> const& folder) {
+    if (!folder->empty() && folder->back() == '/') return pathColumn + " >= '/' AND " + pathColumn + " < '0'";
+    const std::string quoted = QV_Sqlite::doubledQuotes(*folder);
+    return "(" + pathColumn + " >= '" + quoted + "/' AND " + pathColumn + " < '" + quoted + "0' OR " + pathColumn +
+           " = '" + quoted + "')";
+}
 
 // The WHERE part shared by the folder list and its count; junk is left out by the caller.
 std::string inPathConditions(std::string const& extraCondition, std::optional<std::string> const& folder,

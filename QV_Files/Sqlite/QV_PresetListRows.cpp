@@ -69,24 +69,32 @@ bool leavesMarksToReader(sqlite3_stmt* statement) {
 
 void readListRows(QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
                   const std::function<void(sqlite3_stmt* statement, std::int64_t mark)>& row) {
+    readListRowsWithIDs(connection, statement,
+                        [&](sqlite3_stmt* handle, std::int64_t, std::int64_t mark) { row(handle, mark); });
+}
+
+void readListRowsWithIDs(
+    QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
+    const std::function<void(sqlite3_stmt* statement, std::int64_t presetID, std::int64_t mark)>& row) {
     sqlite3_stmt* const handle = statement.handle();
     if (!leavesMarksToReader(handle)) {
         while (statement.step() == SQLITE_ROW)
-            row(handle, QV_Sqlite::columnInt64(handle, 4, -1));
+            row(handle, sqlite3_column_int64(handle, 0), QV_Sqlite::columnInt64(handle, 4, -1));
         return;
     }
     const bool withoutJunk = std::strcmp(marksColumn(handle), kMarksToJoinWithoutJunk) == 0;
     ReadTogether together(connection);
     const ListMarks marks(connection);
     while (statement.step() == SQLITE_ROW) {
-        const auto [first, last] = marks.of(sqlite3_column_int64(handle, 0));
+        const std::int64_t presetID = sqlite3_column_int64(handle, 0);
+        const auto [first, last] = marks.of(presetID);
         if (first == last) {
-            row(handle, -1);
+            row(handle, presetID, -1);
             continue;
         }
         // Junk is mark 0, the first of a junk preset's marks.
         if (withoutJunk && first->second == 0) continue;
-        for (auto mark = first; mark != last; ++mark) row(handle, mark->second);
+        for (auto mark = first; mark != last; ++mark) row(handle, presetID, mark->second);
     }
 }
 

@@ -24,5 +24,10 @@ bool leavesMarksToReader(sqlite3_stmt* statement);
 // presets are read in one read transaction.
 void readListRows(QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
                   const std::function<void(sqlite3_stmt* statement, std::int64_t mark)>& row);
+// The same, with each row's preset id (its first column), which the marks are found by, handed to the reader too:
+// a list of many presets then reads it once.
+void readListRowsWithIDs(
+    QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
+    const std::function<void(sqlite3_stmt* statement, std::int64_t presetID, std::int64_t mark)>& row);
 
 }  // namespace QV_Presets

@@ -1,5 +1,8 @@
 #include "QV_Files/Sqlite/QV_Sqlite.h"
 
+#include "Platform/Darwin/RegularFile.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
+
 namespace QV_Sqlite {
 
 namespace {
@@ -12,6 +15,15 @@ void checkBind(int result) {
 }  // namespace
 
 Database::Database(char const* fileName) {
+    // SQLite opens by name and falls back to reading only where it may not write: a named pipe at the name would
+    // then hold the open for good. Only a regular file (or nothing yet) is a database.
+    if (fileName && *fileName) {
+        const Platform::Darwin::RegularFile probe(fileName);
+        if (probe.isNotRegular()) {
+            QV_FormattedLog::print("ERROR: database '{}' is {}: not opened", fileName, probe.errorText());
+            throwError(SQLITE_CANTOPEN);
+        }
+    }
     sqlite3* opened = nullptr;
     int result = sqlite3_open_v2(fileName, &opened, openFlags, nullptr);
     if (result != SQLITE_OK) {

@@ -1,22 +1,32 @@
 #include "QV_Files/Tags/QV_SmallTextFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
+
+#include "Platform/Darwin/RegularFile.h"
 
 namespace QV_FileView {
 
 Buffered readSmallFile(const std::string& path, size_t limit) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("can not open '" + path + "'");
+    // Opened so that a named pipe or a folder at the path is refused at once instead of holding the start.
+    Platform::Darwin::RegularFile file(path);
+    if (!file.isOpen()) {
+        if (file.isNotRegular()) throw std::runtime_error("can not open '" + path + "': " + file.errorText());
+        throw std::runtime_error("can not open '" + path + "'");
+    }
     std::vector<uint8_t> bytes;
     char piece[65536];
-    while (file.read(piece, sizeof piece) || file.gcount() > 0) {
-        if (bytes.size() + size_t(file.gcount()) > limit) throw std::runtime_error("file too large: '" + path + "'");
-        bytes.insert(bytes.end(), piece, piece + file.gcount());
+    for (;;) {
+        const ssize_t got = ::read(file.descriptor(), piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error("can not read '" + path + "'");
+        if (got == 0) break;
+        if (bytes.size() + size_t(got) > limit) throw std::runtime_error("file too large: '" + path + "'");
+        bytes.insert(bytes.end(), piece, piece + got);
     }
-    if (file.bad()) throw std::runtime_error("can not read '" + path + "'");
     return Buffered(std::move(bytes));
 }
 

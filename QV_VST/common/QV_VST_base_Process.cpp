@@ -5,6 +5,7 @@
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_base.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_LogAudioThread.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -25,6 +26,7 @@ void clearPointers(float** pointers) {
 
 int32_t QV_VST_base::processEvents(VstEvents* events) {
     if (!audioMan || !events) return 1;
+    const QV_STD::AudioThreadLogScope audioThread;
     // The host allocates numEvents pointers past the two the struct declares: read them through a pointer, as an
     // index into the declared array past its second entry is out of its bounds.
     VstEvent* const* list = events->events;
@@ -65,6 +67,7 @@ int32_t QV_VST_base::processEvents(VstEvents* events) {
 }
 
 void QV_VST_base::process(float** inputs, float** outputs, int32_t frames) {
+    const QV_STD::AudioThreadLogScope audioThread;
     if (!legacyProcessNoted.exchange(true)) QV_STD::printMessage("VST2.4 doesn't support process() anymore!");
     processReplacing(inputs, outputs, frames);
 }
@@ -75,6 +78,7 @@ void QV_VST_base::processReplacing(float** inputs, float** outputs, int32_t fram
 
 void QV_VST_base::processReplacing20354(float** inputs, float** outputs, int32_t frames) {
     if (frames < 1 || !audioMan) return;
+    const QV_STD::AudioThreadLogScope audioThread;
     QV_ProcessBlock* block = audioMan->getProcessBlock();
     if (!block || !outputs) return;
 

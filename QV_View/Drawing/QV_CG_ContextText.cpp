@@ -45,6 +45,8 @@ void QV_CG_Context::setFont(QV_Font* font) {
     if (!face) {
         // An unreadable file has no data to make a font of; a file FreeType cannot parse just stays without one.
         if (reason == "cannot open file") QV_STD::printMessage("ERROR: FontProvider == NULL");
+        if (reason.starts_with("not a regular file"))
+            QV_FormattedLog::print("ERROR: '{}' is {}: not read", path, reason);
         return;
     }
     font->setPlatformFont(new CT::FontRef(std::move(face)), &releaseFontFace);

@@ -197,11 +197,14 @@ bool QV_CG_Graphic::loadImagePNG_withURL(const std::string& path) {
         image_ = cached->second;
     } else {
         colourSpaceGeneration_ = screen.generation;
-        std::shared_ptr<CG::Image> decoded = CG::decodePngFile(path);
+        std::string reason;
+        std::shared_ptr<CG::Image> decoded = CG::decodePngFile(path, &reason);
         if (!decoded) {
             std::string name;
             if (asciiFileName(path, name)) QV_STD::printMessage("Error! loading %s failed!", name.c_str());
             else QV_STD::printMessage("Error! loading Image failed! debug QV_CG_Graphic::loadImagePNG_withURL");
+            if (reason.starts_with("not a regular file"))
+                QV_STD::printMessage("ERROR: '%s' is %s: not read", path.c_str(), reason.c_str());
             return true;
         }
         colourSpace_ = screen;

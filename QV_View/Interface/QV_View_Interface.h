@@ -29,6 +29,9 @@ struct QV_ModuleInfo;
 struct QV_ParameterInfo;
 struct QV_ParameterPort;
 struct QV_PortDescriptor;
+namespace QV_ValueToString {
+class Converter;
+}
 
 class QV_View_Interface : public QV_PresetEngine {
 public:
@@ -68,6 +71,9 @@ public:
                                                 int flags);
     virtual QV_ValueString alternativeValueToString(QV_View_Interface* provider, int32_t index,
                                                     QV_ValueVariant value, int32_t converter, int flags);
+    // The value's text by a converter the skin names; the converter may ask the engine for the value's own text.
+    QV_ValueString convertedValueText(const QV_ValueToString::Converter& converter, int32_t index,
+                                      QV_ValueVariant value, int flags);
 
     // --- Messages with the engine.
     // Addressees (comma separated) and subject at most 32 characters each; the whole text at most 511 bytes.

@@ -494,6 +494,13 @@ QV_ValueString QV_View_Interface::alternativeValueToString(QV_View_Interface* pr
     return provider->formatAlternativeValueToString(provider, index, value, converter, flags);
 }
 
+QV_ValueString QV_View_Interface::convertedValueText(const QV_ValueToString::Converter& converter, int32_t index,
+                                                     QV_ValueVariant value, int flags) {
+    const QV_ParameterInfo* record = getParameterInfo(index, false);
+    if (!record || (record->style & 0xFF) == 4) return QV_ValueString("", "", kQV_ValueTemplate);
+    return converter.toString(getAudioMan(), record, value, flags);
+}
+
 QV_ValueString QV_View_Interface::formatValueToString(QV_View_Interface*, int32_t index, QV_ValueVariant value,
                                                       int flags) {
     QV_AudioMan* audioMan = getAudioMan();

@@ -265,7 +265,10 @@ void QV_LinuxView::scrollWheel(vecT<float> p, uint32_t m, float dx, float dy, bo
     if (precise) viewMan_->setTwoDimensionalWheeling(true);
     viewMan_->setDirectionInvertedFromDevice(inverted);
     if (!precise) {
-        if (m & QV_Keys::kShift) {
+        // A Mac turns Shift with the wheel into a sideways step, which this puts back upright. X11 leaves the
+        // step upright (buttons 4 and 5 keep their axis with Shift), so only a sideways step moves here: a Shift
+        // turn of the wheel reaches the knobs' fine turn as it does on a Mac.
+        if ((m & QV_Keys::kShift) && dx != 0.0f) {
             dy = dx;
             dx = 0.0f;
         }

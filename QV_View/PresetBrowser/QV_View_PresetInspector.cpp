@@ -251,6 +251,22 @@ void QV_View_PresetInspector::createSubViews() {
     layoutContent();
 }
 
+namespace {
+
+// A tag as its button reads: "Pad: Warm Pad" for the sub-group's key "Pad:Warm Pad", which stays what searches and
+// the library store.
+std::string shownTagPath(const QV_Tags::Description& tags, int64_t id, QV_Tags::Description::NameMode mode) {
+    const std::string path = tags.getTagPath(id, mode);
+    if (mode != QV_Tags::Description::NameMode::SubGroupPath) return path;
+    const std::string name = tags.getTagPath(id, QV_Tags::Description::NameMode::Name);
+    if (path.size() <= name.size() + 1 || path.compare(path.size() - name.size(), name.size(), name) != 0 ||
+        path[path.size() - name.size() - 1] != ':')
+        return path;
+    return path.substr(0, path.size() - name.size() - 1) + ": " + name;
+}
+
+}  // namespace
+
 void QV_View_PresetInspector::createButtonsInGroup(QV_View_Header* header, const std::vector<int64_t>& tagIDs,
                                                    const QV_Tags::Description& tags, int nameMode, int64_t groupID) {
     auto* flow = header ? dynamic_cast<QV_Layout::LineFlow*>(header->getFirstChildControl()) : nullptr;
@@ -262,7 +278,7 @@ void QV_View_PresetInspector::createButtonsInGroup(QV_View_Header* header, const
         button->setEditFlags(0);
         QV_TagButtonData::setID(*button, QV_TagButtonData::kTagID, id);
         QV_TagButtonData::setID(*button, QV_TagButtonData::kTagGroupID, groupID);
-        button->text = tags.getTagPath(id, QV_Tags::Description::NameMode(nameMode));
+        button->text = shownTagPath(tags, id, QV_Tags::Description::NameMode(nameMode));
         button->setNumStates(2);
         button->setStateUserData(0, 0, getColour(nativePreset ? kTagBackground : kHeaderBackground));
         button->setStateUserData(0, 1, getColour(kTagFrame));

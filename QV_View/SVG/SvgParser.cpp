@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "QV_View/SVG/SvgImage.h"
 #include "QV_View/SVG/SvgPathData.h"
 #include "QV_View/SVG/SvgStyle.h"
 #include "QV_View/SVG/SvgXmlReader.h"
+#include "VoxarumFrame/Filesystem/QV_StartFile.h"
 
 namespace Svg {
 
@@ -362,11 +363,9 @@ SvgImage DocumentReader::read(std::string_view text) {
 SvgImage parse(std::string_view text) { return DocumentReader().read(text); }
 
 SvgImage parseFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return {};
-    return parse(text);
+    const std::optional<std::string> text = QV_StartFile::read(path);
+    if (!text) return {};
+    return parse(*text);
 }
 
 }  // namespace Svg

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_StartFile.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_RootView.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kPlaceholder = "*placeholder*";
 constexpr const char* kNoResources = "Installation Issue: No GUI resources";
+constexpr size_t kDefaultSkinFileLimit = 64 * 1024;
 
 constexpr const char kErrorScript[] =
     "COLOUR name='defaultBackground' rgba='c0c0c0ff'\n"
@@ -227,11 +229,10 @@ bool QV_ViewMan::getDefaultSkinName(std::string& out) {
     const QV_ProcessDescription* product = getProcessDescription();
     if (!folder) return false;
     const std::string path = scriptsPath(*folder, std::string(product ? product->sub : "") + "default.txt");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    if (!std::getline(file, line)) return false;
+    // The first line is all that counts; a file of the theme's choice is a line long.
+    const std::optional<std::string> text = QV_StartFile::read(path, kDefaultSkinFileLimit);
+    if (!text || text->empty()) return false;
+    std::string line = text->substr(0, text->find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line.resize(std::min<size_t>(line.size(), 255));
     char named[256] = {};
@@ -341,7 +342,8 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
         editRoot->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
-    std::printf("done loading '%s'\n", setup ? setup->c_str() : "");
+    // Into the log, not onto the host's terminal.
+    QV_STD::printMessage("done loading '%s'", setup ? setup->c_str() : "");
     updateDisplayChain();
     updateTimerChain();
     // The theme's displays are new and know no preset yet: they hear the loaded one's name as after a load.

@@ -10,6 +10,7 @@
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Filesystem/QV_StartFile.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -97,7 +98,8 @@ FILE* QV_ViewMan::openFile(int32_t index, bool write) {
     }
     const std::string& path = paths_[size_t(index)];
     QV_STD::printMessage("(QV_ViewMan::openFile) path is '%s'.", path.c_str());
-    return std::fopen(path.c_str(), write ? "wb+" : "rb");
+    if (write) return std::fopen(path.c_str(), "wb+");
+    return QV_StartFile::open(path).releaseAsStream();
 }
 
 void QV_ViewMan::setPath(int32_t index, const std::string& path) {

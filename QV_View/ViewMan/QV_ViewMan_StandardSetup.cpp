@@ -66,6 +66,9 @@ void QV_ViewMan::registerControlTypes() {
         std::make_unique<EmptyConverter>(),
         std::make_unique<BooleanConverter>("onetwo", "1", "2"),
         std::make_unique<BooleanConverter>("bipolarUnipolar", "Bipolar", "Unipolar"),
+        std::make_unique<BooleanConverter>("guideCurve", "Guide", "Curve"),
+        std::make_unique<PanConverter>(),
+        std::make_unique<SemitoneConverter>(),
     };
     // A converter handed back was a duplicate; the registrar logged it.
     for (std::unique_ptr<Converter>& converter : converters) registerValueToString(std::move(converter));

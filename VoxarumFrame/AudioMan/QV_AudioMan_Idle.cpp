@@ -9,6 +9,7 @@
 #include "VoxarumFrame/Product/QV_InstanceRecs.h"
 #include "VoxarumFrame/Events/QV_InterComObject.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_LogAudioThread.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
@@ -21,6 +22,8 @@ std::atomic<bool> renderAlertGiven{false};
 }  // namespace
 
 void QV_AudioMan::idle() {
+    // What the audio thread logged since the last tick goes into the log now.
+    QV_STD::flushAudioThreadLog();
     const uint32_t mode = reportMode.load(std::memory_order_relaxed);
     if (mode & kReportEveryTick) onIdleReport();
     if (tickCountdown-- <= 1) {

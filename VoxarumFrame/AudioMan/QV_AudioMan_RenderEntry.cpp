@@ -8,6 +8,7 @@
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Parameters/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_LogAudioThread.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -36,6 +37,7 @@ void QV_AudioMan::setAudioRunning(bool on) {
 void QV_AudioMan::render() {
     QV_ProcessBlock* block = processBlock;
     if (!block) return;
+    const QV_STD::AudioThreadLogScope audioThread;
     startAudioBlock();
     block->mainInputCount = countChannels(block->mainInputs);
     block->outputCount = countChannels(block->outputs);

@@ -1,12 +1,15 @@
 // The log writer: counts messages, chooses the destination once, formats into a stack line buffer and writes
-// it out in pieces. Takes no lock: pieces of messages from different threads may interleave.
+// it out in pieces. A log file takes its own lock per piece, so pieces of messages from different threads may
+// interleave but never tear; an audio thread's message waits in a ring for another thread to write it.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <optional>
 
+#include "VoxarumFrame/Base/QV_LogAudioThread.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FormatEngine.h"
 #include "VoxarumFrame/Base/QV_STD_LogDestination.h"
@@ -25,18 +28,37 @@ constexpr double kLargeVectorValue = 100000.0;
 std::atomic<LogSink> gSink{nullptr};
 std::atomic<void*> gSinkContext{nullptr};
 std::atomic<int32_t> gMessageCount{0};
-std::atomic<FILE*> gLogFile{nullptr};
+// The destination, set once by the first accepted message; the file stays open until the process ends.
+std::atomic<logging::LogFile*> gLogFile{nullptr};
+std::atomic<bool> gToStandardError{false};
 std::optional<std::once_flag> gSetUp{std::in_place};
 
-void writePiece(const char* piece) {
+// Never destroyed: a module's or the process's last words (the memory report at exit among them) still reach it,
+// and nothing of it is left on the heap when a host unloads the plug-in.
+logging::LogFile& ownLogFile() {
+    alignas(logging::LogFile) static unsigned char storage[sizeof(logging::LogFile)];
+    static logging::LogFile* const file = new (storage) logging::LogFile;
+    return *file;
+}
+
+// Where a piece goes off the audio thread. Without a file or the user's request for the standard error it is
+// dropped: a plug-in does not talk on its host's terminal unasked.
+void writeOut(const char* piece) {
     if (LogSink sink = gSink.load(std::memory_order_acquire)) {
         sink(gSinkContext.load(std::memory_order_acquire), piece);
-    } else if (FILE* file = gLogFile.load(std::memory_order_acquire)) {
-        std::fputs(piece, file);
-        std::fflush(file);
-    } else {
+    } else if (logging::LogFile* file = gLogFile.load(std::memory_order_acquire)) {
+        file->write(piece, std::strlen(piece));
+    } else if (gToStandardError.load(std::memory_order_acquire)) {
         std::fputs(piece, stderr);
     }
+}
+
+// The message being formatted on this thread: an audio thread's goes into its place in the ring.
+thread_local logging::DeferredMessage* tDeferred = nullptr;
+
+void writePiece(const char* piece) {
+    if (tDeferred) logging::appendToDeferredMessage(tDeferred, piece);
+    else writeOut(piece);
 }
 
 enum class FloatKind { Normal, NaN, Infinite };
@@ -129,25 +151,56 @@ void setLogSink(LogSink sink, void* context) {
 
 void resetLogForTesting() {
     gMessageCount.store(0);
-    if (FILE* file = gLogFile.exchange(nullptr)) std::fclose(file);
+    gLogFile.store(nullptr);
+    ownLogFile().close();
+    gToStandardError.store(false);
+    logging::resetDeferredMessages();
     gSetUp.reset();
     gSetUp.emplace();
 }
 
 namespace {
 void chooseDestinationOnce() {
-    std::call_once(*gSetUp, [] { gLogFile.store(logging::chooseLogDestination(), std::memory_order_release); });
+    std::call_once(*gSetUp, [] {
+        const logging::Destination destination = logging::chooseLogDestination(ownLogFile());
+        gToStandardError.store(destination.standardError, std::memory_order_release);
+        gLogFile.store(destination.file, std::memory_order_release);
+    });
+}
+
+void formatAndWrite(const char* format, FormatArguments& arguments) {
+    // The sink of a test takes every message at once, the audio thread's too.
+    if (isAudioThreadForLog() && !gSink.load(std::memory_order_acquire)) {
+        logging::DeferredMessage* message = logging::claimDeferredMessage();
+        if (!message) return;
+        logging::DeferredMessage* outer = tDeferred;
+        tDeferred = message;
+        LogLine line;
+        engine::formatConversions(line, format, arguments);
+        line.finish();
+        tDeferred = outer;
+        logging::publishDeferredMessage(message);
+        return;
+    }
+    logging::drainDeferredMessages(&writeOut);
+    LogLine line;
+    engine::formatConversions(line, format, arguments);
+    line.finish();
 }
 }  // namespace
+
+void flushAudioThreadLog() {
+    if (isAudioThreadForLog()) return;
+    chooseDestinationOnce();
+    logging::drainDeferredMessages(&writeOut);
+}
 
 void writeLog(const char* format, FormatArguments arguments) {
     if (!format) return;
     if (gMessageCount.load(std::memory_order_relaxed) >= kMaxMessages) return;
     if (gMessageCount.fetch_add(1, std::memory_order_relaxed) >= kMaxMessages) return;
-    chooseDestinationOnce();
-    LogLine line;
-    engine::formatConversions(line, format, arguments);
-    line.finish();
+    if (!isAudioThreadForLog()) chooseDestinationOnce();
+    formatAndWrite(format, arguments);
 }
 
 void printMessage(const char* format, ...) {
@@ -159,9 +212,10 @@ void printMessage(const char* format, ...) {
 
 void printText(const char* text) { printMessage("%s", text); }
 
+// A trace goes only to a log file (or a test's sink), never to the terminal.
 void printTrace(const char* format, ...) {
     if (!format) return;
-    chooseDestinationOnce();
+    if (!isAudioThreadForLog()) chooseDestinationOnce();
     if (!gSink.load(std::memory_order_acquire) && !gLogFile.load(std::memory_order_acquire)) return;
     FormatArguments arguments;
     QV_STD_COLLECT_ARGUMENTS(arguments, format, false);

@@ -1,7 +1,13 @@
-// The memory-mapped view kind.
-#include <boost/filesystem/operations.hpp>
-#include <boost/iostreams/device/mapped_file.hpp>
+// The memory-mapped view kind. The file is opened so that nothing at its path can hold the program (a named pipe
+// would wait for a writer for good) and mapped only when it is a regular file.
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "Platform/Darwin/RegularFile.h"
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Filesystem/QV_FileViewRange.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -10,68 +16,76 @@ namespace QV_FileView {
 
 class FileMap::Impl : public Buffer::Impl {
 public:
-    const uint8_t* data() const override { return reinterpret_cast<const uint8_t*>(map_.data()) + skipped_; }
+    ~Impl() override {
+        if (mapping_ != MAP_FAILED) ::munmap(mapping_, mappedLength_);
+    }
+    const uint8_t* data() const override { return static_cast<const uint8_t*>(mapping_) + skipped_; }
     size_t size() const override { return length_; }
 
     bool load(const std::string& path) {
-        try {
-            map_.open(path);
-            if (!map_.is_open()) {
-                QV_FormattedLog::print("ERROR: FileMap::Impl::load {} failed - is_open() returned false.", path);
-                return false;
-            }
-            length_ = map_.size();
-            return true;
-        } catch (const std::exception& e) {
-            QV_FormattedLog::print("ERROR: FileMap::Impl::load {} failed - {}.", path, e.what());
+        Platform::Darwin::RegularFile file(path);
+        if (!file.isOpen()) {
+            QV_FormattedLog::print("ERROR: FileMap::Impl::load {} failed - failed opening file: {}.", path,
+                                   file.errorText());
             return false;
         }
+        if (!map(file, 0, size_t(file.size()))) {
+            QV_FormattedLog::print("ERROR: FileMap::Impl::load {} failed - failed mapping file: {}.", path,
+                                   std::strerror(mapError_));
+            return false;
+        }
+        return true;
     }
 
     // The range is [offset, offset + size) like the other view kinds, or to the end of the file without a size.
     bool load(const std::string& path, size_t offset, size_t size) {
         if (offset == 0 && size == 0) return load(path);
-        size_t fileSize = 0;
-        try {
-            fileSize = size_t(boost::filesystem::file_size(path));
-        } catch (const std::exception& e) {
+        Platform::Darwin::RegularFile file(path);
+        if (!file.isOpen()) {
             QV_FormattedLog::print("ERROR: load {} with offset {} and size {} failed while getting file size - {}.",
-                                   path, offset, size, e.what());
+                                   path, offset, size, file.errorText());
             return false;
         }
+        const size_t fileSize = size_t(file.size());
         if (offset != 0 && offset >= fileSize) {
             QV_FormattedLog::print("ERROR: load {} with offset {} and file size {} failed - offset >= file size.",
                                    path, offset, fileSize);
             return false;
         }
         ViewRange range = *viewRange(fileSize, offset, size);
-        try {
-            // Mappings start on the system's granularity; the bytes before the offset are skipped.
-            size_t alignment = size_t(boost::iostreams::mapped_file_source::alignment());
-            size_t start = range.offset - range.offset % alignment;
-            boost::iostreams::mapped_file_params params(path);
-            params.offset = boost::iostreams::stream_offset(start);
-            params.length = range.offset - start + range.length;
-            map_.open(params);
-            if (!map_.is_open()) {
-                QV_FormattedLog::print("ERROR: load {} with offset {} and size {} failed - is_open() returned false.",
-                                       path, offset, size);
-                return false;
-            }
-            skipped_ = range.offset - start;
-            length_ = range.length;
-            return true;
-        } catch (const std::exception& e) {
+        if (!map(file, range.offset, range.length)) {
             QV_FormattedLog::print("ERROR: load {} with offset {} and size {} failed - {}.", path, offset, size,
-                                   e.what());
+                                   std::strerror(mapError_));
             return false;
         }
+        return true;
     }
 
 private:
-    boost::iostreams::mapped_file_source map_;
+    // Mappings start on a page; the bytes before the offset are skipped. An empty range cannot be mapped.
+    bool map(const Platform::Darwin::RegularFile& file, size_t offset, size_t length) {
+        if (length == 0) {
+            mapError_ = EINVAL;
+            return false;
+        }
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t start = offset - offset % page;
+        mappedLength_ = offset - start + length;
+        mapping_ = ::mmap(nullptr, mappedLength_, PROT_READ, MAP_SHARED, file.descriptor(), off_t(start));
+        if (mapping_ == MAP_FAILED) {
+            mapError_ = errno;
+            return false;
+        }
+        skipped_ = offset - start;
+        length_ = length;
+        return true;
+    }
+
+    void* mapping_ = MAP_FAILED;
+    size_t mappedLength_ = 0;
     size_t skipped_ = 0;
     size_t length_ = 0;
+    int mapError_ = 0;
 };
 
 FileMap::FileMap(const std::string& path, size_t offset, size_t size) {

@@ -1,11 +1,8 @@
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
 
-#include <sys/stat.h>
-
 #include <boost/filesystem/operations.hpp>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -13,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "Platform/Darwin/RegularFile.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
@@ -108,24 +106,25 @@ bool readPreferenceFile(const char* fileName, const QV_ProcessDescription& descr
     if (!folder) return false;
     const fs::path path = *folder / fileName;
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    // Whatever stands at the path, the start goes on: a named pipe there would hold a plain open for good.
+    Platform::Darwin::RegularFile opened(path.string());
+    if (!opened.isOpen()) {
         boost::system::error_code ignored;
-        if (fs::exists(fs::symlink_status(path, ignored)))
+        if (opened.isNotRegular())
+            QV_FormattedLog::print("ERROR: Can't open preferences file '{}': {}", path.string(), opened.errorText());
+        else if (fs::exists(fs::symlink_status(path, ignored)))
             QV_FormattedLog::print("ERROR: Can't open preferences file '{}'", path.string());
         return false;
     }
     if (openedObserver()) openedObserver()(path.string());
     // The size of the file opened, not of the name: another instance may have renamed a new file over it since,
     // and the open file stays whole as it is.
-    struct stat status {};
-    std::error_code sizeError;
-    if (::fstat(::fileno(file), &status) != 0) sizeError.assign(errno, std::generic_category());
-    else if (!S_ISREG(status.st_mode)) sizeError = std::make_error_code(std::errc::invalid_argument);
-    const uintmax_t size = sizeError ? 0 : uintmax_t(status.st_size);
-    if (sizeError || size == 0) {
+    const uintmax_t size = opened.size();
+    std::FILE* file = opened.releaseAsStream();
+    if (!file || size == 0) {
+        const std::error_code sizeError(file ? 0 : opened.error(), std::generic_category());
         QV_FormattedLog::print("Can't determine size of file '{}': {}", path.string(), sizeError.message());
-        std::fclose(file);
+        if (file) std::fclose(file);
         return false;
     }
     if (size > kMaxFileSize) {

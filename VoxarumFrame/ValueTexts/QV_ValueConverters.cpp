@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "VoxarumFrame/ValueTexts/QV_ValueTextBuilder.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
@@ -132,6 +133,23 @@ QV_ValueString BalanceConverter::convertFloat(int flags, float value) const {
     }
     return result(text, "");
 }
+
+// The side follows the sign; a value that reads as zero at the shown precision is the centre.
+QV_ValueString PanConverter::convertInt(int32_t value, int) const {
+    if (value == 0) return QV_ValueString("Center", "", kQV_ValueTemplate);
+    TextBuffer text;
+    append(text, "{}", magnitude(value));
+    return result(text, value < 0 ? "% L" : "% R");
+}
+QV_ValueString PanConverter::convertFloat(int, float value) const {
+    TextBuffer text;
+    append(text, "{:.2f}", std::fabs(value));
+    if (std::string_view(text.data(), text.size()) == "0.00") return QV_ValueString("Center", "", kQV_ValueTemplate);
+    return result(text, value < 0.0f ? "% L" : "% R");
+}
+
+QV_ValueString SemitoneConverter::convertInt(int32_t value, int) const { return integerWithUnit(value, "st"); }
+QV_ValueString SemitoneConverter::convertFloat(int, float value) const { return twoDecimalsWithUnit(value, "st"); }
 
 QV_ValueString DecibelConverter::convertInt(int32_t value, int) const { return integerWithUnit(value, "dB"); }
 QV_ValueString DecibelConverter::convertFloat(int, float value) const {

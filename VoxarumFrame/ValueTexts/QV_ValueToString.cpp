@@ -76,6 +76,30 @@ QV_ValueString Converter::convertByStyle(QV_IParameterProvider* provider, const 
     return toString(provider, record, value, flags);
 }
 
+namespace {
+
+// "2", "-12", "0.50": digits with an optional sign and decimals, nothing else.
+bool isBareNumberText(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') digits = true;
+        else if (text[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
+}  // namespace
+
+QV_ValueString SemitoneConverter::toString(QV_IParameterProvider* provider, const QV_ParameterInfo* record,
+                                           QV_ValueVariant value, int flags) const {
+    if (!provider || !record) return Converter::toString(provider, record, value, flags);
+    const QV_ValueString own = provider->getValueStringForValue(record->ParamID, value, flags);
+    if (own.unitText[0] != 0 || !isBareNumberText(own.valueText)) return own;
+    return QV_ValueString(own.valueText, "st", kQV_ValueTemplate);
+}
+
 QV_ValueString EmptyConverter::toString(QV_IParameterProvider*, const QV_ParameterInfo*, QV_ValueVariant,
                                         int) const {
     return emptyText();

@@ -116,6 +116,26 @@ public:
     QV_ValueString convertFloat(int flags, float value) const override;
 };
 
+// A stereo position from -100 (left) to 100 (right) as its side: "40.00 % L", "Center", "100 % R". A created-by-name
+// converter like the two-state ones; no unit kind gives it.
+class PanConverter : public Converter {
+public:
+    PanConverter() : Converter("pan") {}
+    QV_ValueString convertInt(int32_t value, int flags) const override;
+    QV_ValueString convertFloat(int flags, float value) const override;
+};
+
+// Semitones: the engine's own text of the value ("2", "36" or a list's "MPE"), a number followed by "st". Without an
+// engine to ask, the plain number with "st". Created by name.
+class SemitoneConverter : public Converter {
+public:
+    SemitoneConverter() : Converter("semitones") {}
+    QV_ValueString toString(QV_IParameterProvider* provider, const QV_ParameterInfo* record, QV_ValueVariant value,
+                            int flags) const override;
+    QV_ValueString convertInt(int32_t value, int flags) const override;
+    QV_ValueString convertFloat(int flags, float value) const override;
+};
+
 // Two-state texts. The texts are borrowed, not copied: they must outlive the converter.
 class BooleanConverter : public Converter {
 public:

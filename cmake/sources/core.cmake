@@ -35,6 +35,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Base/QV_STD_Format.cpp
   VoxarumFrame/Base/QV_STD_Log.cpp
   VoxarumFrame/Base/QV_STD_LogDestination.cpp
+  VoxarumFrame/Base/QV_STD_LogFile.cpp
+  VoxarumFrame/Base/QV_STD_LogAudioThread.cpp
   VoxarumFrame/Base/QV_STD_NumberText.cpp
   VoxarumFrame/Base/QV_STD_Scan.cpp
   VoxarumFrame/Base/QV_MacUtils.cpp
@@ -96,6 +98,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Filesystem/QV_ProductDirectory.cpp
   VoxarumFrame/Filesystem/QV_FileView.cpp
   VoxarumFrame/Filesystem/QV_FileMap.cpp
+  VoxarumFrame/Filesystem/QV_StartFile.cpp
   VoxarumFrame/Filesystem/QV_FileLock.cpp
   VoxarumFrame/Filesystem/QV_WaitingFileLock.cpp
   VoxarumFrame/Filesystem/QV_FileTree.cpp

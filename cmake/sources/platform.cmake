@@ -22,6 +22,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/CoreFoundation/SystemText.cpp
   Platform/Darwin/Backtrace.cpp
   Platform/Darwin/FileSync.cpp
+  Platform/Darwin/RegularFile.cpp
   Platform/Darwin/Clock.cpp
   Platform/Darwin/Process.cpp
   Platform/Darwin/ThreadName.cpp
@@ -34,6 +35,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/Trash.cpp
   Platform/Foundation/Workspace.cpp
   Platform/Foundation/DesktopFolder.cpp
+  Platform/Foundation/StateFolder.cpp
   Platform/Foundation/PrivateTempFolder.cpp
   Platform/FSEvents/InotifyStream.cpp
   Platform/FSEvents/FolderChangeWatch.cpp

@@ -1,20 +1,25 @@
 // What the plug-in writes to the host's terminal (its standard output and error) through a session a musician has on
 // a first start: the instance made, its editor (the product skin) opened in a host's X11 window and idled, a context
-// menu shown and dismissed, the editor closed and the instance deleted. The terminal gets only what the log's rules
-// send there: with the log's file on the desktop, the lines that say where the log goes and nothing else.
+// menu shown and dismissed, presets loaded, the theme switched, the editor closed and the instance deleted. The
+// terminal gets nothing unless the user asks for the log there; the log goes to the user's state folder, or to the
+// file the user made on the desktop.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "EditorHarness/SkinRoot.h"
 #include "Platform/CoreFoundation/RunLoop.h"
@@ -92,7 +97,35 @@ private:
 struct Session {
     bool opened = false;
     bool menuShown = false;
+    int presetsLoaded = 0;
+    bool themeSwitched = false;
 };
+
+// Factory presets a musician tries one after the other.
+const char* const kFactoryPresets[] = {"Keys/Drawbar Organ.kfp", "Bells/Glass Bell.kfp", "Pads/Night Pad.kfp"};
+
+// The variable that asks for the log on the terminal, set or cleared for one test.
+class StandardErrorRequest {
+public:
+    explicit StandardErrorRequest(bool requested) {
+        if (const char* value = std::getenv(kVariable)) previous_ = value;
+        if (requested) setenv(kVariable, "1", 1);
+        else unsetenv(kVariable);
+    }
+    ~StandardErrorRequest() {
+        if (previous_) setenv(kVariable, previous_->c_str(), 1);
+        else unsetenv(kVariable);
+    }
+
+private:
+    static constexpr const char* kVariable = "PINDRA3_LOG_TO_STDERR";
+    std::optional<std::string> previous_;
+};
+
+// Lines of the log that come from faults of the product, not from what the user did.
+const char* const kFaultLines[] = {"what?? no module name?", "has Modsoucres",
+                                   "didn't find matching preference for message: Control",
+                                   "String '' is not in string table"};
 
 struct PluginInAHostTerminal : ::testing::Test {
     using RunLoop = Platform::CoreFoundation::RunLoop;
@@ -120,8 +153,9 @@ struct PluginInAHostTerminal : ::testing::Test {
         syncVst2PluginConnection();
     }
 
-    // A musician's first session; nothing in it may speak on the terminal, so it asserts nothing itself.
-    Session runSession(const std::string& displayName) {
+    // A musician's first session; nothing in it may speak on the terminal, so it asserts nothing itself. A full
+    // session also loads presets and switches the theme with the editor open.
+    Session runSession(const std::string& displayName, bool full = false) {
         Session session;
         Vst2X11Host host(displayName);
         if (!host.display) return session;
@@ -142,6 +176,20 @@ struct PluginInAHostTerminal : ::testing::Test {
                     session.menuShown = escaper.join();
                 }
                 idleFrames(instance, 10);
+                if (full) {
+                    for (const char* preset : kFactoryPresets) {
+                        const std::string path = std::string(PINDRA3_SOUNDSETS_DIR) +
+                                                 "/Pindra3 Factory/Presets/Pindra3/Factory/" + preset;
+                        session.presetsLoaded += instance.engine().loadPreset(path.c_str()) ? 1 : 0;
+                        idleFrames(instance, 10);
+                    }
+                    // As the theme menu asks for it; the next tick reloads the editor in that theme.
+                    for (int32_t index = 0; viewMan && viewMan->getTheme(index); ++index)
+                        if (viewMan->getTheme(index)->name == "Light") viewMan->requestTheme(index);
+                    idleFrames(instance, 20);
+                    const QV_ThemeRecord* current = viewMan ? viewMan->findCurrentTheme() : nullptr;
+                    session.themeSwitched = current && current->name == "Light";
+                }
                 instance.host.closeEditor(instance.effect);
             }
         }
@@ -158,6 +206,7 @@ struct PluginInAHostTerminal : ::testing::Test {
 TEST_F(PluginInAHostTerminal, AFirstSessionWritesNothingBesideTheLog) {
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);
+    const StandardErrorRequest unasked(false);
     // The user asked for the log's file on the desktop: the log chooses its place afresh at its next line.
     TempFolder desktop, captured;
     Platform::Foundation::setDesktopFolderForTesting(desktop.path().c_str());
@@ -171,21 +220,45 @@ TEST_F(PluginInAHostTerminal, AFirstSessionWritesNothingBesideTheLog) {
     ASSERT_TRUE(session.opened);
     EXPECT_TRUE(session.menuShown) << "the main pane's context menu was not shown";
     EXPECT_EQ(terminal.out(), "") << "the standard output";
-    const std::string logPath = desktop.file("Pindra3.log");
-    EXPECT_EQ(terminal.err(), "log path:'" + logPath + "'\nchecking deskTopFile at: " + logPath +
-                                  "\ndeskTopFile found at: " + logPath + "\n")
-        << "the standard error";
-    const std::string log = fileText(logPath);
+    EXPECT_EQ(terminal.err(), "") << "the standard error";
+    const std::string log = fileText(desktop.file("Pindra3.log"));
     EXPECT_NE(log.find("QV_ViewMan::initialize"), std::string::npos) << "the session's log went elsewhere";
     EXPECT_NE(log.find("No midiassign-file"), std::string::npos);
     EXPECT_EQ(log.find("midiassign.txt failed"), std::string::npos) << "a first start has no assignments: no error";
 }
 
-// Without a log file the log goes to the standard error, the host's terminal: its lines, but none of the traces
-// (which the log file keeps) and no error where there is none.
-TEST_F(PluginInAHostTerminal, WithoutALogFileTheTerminalGetsTheLogWithoutItsTraces) {
+// A musician's session in a host started from a terminal: the editor opened, presets loaded one after the other,
+// the theme switched, the editor closed. The terminal gets nothing; the log is in the user's state folder, without
+// the lines of the product's own faults.
+TEST_F(PluginInAHostTerminal, ASessionWritesNothingToTheTerminalAndLogsToTheStateFolder) {
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);
+    const StandardErrorRequest unasked(false);
+    TempFolder desktop, captured;
+    Platform::Foundation::setDesktopFolderForTesting(desktop.path().c_str());
+    QV_STD::resetLogForTesting();
+
+    TerminalCapture terminal(captured);
+    const Session session = runSession(xvfb.name(), true);
+    terminal.finish();
+
+    ASSERT_TRUE(session.opened);
+    EXPECT_EQ(session.presetsLoaded, int(std::size(kFactoryPresets)));
+    EXPECT_TRUE(session.themeSwitched);
+    EXPECT_EQ(terminal.out(), "") << "the standard output";
+    const std::string err = terminal.err();
+    EXPECT_EQ(err, "") << std::count(err.begin(), err.end(), '\n') << " lines on the standard error";
+    const std::string log = fileText(std::string(std::getenv("VOXARUM_ROOT")) + "/state/Pindra3/Pindra3.log");
+    EXPECT_NE(log.find("QV_ViewMan::initialize"), std::string::npos) << "the session's log went elsewhere";
+    for (const char* fault : kFaultLines) EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+// Asked for the log on the terminal, the user gets it there: its lines, but none of the traces (which a log file
+// keeps) and no error where there is none.
+TEST_F(PluginInAHostTerminal, AskedForTheTerminalItGetsTheLogWithoutItsTraces) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    const StandardErrorRequest asked(true);
     TempFolder desktop, captured;
     Platform::Foundation::setDesktopFolderForTesting(desktop.path().c_str());
     QV_STD::resetLogForTesting();

@@ -20,18 +20,11 @@ if ! bash "$kit" --check >/dev/null 2>&1; then
   exit 3
 fi
 
-# A host without the sanitizers cannot load a module built with them: the sanitizer build plays a plain
-# Release build of the same sources (made once next to it; ccache keeps it cheap).
-# (GCC's module needs the runtime library; clang's takes the runtime from the program that loads it: either way the
-# module leaves the runtime's functions to be found elsewhere.)
+# A host without the sanitizers cannot load a module built with them: the tests pass the plain Release build
+# (pindra3_plain_module), which the build makes and vst2_module_current checks first.
 if nm -D --undefined-only "$plugin" | grep " __asan_" >/dev/null; then
-  plain="$(dirname "$(dirname "$plugin")")/plugin-plain"
-  echo "building the plug-in without sanitizers in $plain"
-  env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
-      -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON >/dev/null &&
-    cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 >"$plain.log" 2>&1 ||
-    { tail -20 "$plain.log" >&2; echo "FAIL: the plain plug-in build failed" >&2; exit 1; }
-  plugin="$plain/vst/Pindra3.so"
+  echo "FAIL: $plugin needs the sanitizer runtime, which Ardour does not load: give the plain build's module" >&2
+  exit 1
 fi
 
 # Run as root (CI), Ardour plays as an ordinary user of the test's own (musician.sh), in a mount namespace of its own

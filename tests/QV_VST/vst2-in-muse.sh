@@ -200,7 +200,12 @@ done
 # --- The editor closes with its window, then MusE ends, cleanly.
 "$probe" close "$DISPLAY" "$editor" || fail "the editor's window could not be asked to close"
 "$probe" gone "$DISPLAY" "$editor" 60 || fail "the editor's window did not close"
-wait_for 60 grep -q '^closed editor\.' "$work/muse.log" || fail "the plug-in was not told its editor closed"
+# The plug-in says so in its log: in the state folder of the product's folders ($VOXARUM_ROOT/state), or, installed
+# machine-wide, in the musician's own ($XDG_STATE_HOME, by default ~/.local/state).
+if [ -n "${VOXARUM_ROOT:-}" ]; then log_file="$VOXARUM_ROOT/state/Pindra3/Pindra3.log"
+else log_file="${XDG_STATE_HOME:-$HOME/.local/state}/Pindra3/Pindra3.log"; fi
+wait_for 60 grep -q '^closed editor\.' "$log_file" ||
+  fail "the plug-in was not told its editor closed"
 # The recorder's connection changed MusE's project: MusE asks whether to save it, and the default answer (Save) is
 # given, as a musician's Return gives it.
 "$probe" close "$DISPLAY" "$main" || fail "MusE's window could not be asked to close"

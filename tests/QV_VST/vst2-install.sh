@@ -138,6 +138,17 @@ grep -q "kept /usr/local/share/vost/Pindra3/Scripts/Pindra3Layout.txt" "$work/un
   { cat "$work/uninstall.log" >&2; fail "the uninstall did not say it kept a file changed since the install"; }
 rm /usr/local/share/vost/Pindra3/Scripts/Pindra3Layout.txt
 rmdir /usr/local/share/vost/Pindra3/Scripts /usr/local/share/vost/Pindra3
+# The plug-in's log, written while Ardour's scanner ran it, is the musician's: the uninstall keeps it and its folder
+# and says so; the musician removes it by hand.
+state="$HOME/.local/state/Pindra3"
+if [ -e "$state/Pindra3.log" ]; then
+  grep -qxF "package-plugin: kept $state: it is not empty" "$work/uninstall.log" ||
+    { cat "$work/uninstall.log" >&2; fail "the uninstall did not say it kept the folder that holds the plug-in's log"; }
+  rm -f "$state/Pindra3.log" "$state/Pindra3.log.1"
+  for folder in "$state" "$HOME/.local/state" "$HOME/.local"; do
+    grep -qxF "$folder" <<<"$before" || rmdir "$folder" 2>/dev/null || true
+  done
+fi
 after="$(snapshot)"
 if [ "$before" != "$after" ]; then
   diff <(echo "$before") <(echo "$after") >&2

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The module as it ships: the plain Release build with the static dependencies (the sanitizer build's module needs
 # the sanitizer runtime and could load in no host), checked from outside.
-#   vst2-module.sh build|links|isolated|package SOURCE_DIR PLAIN_DIR WORK_DIR
+#   vst2-module.sh build|current|links|isolated|package|version SOURCE_DIR PLAIN_DIR WORK_DIR
 # build: makes the static dependencies (cached in SOURCE_DIR/build/static-deps, or STATIC_DEPS_CACHE) and the plain
 #        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap). A
 #        warning of GCC's in our own sources fails it (the static dependencies are built apart, without our warnings).
+#        A build step (the target pindra3_plain_module), not a test: from cold it costs some 600 CPU-seconds.
+# current: the plain build is there and no older than the sanitised build's module and tools, so that the checks
+#        below and the real-host tests play the module of the sources the other tests try.
 # links: the module needs no library outside the list every Linux desktop has and exports only the two entry points.
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
@@ -15,6 +18,7 @@ set -uo pipefail
 check="$1" source="$2" plain="$3" work="$4"
 module="$plain/vst/Pindra3.so"
 chord="$plain/tools/vst2_chord"
+plain_targets=(pindra3_vst2 vst2_chord pindra3_resources pindra3_factory_soundset pindra3_browser_list)
 
 # The libraries a module may need: the C library family, the X11 family, fontconfig, FreeType and cairo.
 allowed=(libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 librt.so.1 ld-linux-x86-64.so.2
@@ -42,10 +46,21 @@ build)
   bash "$source/scripts/build-static-deps" "$deps" || fail "the static dependencies did not build"
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
       -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
-    env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 vst2_chord pindra3_resources \
-      pindra3_factory_soundset pindra3_browser_list \
+    env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target "${plain_targets[@]}" \
       >"$plain.log" 2>&1 || { tail -20 "$plain.log" >&2; fail "the plain build failed"; }
   echo "built $module ($(stat -c %s "$module") bytes)"
+  ;;
+current)
+  # As for every test program, ctest runs what the last build made: this check only catches a build that stopped
+  # before this step, which would leave the tests playing the module of older sources.
+  how="build it with: cmake --build $(dirname "$plain") --target pindra3_plain_module (make test does)"
+  for output in vst/Pindra3.so tools/vst2_chord tools/pindra3_browser_list; do
+    [ -f "$plain/$output" ] || fail "the module as it ships is not built (no $plain/$output); $how"
+    sanitised="$(dirname "$plain")/$output"
+    [ ! "$plain/$output" -ot "$sanitised" ] ||
+      fail "$plain/$output is older than the sanitised build's $output: the sources changed since; $how"
+  done
+  echo "OK $module is built and no older than the sanitised build"
   ;;
 links)
   faults="$(link_faults "$module")"
@@ -111,13 +126,16 @@ package)
     <(cd "$work/root/local" && find . | grep -vE '/Pindra3/(Backups|Receipts)(/|$)|^\./vost/Pindra3/installed-files$' | sort) >&2 ||
     fail "the installed resources differ from the package's"
   a="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$unpacked/Pindra3.so" "$work/unpacked.wav")" || fail "the unpacked module did not play"
-  # The installed build opens its editor first: with the resources where the product looks, its locale loads.
-  b="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$installed" "$work/installed.wav" --editor 2>"$work/installed.log")" ||
+  # The installed build opens its editor first: with the resources where the product looks, its locale loads. The
+  # log is asked for on the standard error, where the check reads it.
+  b="$(HOME="$work/home" VOXARUM_ROOT="$work/root" PINDRA3_LOG_TO_STDERR=1 "$chord" "$installed" "$work/installed.wav" \
+    --editor 2>"$work/installed.log")" ||
     { tail -20 "$work/installed.log" >&2; fail "the installed module did not play"; }
   missing="ERROR(QV_Locale::getReader)"
   ! grep -F "$missing" "$work/installed.log" >&2 || fail "the installed editor did not find its locale"
   # Without the resources the same editor reports them missing: the log says so, and the check above means it.
-  HOME="$work/home" VOXARUM_ROOT="$work/bare" "$chord" "$installed" "$work/bare.wav" --editor >/dev/null 2>"$work/bare.log"
+  HOME="$work/home" VOXARUM_ROOT="$work/bare" PINDRA3_LOG_TO_STDERR=1 "$chord" "$installed" "$work/bare.wav" --editor \
+    >/dev/null 2>"$work/bare.log"
   grep -qF "$missing" "$work/bare.log" || fail "an editor without resources did not report its locale missing"
   echo "unpacked:  $a"
   echo "installed: $b"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -166,7 +167,8 @@ TEST(ProductEditorCaptions, HoveringOrTurningAControlShowsItsNameAndValueInTheHe
     const struct {
         const char* page;
         const char* control;
-    } cases[] = {{"OSC", "OscDetune"}, {"MOD", "EnvAttack"}, {"FX", "ReverbSize"}, {"VOICE", "VoicePorta"}};
+    } cases[] = {{"OSC", "OscDetune"}, {"MOD", "EnvAttack"}, {"FX", "ReverbSize"}, {"VOICE", "VoicePorta"},
+                 {"FX", "DelayPan"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         ASSERT_TRUE(tabs && tabs->selectLayerByName(c.page));
@@ -196,6 +198,7 @@ TEST(ProductEditorCaptions, HoveringOrTurningAControlShowsItsNameAndValueInTheHe
         shown = infoDisplayTexts(harness);
         EXPECT_TRUE(shown.count(turned.first) && shown.count(turned.second))
             << "turned: expected \"" << turned.first << "\" and \"" << turned.second << "\"";
+        std::printf("%s turned: %s %s\n", c.control, turned.first.c_str(), turned.second.c_str());
     }
 }
 
@@ -212,23 +215,50 @@ std::string unitOf(const std::string& text) {
     return blank == std::string::npos ? std::string() : text.substr(blank + 1);
 }
 
+// A value text that is a number and nothing else: no unit, no name.
+bool isABareNumber(const std::string& text) {
+    static const std::regex number(R"re([+-]?[0-9]+(\.[0-9]+)?)re");
+    return std::regex_match(text, number);
+}
+
+// A stereo position reads as its side: "40.00 % L", "100 % R" or "Center".
+bool namesASide(const std::string& text) {
+    return text == "Center" || (text.size() > 4 && (text.ends_with(" % L") || text.ends_with(" % R")));
+}
+
+// The module the header's top line names while the control's value is shown: what the info display draws
+// besides the label and the value.
+std::string headerModuleLine(EditorHarness::Harness& harness, const QV_InfoDisplayRecord& record) {
+    std::string module;
+    for (const std::string& text : infoDisplayTexts(harness))
+        if (text != record.getLabel() && text != record.getValueText()) module = text;
+    return module;
+}
+
 // Every captioned control of every page, hovered: the header's info display names it by its caption and shows its
-// value; a continuous value (a knob's) carries its unit, and a value with a physical quantity behind it reads in
-// that quantity's unit, not as a share of its range. A random seed is a number and nothing else.
+// value in the unit of its kind. A continuous value carries its unit, and one with a physical quantity behind it
+// reads in that quantity's unit, not as a share of its range; a pan names its side; a switch says its state in a
+// word; a whole number carries its unit too, unless it counts something or is a code of its own (a seed, a key
+// mask). A control that shows nothing while hovered fails, as does an effect slot's control whose header does not
+// name its slot.
 TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndTheValuesUnit) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);
-    const std::set<std::string> withoutUnit = {"OscRandomSeed"};
+    const std::set<std::string> numbersOfTheirOwn = {"OscRandomSeed", "VoiceVoices", "OscVoices", "OscHarmonics",
+                                                     "VoiceQtzKeys"};
     const std::set<std::string> time = {"ms", "s"};
+    const std::set<std::string> semitones = {"st"};
     const std::map<std::string, std::set<std::string>> physicalUnits = {
-        {"VoicePorta", time}, {"ReverbDecay", time}, {"Lfo1Dly", time}, {"Lfo2Dly", time}, {"OscDetune", {"ct"}},
+        {"VoicePorta", time},     {"ReverbDecay", time},   {"Lfo1Dly", time},        {"Lfo2Dly", time},
+        {"OscDetune", {"ct"}},    {"VoiceTrsp", semitones}, {"VoicePB", semitones}, {"VoicePBD", semitones},
     };
+    const std::map<std::string, std::string> slots = {{"OscFX1Pane", "Effect Slot 1"}, {"OscFX2Pane", "Effect Slot 2"}};
     std::set<std::string> seen;
     std::ostringstream wrong, hovered;
-    int checked = 0;
+    int checked = 0, pans = 0, switches = 0, slotControls = 0;
     for (const char* page : {"OSC", "MOD", "VOICE", "FX"}) {
         ASSERT_TRUE(tabs->selectLayerByName(page));
         harness.tick(12);
@@ -250,26 +280,51 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
             move.y = std::floor(b.y + b.h / 2);
             harness.send(move);
             harness.tick(2);
-            if (info->getLabel().empty()) continue;
+            const std::string name = control->getName();
+            if (info->getLabel().empty()) {
+                wrong << name << ": shows nothing while hovered\n";
+                continue;
+            }
             const std::string caption = captionOf(harness, *control);
-            const std::string shown = info->getLabel() + " " + info->getValueText();
-            hovered << page << " " << control->getName() << ": " << shown << "\n";
+            const std::string value = info->getValueText();
+            const std::string shown = info->getLabel() + " " + value;
+            hovered << page << " " << name << ": " << shown << "\n";
             ++checked;
             if (shown.rfind(caption + " ", 0) != 0)
-                wrong << control->getName() << ": \"" << shown << "\" does not begin with \"" << caption << "\"\n";
+                wrong << name << ": \"" << shown << "\" does not begin with \"" << caption << "\"\n";
             const QV_ParameterInfo* parameter = control->getPort(0)->parameter;
-            if (parameter->style == QV_ParamStyle::k_float && !withoutUnit.count(control->getName()) &&
-                !endsInAUnit(info->getValueText()))
-                wrong << control->getName() << ": \"" << shown << "\" has no unit\n";
-            if (const auto physical = physicalUnits.find(control->getName()); physical != physicalUnits.end()) {
-                seen.insert(physical->first);
-                if (!physical->second.count(unitOf(info->getValueText())))
-                    wrong << control->getName() << ": \"" << shown << "\" is not in its physical unit\n";
+            const bool pan = std::string(parameter->shortName) == "Pan" && parameter->minValue < 0;
+            if (value.empty()) {
+                wrong << name << ": \"" << shown << "\" shows no value\n";
+            } else if (pan) {
+                ++pans;
+                if (!namesASide(value)) wrong << name << ": \"" << shown << "\" names no side\n";
+            } else if (std::string(control->getTypeName()) == "Button On-Off") {
+                ++switches;
+                if (isABareNumber(value)) wrong << name << ": \"" << shown << "\" is a switch shown as a number\n";
+            } else if (!numbersOfTheirOwn.count(name) && (parameter->style == QV_ParamStyle::k_float || isABareNumber(value)) &&
+                       !endsInAUnit(value)) {
+                wrong << name << ": \"" << shown << "\" has no unit\n";
             }
+            if (const auto physical = physicalUnits.find(name); physical != physicalUnits.end()) {
+                seen.insert(physical->first);
+                if (!physical->second.count(unitOf(value)))
+                    wrong << name << ": \"" << shown << "\" is not in its physical unit\n";
+            }
+            for (const auto& [pane, slot] : slots)
+                if (isInside(*control, controlNamed(harness, pane.c_str()))) {
+                    ++slotControls;
+                    if (const std::string module = headerModuleLine(harness, *info); module != slot)
+                        wrong << name << ": the header names \"" << module << "\", not \"" << slot << "\"\n";
+                }
         }
     }
     EXPECT_EQ(seen.size(), physicalUnits.size()) << "a control with a physical unit was not hovered";
     EXPECT_GT(checked, 90);
+    // Each kind was met: a rule that meets nothing passes by finding nothing.
+    EXPECT_EQ(pans, 3);
+    EXPECT_GE(switches, 8);
+    EXPECT_GE(slotControls, 2 * 18);
     EXPECT_EQ(wrong.str(), "");
     std::printf("%s", hovered.str().c_str());
 }
@@ -301,7 +356,10 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         const char* control;
         const char* module;
         const char* engineName;
-    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"}, {"EnvAttack", "Envelope", "Envelope 1"}};
+    } modules[] = {{"OscPitch", "Oscillator", "Oscillator 1"},
+                   {"EnvAttack", "Envelope", "Envelope 1"},
+                   {"OscFX1Value", "Effect Slot 1", "Osc1 FX 1"},
+                   {"OscFX2Value", "Effect Slot 2", "Osc1 FX 2"}};
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     for (const auto& m : modules) {
         ASSERT_TRUE(tabs && tabs->selectLayerByName(m.control[0] == 'O' ? "OSC" : "MOD"));
@@ -318,6 +376,7 @@ TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
         EXPECT_TRUE(header.count(m.module)) << m.control;
         EXPECT_FALSE(header.count(m.engineName)) << m.control;
     }
+    EXPECT_EQ(harness.log().find("is not in string table"), std::string::npos) << harness.log();
     ASSERT_TRUE(tabs->selectLayerByName("OSC"));
     harness.tick(12);
 

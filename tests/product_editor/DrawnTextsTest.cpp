@@ -14,11 +14,14 @@
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "product_editor/ProductEditorRig.h"
+#include "product_editor/ShownWords.h"
 
 namespace {
 
@@ -112,6 +115,23 @@ std::set<std::string> engineTexts(EditorHarness::Harness& harness) {
     return texts;
 }
 
+// The texts of the converters the skin names for the displays of its pages ("2 st", "Guide"): the engine's value
+// in the words and unit the skin asks for, for every value of the parameter's range.
+std::set<std::string> skinConverterTexts(EditorHarness::Harness& harness) {
+    std::set<std::string> texts;
+    QV_View_Interface& view = *harness.host()->getViewInterface();
+    visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
+        const QV_ParameterPort* port = control.getNumPorts() > 0 ? control.getPort(0) : nullptr;
+        const QV_ParameterInfo* record = port ? port->parameter : nullptr;
+        if (!record || !port->converter || port->converter->getName() == "generic" ||
+            !QV_ParamStyle::isWholeNumber(record->style) || record->maxValue - record->minValue > 10000.0f)
+            return;
+        for (int32_t v = int32_t(record->minValue); v <= int32_t(record->maxValue); ++v)
+            texts.insert(view.convertedValueText(*port->converter, record->ParamID, QV_ValueVariant::fromInt(v), 0).format());
+    });
+    return texts;
+}
+
 // A plain number (a grid's or a ruler's figure) is the editor's own arithmetic, not a word to translate.
 bool isPlainNumber(const std::string& text) {
     return std::regex_match(text, std::regex("[-+]?[0-9]+(\\.[0-9]+)?"));
@@ -123,7 +143,10 @@ TEST(ProductEditorTexts, EveryTextOnEveryPageComesFromTheLocaleOrTheEngine) {
     EditorHarness::Harness& harness = *opened.harness;
     const std::set<std::string> locale = localeTexts();
     ASSERT_GT(locale.size(), 100u);
-    const std::set<std::string> engine = engineTexts(harness);
+    std::set<std::string> engine = engineTexts(harness);
+    const std::set<std::string> converted = skinConverterTexts(harness);
+    EXPECT_TRUE(converted.count("2 st")) << "the skin's converters gave no texts to compare with";
+    engine.insert(converted.begin(), converted.end());
 
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);
@@ -145,6 +168,18 @@ TEST(ProductEditorTexts, EveryTextOnEveryPageComesFromTheLocaleOrTheEngine) {
         EXPECT_EQ(strangers, "") << "texts drawn on the page that neither the locale nor the engine gives";
     }
     EXPECT_GT(drawn, 20u) << "the pages drew hardly any text: the recording missed them";
+}
+
+// The rule the text walks ask of every text on screen, on the code's names it is there to catch and on words of the
+// editor that look like names but are not.
+TEST(ProductEditorTexts, TheIdentifierRuleTellsTheCodesNamesFromWords) {
+    for (const char* name : {"FlipX", "postFX", "AudioPrefs", "O1Geo1", "RVel", "PCore", "Osc1FX1", "OSC1: Pan",
+                             "Env1", "Pad:Warm Pad", "----"})
+        EXPECT_TRUE(looksLikeAnIdentifier(name)) << name;
+    for (const char* words : {"Oscillator: Pan", "Pad: Warm Pad", "2kHz", "800Hz", "OSC", "MIDI Learn", "LFOs", "LFO 1",
+                              "CC 2 Breath", "C4", "x/y 646/86 w/h 40x40", "1/16T", "Wave \xE2\x80\xA2 Sine",
+                              "YouTube", "16 samples", "S+H", "-"})
+        EXPECT_FALSE(looksLikeAnIdentifier(words)) << words;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "product_editor/ProductEditorRig.h"
+#include "product_editor/ShownWords.h"
 #include "product_editor/TestPresetLibrary.h"
 
 namespace MenuTextsTests {
@@ -57,22 +58,6 @@ std::vector<std::string> problemLinesOf(const std::string& log) {
                 break;
             }
     return found;
-}
-
-// A text a user reads is words. An identifier of the code (words run together: "FlipX", "postFX", "AudioPrefs")
-// or a row of dashes standing for a name is not; "kHz" is the unit's own spelling (also in "2kHz"), "YouTube" the
-// service's.
-bool looksLikeAnIdentifier(const std::string& text) {
-    if (text.size() > 1 && text.find_first_not_of('-') == std::string::npos) return true;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        if (word == "YouTube") continue;
-        for (size_t i = 1; i < word.size(); ++i) {
-            const auto before = static_cast<unsigned char>(word[i - 1]), at = static_cast<unsigned char>(word[i]);
-            if (std::islower(before) && std::isupper(at) && word.compare(i - 1, 3, "kHz") != 0) return true;
-        }
-    }
-    return false;
 }
 
 // A bitmap context that keeps every text drawn into it.

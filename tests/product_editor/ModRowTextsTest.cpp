@@ -1,6 +1,7 @@
 // The matrix rack's rows hold every text the engine can put in them: each value display of a slot row is measured
-// with the drawing context's own text width, for every value its parameter can take, at scale 1 and 2; a button
-// of the row that draws a label is measured the same way, and the delete button shows its icon, not a label.
+// with the drawing context's own text width, for every value its parameter can take, at scale 1 and 2, and says it
+// in words; a button of the row that draws a label is measured the same way, and the delete button shows its icon,
+// not a label.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "product_editor/ModRoutingRig.h"
 #include "product_editor/ProductEditorRig.h"
+#include "product_editor/ShownWords.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST(ProductEditorModRows, EveryValueTextOfEveryMatrixColumnFitsItsCell) {
         SCOPED_TRACE("scale " + std::to_string(int(scale)));
         ScaledContext measure(scale);
         int displays = 0, measured = 0;
-        std::string overflows;
+        std::string overflows, identifiers;
         visitControls(row->getFirstChildControl(), [&](QV_ViewControl& control) {
             const float room = control.getBounds().w;
             auto check = [&](const std::string& text, float width) {
@@ -95,6 +97,9 @@ TEST(ProductEditorModRows, EveryValueTextOfEveryMatrixColumnFitsItsCell) {
                 EXPECT_FALSE(texts.empty()) << control.getName() << " has no value texts";
                 for (const std::string& text : texts) {
                     check(text, measure.widthOf(text, display->getFont(), display->getFontSize()));
+                    // The engine's keys ("OSC1: Pan") are not what the row says.
+                    if (scale == 1.0f && looksLikeAnIdentifier(text))
+                        identifiers += std::string(control.getName()) + ": \"" + text + "\"\n";
                     // A target's name that had to lose its front to fit is a column too narrow as well.
                     if (text.rfind("...", 0) == 0) overflows += std::string(control.getName()) + ": \"" + text + "\" was shortened\n";
                 }
@@ -111,6 +116,7 @@ TEST(ProductEditorModRows, EveryValueTextOfEveryMatrixColumnFitsItsCell) {
         EXPECT_EQ(displays, 14);
         EXPECT_GT(measured, 100);
         EXPECT_EQ(overflows, "") << "texts wider than their cell";
+        EXPECT_EQ(identifiers, "") << "texts that are the code's names, not words";
     }
 }
 

@@ -18,6 +18,7 @@
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "product_editor/ProductEditorRig.h"
+#include "product_editor/ShownWords.h"
 #include "product_editor/TestPresetLibrary.h"
 
 namespace {
@@ -210,6 +211,32 @@ TEST(ProductEditorBrowserTags, TheInspectorFollowsTheMetaOfThePresetThatLoads) {
     harness.tick(2);
     EXPECT_STREQ(inspector->getAuthorLabel()->getText(), "by Cleo Park");
     library.detach();
+}
+
+// The inspector names a preset's category in words, "Pad: Glass", while the library and the searches keep the key
+// "Pad:Glass".
+TEST(ProductEditorBrowserTags, TheInspectorNamesACategoryInWords) {
+    BrowserWithTags browser;
+    ASSERT_TRUE(browser.opened.harness) << browser.opened.error;
+    FileFixtures::writeFile(browser.library.file("Glass Pad"),
+                            "/*@Meta\nCategories:\n'Pad:Glass'\n*/\n" + TestPresetLibrary::patchText("Glass Pad"));
+    EXPECT_EQ(browser.click("BrowseButton"), "");
+    auto* selector = dynamic_cast<QV_View_PresetSelector*>(controlNamed(browser.harness(), "_PresetSelectorView"));
+    ASSERT_TRUE(selector && selector->isVisible(true));
+    const std::optional<QV_Rect> row = presetRowOf(*selector, "Glass Pad");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(browser.harness().run(tagsClickAt(*row)), "");
+    ASSERT_EQ(browser.library.list->getCurrentPresetName(), "Glass Pad");
+    Names texts, identifiers;
+    for (QV_StateButton::Control* button : tagButtons(controlNamed(browser.harness(), "PresetInspector"))) {
+        texts.push_back(button->text);
+        if (looksLikeAnIdentifier(button->text)) identifiers.push_back(button->text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Pad: Glass"), texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(identifiers, Names{});
+    const QV_Tags::Description* tags = browser.library.list->getTagDescription();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->getTagPath(kGlass, QV_Tags::Description::NameMode::SubGroupPath), "Pad:Glass");
 }
 
 }  // namespace

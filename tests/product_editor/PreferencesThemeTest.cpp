@@ -1,7 +1,9 @@
 // The preferences' theme row names the theme the editor shows, however it came to show it: opened in it, or
-// switched by the theme and size switch. The row is read from what the table paints into its value cell.
+// switched by the theme and size switch; and every row says its value in words. A row is read from what the table
+// paints into its value cell.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -43,7 +45,8 @@ std::string shownPreference(EditorHarness::Harness& harness, const char* key) {
     for (const QV_View_PreferencesMenu::ValueCell& cell : table->getValueCells()) {
         if (std::string(cell.entry->key) != key) continue;
         const QV_Rect r{b.x + cell.rect.x, b.y + cell.rect.y, cell.rect.w, cell.rect.h};
-        if (const std::vector<std::string> within = recorder.textsWithin(r); !within.empty()) return within.front();
+        // The last text painted there: the page below the overlay paints its own texts first.
+        if (const std::vector<std::string> within = recorder.textsWithin(r); !within.empty()) return within.back();
     }
     return {};
 }
@@ -114,6 +117,56 @@ TEST(ProductEditorPreferences, EachThemeOfAPanesMenuSwitchesToItself) {
         ASSERT_NE(current, nullptr);
         EXPECT_EQ(current->name, c.chosen) << "the pane's menu did not offer the theme by its name";
         EXPECT_EQ(shownPreference(harness, "DefaultSkin"), c.chosen);
+    }
+}
+
+// A value of capitals only is the store's name of it ("YES", "LIGHT"), not a word a user reads.
+bool isInCapitalsOnly(const std::string& text) {
+    int letters = 0;
+    for (const char c : text) {
+        if (std::islower(static_cast<unsigned char>(c))) return false;
+        if (std::isupper(static_cast<unsigned char>(c))) ++letters;
+    }
+    return letters > 1;
+}
+
+// The rows say their values in words while the store keeps the names the engine and the files compare ("YES",
+// "LIGHT"): a choice from a row's menu, made by its word, still stores the store's name.
+TEST(ProductEditorPreferences, RowsShowWordsWhileTheStoreKeepsItsNames) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    EXPECT_EQ(shownPreference(harness, "DefaultSkin"), "Dark");
+    auto* table = dynamic_cast<QV_View_PreferencesMenu*>(controlNamed(harness, "PreferencesMenu"));
+    ASSERT_NE(table, nullptr);
+    std::string shouted;
+    int rows = 0;
+    for (const QV_View_PreferencesMenu::ValueCell& cell : table->getValueCells()) {
+        const std::string shown = shownPreference(harness, cell.entry->key);
+        ++rows;
+        if (isInCapitalsOnly(shown)) shouted += std::string(cell.entry->key) + ": " + shown + "\n";
+    }
+    EXPECT_GT(rows, 10);
+    EXPECT_EQ(shouted, "");
+
+    const struct {
+        const char* key;
+        const char* shown;
+        const char* chosen;  // the word a user picks from the row's menu
+        const char* stored;
+    } cases[] = {{"SmoothMidiCtrls", "Light", "Smooth", "SMOOTH"}, {"ResetMidiCtrls", "Yes", "No", "NO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(shownPreference(harness, c.key), c.shown);
+        const QV_Rect b = table->getBounds();
+        for (const QV_View_PreferencesMenu::ValueCell& cell : table->getValueCells()) {
+            if (std::string(cell.entry->key) != c.key) continue;
+            const QV_Rect r{b.x + cell.rect.x, b.y + cell.rect.y, cell.rect.w, cell.rect.h};
+            EXPECT_EQ(harness.run("menu \"" + std::string(c.chosen) + "\"\n" + clickScript(r)), "");
+            EXPECT_STREQ(cell.entry->value, c.stored);
+            break;
+        }
+        EXPECT_EQ(shownPreference(harness, c.key), c.chosen);
     }
 }
 

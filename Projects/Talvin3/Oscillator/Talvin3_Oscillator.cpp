@@ -84,8 +84,11 @@ Talvin3_Oscillator::~Talvin3_Oscillator() {
 }
 
 void Talvin3_Oscillator::createFxContainer(int slot) {
-    char containerName[16];
-    QV_STD::snprintf(containerName, sizeof containerName, "Osc%dFX%d", oscillatorIndex_ + 1, slot + 1);
+    // A long name of its own, as every module has one: the MIDI learn menu lists modules by it and the header
+    // names a hovered value's module in the locale's words for it.
+    char containerName[32];
+    QV_STD::snprintf(containerName, sizeof containerName, "Osc%dFX%d: Osc%d FX %d", oscillatorIndex_ + 1, slot + 1,
+                     oscillatorIndex_ + 1, slot + 1);
     auto* container = new ParameterContainerModule(audioMan, containerName, this, fxRecords_[slot], kNumFxParameters);
     add(container);
     nameSlotValues(*container);

@@ -81,6 +81,9 @@ Pindra3_AudioMan::Pindra3_AudioMan(uint32_t id) : QV_AudioMan(nullptr, kMainChan
         std::snprintf(info.name, sizeof info.name, "Pindra %.24s", versionText);
         copyText(info.sub, sizeof info.sub, "Pindra3");
         info.Version = kVersion;
+        // Its modules offer modulation sources, the controllers A to D among them; the engine's preferences then
+        // hold the controllers' defaults ("Control A Default" to "Control D Default").
+        info.hasModSources = true;
     }
     liveInstanceCount.fetch_add(1, std::memory_order_relaxed);
 }

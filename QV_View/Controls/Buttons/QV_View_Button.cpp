@@ -78,7 +78,10 @@ bool QV_View_Button::isOn() const { return values_[kCurrent] == values_[kMaximum
 
 void QV_View_Button::showValueHint() {
     const QV_ParameterInfo* parameter = getParamInfo(0);
-    if (!parameter || valueNames_.empty()) return;
+    // The skin's converter names the states ("Off", "On") where the engine's are bare numbers; without one, the
+    // engine's names.
+    const bool converted = !usesGenericConverter();
+    if (!parameter || (valueNames_.empty() && !converted)) return;
     // A parameter that asks for no value hint (an editor's own memory, such as the layer an overlay button keeps)
     // gets none from a button either, as from every other control.
     if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) != 0 || (parameter->flags2 & QV_ParamFlag2::k_noValueHint) != 0)
@@ -88,7 +91,11 @@ void QV_View_Button::showValueHint() {
     record->source = moduleOfPort(0);
     record->setLabel(QV_valueHintLabel(*this, *parameter));
     const double index = std::floor(double(values_[kCurrent] - values_[kMinimum]));
-    if (index >= 0 && index < double(valueNames_.size())) record->setValueText(valueNames_[size_t(index)].data());
+    if (converted)
+        record->setValueText(
+            getPort(0)->converter->toString(nullptr, parameter, QV_ValueVariant::fromFloat(values_[kCurrent]), 0).format());
+    else if (index >= 0 && index < double(valueNames_.size()))
+        record->setValueText(valueNames_[size_t(index)].data());
     controlHost().postInfoDisplayRecord(0, true);
 }
 

@@ -2,16 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 namespace {
 constexpr int32_t kDisplayIntegerStyles[] = {0, 5};
@@ -24,7 +28,6 @@ const QV_PortDescriptor kDisplayPorts[] = {
 };
 const QV_ViewControl::SlotName kDisplayColours[] = {"Background", "Border", "Text", "TextInactive"};
 const QV_ViewControl::SlotName kDisplayGraphics[] = {"DisplayBackground", "DisplayValue"};
-constexpr uint32_t kHiddenFlag = 0x100;
 
 int roundValue(float x) { return int(std::floor(x + 0.5f)); }
 
@@ -112,7 +115,18 @@ bool QV_View_Display::connectParameterPort(int port, QV_ParameterInfo* param) {
     return QV_FontControl::connectParameterPort(port, param);
 }
 
+std::optional<std::string> QV_View_Display::skinConverterText() {
+    QV_ParameterInfo* param = integerParameter();
+    const QV_ParameterPort* port = portAt(kIntegerPort);
+    const QV_ValueToString::Converter* converter = port ? port->converter : nullptr;
+    QV_View_Interface* engine = controlHost().getViewInterface();
+    if (!param || !converter || !engine || converter->getName() == "generic") return std::nullopt;
+    return engine->convertedValueText(*converter, param->ParamID, QV_ValueVariant::fromInt(roundValue(value)), 0)
+        .format();
+}
+
 std::string QV_View_Display::getValueText() {
+    if (std::optional<std::string> converted = skinConverterText()) return *converted;
     QV_ParameterInfo* param = integerParameter();
     QV_View_Interface* engine = controlHost().getViewInterface();
     if (!valueNames.empty()) {
@@ -145,7 +159,8 @@ std::string QV_View_Display::getValueText() {
         QV_ParameterInfo* record = engine ? engine->getParameterInfo(target) : nullptr;
         QV_ModuleInfo* module = record ? engine->getModuleInfo(record->moduleID) : nullptr;
         if (!record || !module) return "none";
-        return std::string(module->shortName) + ": " + record->longName;
+        // The engine's "OSC1: Pan" is a key; the musician reads the module and the parameter in words.
+        return QV_moduleNameInWords(*this, *module) + ": " + QV_engineNameInWords(*this, record->longName);
     }
     return std::to_string(roundValue(value));
 }
@@ -169,10 +184,9 @@ void QV_View_Display::ParameterValueSet(int port, float* newValue) {
 bool QV_View_Display::mouseEnter(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    QV_ParameterInfo* param = integerParameter();
-    if (!param) return true;
-    if (param->flags & kHiddenFlag) return false;
-    postHint();
+    // A parameter hidden from the host (its list, automation, MIDI learn) that a page shows names its value all
+    // the same: a control on screen that stays silent under the pointer looks broken.
+    if (integerParameter()) postHint();
     return true;
 }
 

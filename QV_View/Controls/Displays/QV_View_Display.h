@@ -4,6 +4,7 @@
 // slot shown by the target's name (a click draws a beam that is dropped on the control to modulate). A meter port
 // can drive a graphic frame, and an attached pane follows the value with its layer. Main thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ public:
 
     // The text of the port-0 value the hint shows.
     std::string getValueText();
+    // The value's text by the converter the skin names for port 0 ("2 st", "Guide"), which the box and the hint
+    // show in place of the engine's name; none without one.
+    std::optional<std::string> skinConverterText();
     // The text drawn for the current value; empty when nothing is drawn.
     std::string getDrawnText(QV_Context* context, float width);
     // Whether the parameter allows value v (mask off, or bit v set; values outside 0..127 are not allowed while

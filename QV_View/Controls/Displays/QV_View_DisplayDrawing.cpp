@@ -69,14 +69,19 @@ std::string QV_View_Display::targetText(QV_Context* context, float width) {
     QV_ParameterInfo* record = engine ? engine->getParameterInfo(target) : nullptr;
     QV_ModuleInfo* module = record ? engine->getModuleInfo(record->moduleID) : nullptr;
     if (!record || !module) return {};
-    const std::string moduleName = moduleNameMode == 1 ? module->longName : module->shortName;
-    const std::string parameterName = parameterNameMode == 1 ? record->longName : record->shortName;
+    // Either name mode shows words: the engine's names ("OSC1", "PitchMod Dpt") are keys, not what a musician
+    // reads. A module's short name is a key whatever it looks like ("VCC"): the locale says it in (short) words.
+    const std::string moduleName =
+        moduleNameMode == 1 ? QV_moduleNameInWords(*this, *module)
+                            : localize(std::string(module->shortName, strnlen(module->shortName, sizeof module->shortName)));
+    const std::string parameterName = QV_engineNameInWords(*this, parameterNameMode == 1 ? record->longName : record->shortName);
     std::string text = filterMode == 1 ? moduleName : filterMode == 2 ? parameterName : moduleName + ": " + parameterName;
     if (textTruncMode == 1) text = shortenLeft(context, text, width - textTruncMargin);
     return text;
 }
 
 std::string QV_View_Display::getDrawnText(QV_Context* context, float width) {
+    if (std::optional<std::string> converted = skinConverterText()) return *converted;
     QV_ParameterInfo* param = integerParameter();
     if (!valueNames.empty()) {
         const size_t index = size_t(drawIndex());

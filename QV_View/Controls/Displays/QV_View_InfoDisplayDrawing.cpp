@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -142,11 +143,11 @@ void QV_View_InfoDisplay::drawInfoRecord(QV_Context* context) {
     const QV_Rect line1{x, y + h * topOffset, w, h};
     QV_Rect line2{x, y + h * bottomOffset, w, h};
     if (record->source) {
-        // Record 0 names the parameter's module by the name after its 32-character short name; record 1 the
-        // control being edited.
-        // control being edited. A module's name is the engine's ("Oscillator 1"): the locale says it in words.
+        // Record 0 names the parameter's module in words ("Oscillator", not the engine's "Oscillator 1"; an effect
+        // slot known by its short name alone is "Effect Slot 1": two slots' equal captions need their slot); record
+        // 1 the control being edited.
         const std::string name =
-            shownRecord == 0 ? localize(static_cast<const QV_ModuleInfo*>(record->source)->longName)
+            shownRecord == 0 ? QV_moduleNameInWords(*this, *static_cast<const QV_ModuleInfo*>(record->source))
                              : std::string(static_cast<const QV_ViewControl*>(record->source)->getName());
         context->drawText(name.c_str(), &line1, 0, 0);
     } else {

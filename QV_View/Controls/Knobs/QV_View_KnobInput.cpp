@@ -249,8 +249,7 @@ bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
 }
 
 bool QV_View_Knob::mouseEnter(vecT<float>, uint32_t) {
-    const QV_ParameterInfo* parameter = getParamInfo(kValuePort);
-    if (parameter && (parameter->flags & QV_ParamFlag::k_hidden) != 0) return false;
+    // A parameter hidden from the host still names its value on the page that shows its knob.
     float shown = quantizeValue(kValuePort, 0, current);
     showValueHint(kValuePort, &shown);
     return true;

@@ -132,7 +132,7 @@ TEST(FavouriteNames, NamesIconsAndNumbers) {
 TEST_F(FavouritesFixture, CountAndListQueriesKeepJunkAndTheDisplayRoot) {
     marks[1]->countPresets();
     marks[1]->getPresetListItems();
-    const std::string path = "p.path GLOB '/*'";
+    const std::string path = "p.path >= '/' AND p.path < '0'";
     EXPECT_EQ(db->queries,
               (std::vector<std::string>{
                   "SELECT COUNT(p.presetID) FROM main.presets p WHERE " + path +

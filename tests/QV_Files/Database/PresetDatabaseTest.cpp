@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <thread>
 
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
+#include "QV_Files/Sqlite/QV_PresetListQueries.h"
 #include "VoxarumFrame/Filesystem/QV_FileLock.h"
 #include "tests/QV_Files/Database/SqliteTestSupport.h"
 #include "support/LogCapture.h"
@@ -510,6 +513,33 @@ TEST_F(PresetRows, LookUpsByNameAndPath) {
     StatementTrace trace(database->getSqliteDatabase().handle());
     EXPECT_FALSE(database->findPresetIDByPath("/Elsewhere/Lead.kfp").second);
     EXPECT_TRUE(trace.statements().empty());
+}
+
+// A folder's list in the browser's order by name takes its keys as the rows come: it must give the rows, ties
+// between equal names included, in the order sorting the read rows by name gives. Twins in case, digit runs, a
+// preset joined twice for two marks, junk left out; then a name past ASCII among them, which orders by comparisons.
+TEST_F(PresetRows, AFolderListInNameOrderIsItsRowsSortedByName) {
+    const char* const names[] = {"Pad 2", "pad 2", "Pad 10", "Bass", "Lead", "lead", "Pad 010"};
+    for (int64_t id = 1; id <= 40; ++id)
+        addPresetRow(world, id, names[id % 7], id % 13 == 0 ? std::vector<int64_t>{0}
+                                               : id % 6 == 0 ? std::vector<int64_t>{1, 3}
+                                                             : std::vector<int64_t>{});
+    const std::string list = QV_Presets::sqlSelectPresetsInPath("", false, std::string("/User"), false);
+    auto rows = [](const QV_Presets::PresetRecordList& records) {
+        Rows result;
+        for (const auto& record : records)
+            result.push_back(std::to_string(record->id) + " " + record->name + " " + std::to_string(record->favourite));
+        return result;
+    };
+    auto expectNameOrder = [&](size_t count) {
+        QV_Presets::PresetRecordList expected = database->getPresetsInFolder(list, {});
+        EXPECT_EQ(expected.size(), count);
+        std::sort(expected.begin(), expected.end(), QV_Presets::byLocalizedName);
+        EXPECT_EQ(rows(database->getPresetsInFolder(list, QV_Presets::byLocalizedName)), rows(expected));
+    };
+    expectNameOrder(40 - 3 + 6);  // junk left out, a second row for each preset with two marks
+    addPresetRow(world, 41, "B\xC3\xA4ss");
+    expectNameOrder(40 - 3 + 6 + 1);
 }
 
 TEST_F(PresetRows, DatabasePathsBecomeFilePathsThroughTheRoots) {

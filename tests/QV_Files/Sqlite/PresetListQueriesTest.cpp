@@ -38,6 +38,10 @@ const std::string tagStart =
 const std::string junk = "p.presetID NOT IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=0)";
 const std::string sorted = " ORDER BY p.name COLLATE NOCASE;";
 const std::string obrienFilter = "(p.path GLOB '/O''Brien [[]live[]]/*' OR p.path = '/O''Brien [live]')";
+// The lists' own folder condition: the same paths as a range ("0" follows "/").
+const std::string obrienRange =
+    "(p.path >= '/O''Brien [live]/' AND p.path < '/O''Brien [live]0' OR p.path = '/O''Brien [live]')";
+const std::string rootRange = "p.path >= '/' AND p.path < '0'";
 const std::optional<std::string> noFolder;
 
 }  // namespace
@@ -69,38 +73,39 @@ TEST(PresetListQueries, BuilderTexts) {
         {sqlSelectPresetsInPath("", true, noFolder, false), leftToReader + ";"},
         {sqlSelectPresetsInPath("", true, noFolder, true), selectStart + sorted},
         {sqlSelectPresetsInPath("", false, noFolder, false), leftToReaderNoJunk + ";"},
-        {sqlSelectPresetsInPath("", true, root, false), leftToReader + " WHERE p.path GLOB '/*';"},
+        {sqlSelectPresetsInPath("", true, root, false), leftToReader + " WHERE " + rootRange + ";"},
         {sqlSelectPresetsInPath("p.author=?", false, obrien, false),
-         leftToReaderNoJunk + " WHERE p.author=? AND " + obrienFilter + ";"},
+         leftToReaderNoJunk + " WHERE p.author=? AND " + obrienRange + ";"},
         {sqlSelectPresetsInPath("p.author=?", false, obrien, true),
-         selectStartNoJunk + " WHERE p.author=? AND " + obrienFilter + " AND " + listJunkExclusion + sorted},
+         selectStartNoJunk + " WHERE p.author=? AND " + obrienRange + " AND " + listJunkExclusion + sorted},
         {sqlCountPresetsInPath("", true, noFolder), countStart + ";"},
-        {sqlCountPresetsInPath("p.bank=?", true, root), countStart + " WHERE p.bank=? AND p.path GLOB '/*';"},
+        {sqlCountPresetsInPath("p.bank=?", true, root), countStart + " WHERE p.bank=? AND " + rootRange + ";"},
         {sqlCountPresetsInPath("", false, obrien),
-         countStartNoJunk + " WHERE " + obrienFilter + " AND " + listJunkExclusion + ";"},
+         countStartNoJunk + " WHERE " + obrienRange + " AND " + listJunkExclusion + ";"},
         {sqlSelectPresetsWithTag(10003, false, noFolder, false),
          tagStart + "p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=10003) AND " + junk + ";"},
         {sqlSelectPresetsWithTag(2, true, obrien, true),
-         tagStart + obrienFilter + " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2)" + sorted},
+         tagStart + obrienRange + " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2)" + sorted},
         {sqlCountPresetsWithTag(7, true, noFolder),
          "SELECT COUNT(p.presetID) FROM main.presets p WHERE p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE "
          "m.tagID=7);"},
         {sqlCountPresetsWithTag(7, false, root),
-         "SELECT COUNT(p.presetID) FROM main.presets p WHERE p.path GLOB '/*' AND p.presetID IN (SELECT m.presetID FROM "
-         "main.tagMap m WHERE m.tagID=7) AND p.presetID NOT IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=0);"},
+         "SELECT COUNT(p.presetID) FROM main.presets p WHERE " + rootRange +
+             " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=7) AND p.presetID NOT IN (SELECT "
+             "m.presetID FROM main.tagMap m WHERE m.tagID=0);"},
         {sqlSelectDoubleNames(noFolder),
          "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM presets p LEFT JOIN tagMap m ON m.presetID = "
          "p.presetID AND m.tagID < 10000 WHERE p.name IN (SELECT name FROM presets GROUP BY name HAVING COUNT(name) > "
          "1) ORDER BY p.name COLLATE NOCASE"},
         {sqlSelectDoubleNames(obrien),
          "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM presets p LEFT JOIN tagMap m ON m.presetID = "
-         "p.presetID AND m.tagID < 10000 WHERE " + obrienFilter + " AND p.name IN (SELECT name FROM presets GROUP BY "
+         "p.presetID AND m.tagID < 10000 WHERE " + obrienRange + " AND p.name IN (SELECT name FROM presets GROUP BY "
          "name HAVING COUNT(name) > 1) ORDER BY p.name COLLATE NOCASE"},
         {sqlCountDoubleNames(noFolder),
          "SELECT COUNT(p.presetID) FROM presets p WHERE p.name IN (SELECT p.name FROM presets p GROUP BY p.name HAVING "
          "COUNT(*) > 1);"},
         {sqlCountDoubleNames(obrien),
-         "SELECT COUNT(p.presetID) FROM presets p WHERE p.name IN (SELECT p.name FROM presets p WHERE " + obrienFilter +
+         "SELECT COUNT(p.presetID) FROM presets p WHERE p.name IN (SELECT p.name FROM presets p WHERE " + obrienRange +
              " GROUP BY p.name HAVING COUNT(*) > 1);"},
         {sqlCountPresets(), "SELECT COUNT(*) FROM main.presets;"},
         {sqlMaxPresetID(), "SELECT MAX(main.presets.presetID) FROM main.presets;"},
@@ -152,17 +157,21 @@ protected:
 }  // namespace
 
 TEST_F(PresetListTable, FolderSelectsItselfAndItsSubFoldersOnly) {
+    // Beside the folders' own names: names that follow them with a sign before "/" or with "0" just after it.
     const char* paths[] = {"/O'Brien [live]", "/O'Brien [live]/Sub", "/O'Brien live",  "/O'Brien [live]x",
                            "/O'Brien l",      "/a*",                 "/a*/deep",       "/abc",
-                           "/a?",             "/ab",                 "/ab/c"};
+                           "/a?",             "/ab",                 "/ab/c",          "/O'Brien [live]-old",
+                           "/a*0",            "/a*/",                "rel",            "0"};
     int id = 1;
     for (const char* path : paths) addPreset(id++, "p", path);
 
+    std::multiset<std::string> underRoot(std::begin(paths), std::end(paths));
+    underRoot.erase("rel"), underRoot.erase("0");
     const std::pair<std::string, std::multiset<std::string>> cases[] = {
         {"/O'Brien [live]", {"/O'Brien [live]", "/O'Brien [live]/Sub"}},
-        {"/a*", {"/a*", "/a*/deep"}},  // not "/abc" nor "/ab/c"
-        {"/a?", {"/a?"}},              // not "/ab"
-        {"/", {std::begin(paths), std::end(paths)}},
+        {"/a*", {"/a*", "/a*/deep", "/a*/"}},  // not "/abc" nor "/ab/c" nor "/a*0"
+        {"/a?", {"/a?"}},                      // not "/ab"
+        {"/", underRoot},
     };
     for (const auto& [folder, selected] : cases) {
         EXPECT_EQ(listedPaths(sqlSelectPresetsInPath("", true, folder, false)), selected) << folder;

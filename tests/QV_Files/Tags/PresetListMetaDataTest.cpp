@@ -161,8 +161,8 @@ TEST_F(MetaList, RenameMergesEverywhereAndMovesAuthorFolderPaths) {
     EXPECT_EQ(readFile(nks), kPatch);
     EXPECT_EQ(readFile(host), kPatch);
     ASSERT_EQ(db->queries.size(), 3u);
-    EXPECT_NE(db->queries[1].find("GLOB"), std::string::npos) << "the question counts under the display root";
-    EXPECT_EQ(db->queries[2].find("GLOB"), std::string::npos) << "the files to rewrite are looked for everywhere";
+    EXPECT_NE(db->queries[1].find("p.path >= "), std::string::npos) << "the question counts under the display root";
+    EXPECT_EQ(db->queries[2].find("p.path >= "), std::string::npos) << "the files to rewrite are looked for everywhere";
     EXPECT_EQ(list.getSelectedFolderPath(), "/Author/Bea");
     EXPECT_EQ(list.getDisplayRootPath(), "/Local");
     EXPECT_EQ(list.getCurrentPresetDBPath(), "/Local/Ann") << "a file folder that shares the name stays";

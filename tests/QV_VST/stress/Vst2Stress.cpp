@@ -30,6 +30,8 @@ constexpr float kRunawayLimit = 251.18864f;   // +48 dBFS
 constexpr double kQuietDownSeconds = 20;
 constexpr int kListedBlockSizes[] = {1, 2, 3, 15, 16, 17, 63, 64, 65, 511, 512, 4096};
 constexpr double kSampleRates[] = {22050, 44100, 48000, 88200, 96000, 192000};
+// About what an idle machine's second thread makes during an average block of the sanitised build.
+constexpr int kSecondThreadCallsPerBlock = 1024;
 // A block counts as a runaway path (denormals, a loop that does not end) when it costs this many times the
 // running median of its size class and also more than a budget of its own audio duration: random automation
 // legitimately moves the cost of a block by large factors (a renderer or the unison count changes), and the
@@ -220,6 +222,7 @@ private:
         const double cpuBefore = threadCpuSeconds();
         for (int c = 0; c < changeCount; ++c) effect->setParameter(effect, changes[c].index, changes[c].value);
         host.sendMidi(effect);
+        blocksStarted.fetch_add(1);
         host.process(effect, inputs, outputs, frames);
         const double cost = threadCpuSeconds() - cpuBefore;
         const long allocations = gHeapAllocations.load() - allocationsBefore;
@@ -459,10 +462,16 @@ private:
         while (pause && pausedGeneration.load() != generation) std::this_thread::yield();
     }
 
-    // The second thread: random automation of random parameters until the run ends.
+    // The second thread: random automation of random parameters until the run ends, at most
+    // kSecondThreadCallsPerBlock calls for each block the audio thread starts. Unpaced, its calls follow the clock
+    // instead of the audio: on a busy machine, which slows the render more than this thread (it sleeps, so the
+    // scheduler favours it), the same seconds of audio took four times the calls and more, and the run grew with the
+    // machine's load.
     void automateFromSecondThread() {
         Random own{options.seed ^ 0x5EC0DD7AEAD5ull};
         long events = 0;
+        int64_t block = -1;
+        int callsLeft = 0;
         while (!stopAutomation.load()) {
             const int generation = pauseGeneration.load();
             if (generation & 1) {
@@ -470,6 +479,15 @@ private:
                 std::this_thread::yield();
                 continue;
             }
+            if (const int64_t started = blocksStarted.load(); started != block) {
+                block = started;
+                callsLeft = kSecondThreadCallsPerBlock;
+            }
+            if (callsLeft == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                continue;
+            }
+            --callsLeft;
             const int32_t index = own.below(effect->numParams);
             float value = own.unit();
             if (own.chance(3)) value = own.chance(2) ? 0.0f : 1.0f;
@@ -501,6 +519,7 @@ private:
     std::atomic<int> pauseGeneration{0};
     std::atomic<int> pausedGeneration{0};
     std::atomic<long> secondThreadEvents{0};
+    std::atomic<int64_t> blocksStarted{0};
 };
 
 }  // namespace

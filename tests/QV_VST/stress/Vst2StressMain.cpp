@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
     std::string root = (std::filesystem::temp_directory_path() / "vst2_stress.XXXXXX").string();
     if (!mkdtemp(root.data())) return 2;
     setenv("VOXARUM_ROOT", root.c_str(), 1);
+    // The child's standard error is the run's log: the plug-in writes its log there only when asked.
+    setenv("PINDRA3_LOG_TO_STDERR", "1", 1);
 
     const auto start = std::chrono::steady_clock::now();
     auto wallElapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

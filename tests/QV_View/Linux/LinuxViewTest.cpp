@@ -108,6 +108,7 @@ TEST(LinuxView, WheelDeltasFollowTheRasterDeadZoneAndRemaps) {
         {"raster keeps wide dx", "YES", "normal", 0, 3.0f, 0.05f, true, 3, 1},
         {"narrow dx dropped", "YES", "normal", 0, 1.0f, 1.0f, true, 0, 1},
         {"shift", "NO", "normal", QV_Keys::kShift, 2.0f, 0.0f, true, 0, 2},
+        {"shift with the upright wheel", "NO", "normal", QV_Keys::kShift, 0.0f, -1.0f, true, 0, -1},
         {"command", "NO", "normal", QV_Keys::kCommand, 0.0f, 2.0f, true, 2, 0},
         {"command inverted", "NO", "inverted", QV_Keys::kCommand, 0.0f, 2.0f, true, -2, 0},
     };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/CoreFoundation/ObjectRelease.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "support/LogCapture.h"
 
@@ -171,6 +172,9 @@ TEST(QV_MemoryRecordDeathTest, ExitReportRunsAtProcessExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The report is read from the standard error, where the log goes when asked for there.
+            setenv("PINDRA3_LOG_TO_STDERR", "1", 1);
+            QV_STD::resetLogForTesting();
             void* a = QV_ALLOCATE(8);
             QV_ALLOCATE(8);
             QV_ALLOCATE(8);

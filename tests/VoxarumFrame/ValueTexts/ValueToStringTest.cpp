@@ -115,6 +115,50 @@ TEST(ValueToString, BooleanAndEmptyConverters) {
     EXPECT_EQ(QV_ValueToString::MillisecondsConverter().getName(), "msec");
 }
 
+// A pan names its side; what reads as zero is the centre, whichever sign it carries.
+TEST(ValueToString, PanConverterNamesTheSide) {
+    const QV_ValueToString::PanConverter pan;
+    const QV_ParameterInfo integer = QV_ParameterInfo::make("Pan", "Pan", 0, 0, -100, 100, 0);
+    const QV_ParameterInfo floating = QV_ParameterInfo::make("Pan", "Pan", 1, 0, -100, 100, 0);
+    const struct {
+        const QV_ParameterInfo* record;
+        QV_ValueVariant value;
+        const char* text;
+    } cases[] = {
+        {&floating, F(-40.0f), "40.00 % L"}, {&floating, F(80.0f), "80.00 % R"}, {&floating, F(0.0f), "Center"},
+        {&floating, F(-0.004f), "Center"},   {&floating, F(0.006f), "0.01 % R"}, {&floating, F(-100.0f), "100.00 % L"},
+        {&integer, I(-25), "25 % L"},        {&integer, I(3), "3 % R"},          {&integer, I(0), "Center"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pan.toString(nullptr, c.record, c.value, 0).format(), c.text)
+            << (c.value.isFloat() ? c.value.payload.f : float(c.value.payload.i));
+    EXPECT_EQ(pan.getName(), "pan");
+}
+
+// Semitones follow the engine's own text: a bare number gets "st", a name or a text with a unit of its own stays.
+TEST(ValueToString, SemitoneConverterAddsItsUnitToTheEnginesNumbers) {
+    ParameterProviderFake provider;
+    const int voices = provider.addModule("VCC");
+    const int transpose = provider.addParameter(QV_ParameterInfo::make("Trsp", "Transpose", 0, 0, -24, 24, 0), voices);
+    const int rate = provider.addParameter(QV_ParameterInfo::make("Rate", "Rate", 1, Hertz, 0, 100, 0), voices);
+    const int target = provider.addParameter(QV_ParameterInfo::make("Tgt", "Target", QV_ParamStyle::k_target, 0, -1, 10, -1), voices);
+    const QV_ValueToString::SemitoneConverter semitones;
+    const struct {
+        QV_IParameterProvider* provider;
+        int parameter;
+        QV_ValueVariant value;
+        const char* text;
+    } cases[] = {
+        {&provider, transpose, I(-12), "-12 st"}, {&provider, transpose, I(0), "0 st"},
+        {&provider, rate, F(50.0f), "50.0 Hz"},   {&provider, target, I(transpose), "VCC: Transpose"},
+        {nullptr, transpose, I(7), "7 st"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(semitones.toString(c.provider, provider.getParameterInfo(c.parameter, false), c.value, 0).format(), c.text)
+            << c.text;
+    EXPECT_EQ(semitones.getName(), "semitones");
+}
+
 TEST(ValueToString, TargetsBinaryAndMissingRecords) {
     ParameterProviderFake provider;
     int osc = provider.addModule("OSC1");

@@ -21,8 +21,8 @@ set_source_files_properties(Projects/Talvin3/Product/GoldenRenderTest.cpp
 voxarum_test(test_parameter_threads SOURCES Projects/Talvin3/Product/ParameterThreadsTest.cpp
              LIBS talvin_engine pindra3_offline_host CONCURRENCY)
 # The factory sound set and the default patch, played through the module as it ships: the plain Release build that
-# the module checks make first (tests/QV_VST/vst2.cmake). One topic per folder of the set and one for the default
-# patch, so that each stays light; test_factory_presets itself checks the loudness meter they use.
+# the build makes (pindra3_plain_module, tests/QV_VST/vst2.cmake). One topic per folder of the set and one for the
+# default patch, so that each stays light; test_factory_presets itself checks the loudness meter they use.
 set(factory_presets "${PROJECT_SOURCE_DIR}/soundsets/Pindra3 Factory/Presets/Pindra3/Factory")
 file(GLOB factory_groups LIST_DIRECTORIES true RELATIVE "${factory_presets}" CONFIGURE_DEPENDS "${factory_presets}/*")
 voxarum_test(test_factory_presets SOURCES Projects/Talvin3/Product/FactoryPresetsTest.cpp LIBS vst2_offline_host

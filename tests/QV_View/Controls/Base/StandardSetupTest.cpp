@@ -24,7 +24,7 @@ TEST(StandardSetup, ColoursConvertersAndCursors) {
         ASSERT_NE(colour, nullptr) << c.name;
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour->getRGBA()[size_t(i)], c.rgba[size_t(i)], 1e-6) << c.name;
     }
-    for (const char* name : {"generic", "ratio", "msec", "dbval", "onoff", "empty", "onetwo", "bipolarUnipolar"})
+    for (const char* name : {"generic", "ratio", "msec", "dbval", "onoff", "empty", "onetwo", "bipolarUnipolar", "guideCurve", "pan", "semitones"})
         EXPECT_NE(editor.host.findValueToString(name), nullptr) << name;
     const std::vector<std::string> cursors = editor.host.getCursorNames();
     EXPECT_EQ(cursors.size(), 12u);
@@ -36,7 +36,7 @@ TEST(StandardSetup, TypesAndConvertersRegisterOncePerProcess) {
     LogCapture log;
     ScriptEditor second;
     EXPECT_EQ(log.count("warning: control type already registered"), 97u);
-    EXPECT_EQ(log.count("warning: ValueToStringObject already registered"), 14u);
+    EXPECT_EQ(log.count("warning: ValueToStringObject already registered"), 17u);
     second.load("CONTROL type='Knob' name='K' parent='root'\n");
     EXPECT_NE(second.find("K"), nullptr);
 

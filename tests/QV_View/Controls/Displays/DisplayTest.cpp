@@ -221,10 +221,11 @@ TEST(ValueDisplay, MissingClientPanePrintsTheScriptWarning) {
     EXPECT_EQ(d->clientPane, nullptr);
 }
 
-TEST(ValueDisplay, HintFillsInfoRecordZeroUnlessTheParameterIsHidden) {
+// Hidden from the host is not hidden from the page that shows the display: it names its value too.
+TEST(ValueDisplay, HintFillsInfoRecordZeroAlsoForAParameterHiddenFromTheHost) {
     DisplayFixture::Editor e;
     const int id = e.add("Mode", 0, 0, 20, 0, -1, "Filter Mode");
-    const int hidden = e.add("Secret", 0, 0, 20);
+    const int hidden = e.add("Secret", 0, 0, 20, 0, -1, "Secret Mode");
     e.parameter(hidden)->flags |= QV_ParamFlag::k_hidden;
     e.open();
     QV_View_Display* d = e.display(id);
@@ -233,7 +234,8 @@ TEST(ValueDisplay, HintFillsInfoRecordZeroUnlessTheParameterIsHidden) {
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->label, "Filter Mode");
     EXPECT_EQ(record->source, e.engine.getModuleInfo(e.module));
-    EXPECT_FALSE(e.display(hidden)->mouseEnter({20, 15}, 0));
+    EXPECT_TRUE(e.display(hidden)->mouseEnter({20, 15}, 0));
+    EXPECT_STREQ(record->label, "Secret Mode");
 }
 
 TEST(ValueDisplay, ValueNamesPastTheListDrawNothingAndHintFallsBack) {
