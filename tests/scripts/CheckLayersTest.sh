@@ -109,6 +109,14 @@ plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobE
 plant "door on the host pointer" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedDoor(const QV_ViewControl& c) { QV_ControlHost* editor = c.getHost(); return editor && editor->getEditMode(); }' \
   "a door tests a control's host pointer"
+# A preference named by a group written out rather than by the key table, read or written, by a control or the
+# view manager.
+plant "preference read by a written-out group" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedAnimations(QV_ControlHost& h) { return h.preferences().getPreferenceValue("AllViews", "Animations", 0); }' \
+  'names a preference by a written-out group'
+plant "preference written by a written-out group" QV_View/ViewMan/QV_ViewMan_Input.cpp \
+  'void plantedKeyControl(QV_ViewMan& v) { v.setPreferenceValue( "AllViews", "KeyControl", "YES", 0, 1, true); }' \
+  'names a preference by a written-out group'
 
 # Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
 spares=0
