@@ -9,7 +9,7 @@ const std::string kMoveToTrash = "Move to Trash";
 
 std::string PresetFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    QV_EditorServices* host = list ? list->editorServices() : nullptr;
     return host ? host->getLocaleString(kMoveToTrash) : kMoveToTrash;
 }
 

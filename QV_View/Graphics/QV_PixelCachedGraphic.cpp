@@ -1,23 +1,23 @@
-#include "QV_View/Controls/Keyboards/QV_KeyboardPicture.h"
+#include "QV_View/Graphics/QV_PixelCachedGraphic.h"
 
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_Files/EditorServices/QV_DrawingResources.h"
 
-QV_KeyboardPicture::QV_KeyboardPicture() = default;
-QV_KeyboardPicture::~QV_KeyboardPicture() = default;
+QV_PixelCachedGraphic::QV_PixelCachedGraphic() = default;
+QV_PixelCachedGraphic::~QV_PixelCachedGraphic() = default;
 
-void QV_KeyboardPicture::paint(const QV_ViewControl& owner, QV_Graphic& graphic, QV_Context* context,
-                               const QV_Rect& area) {
-    const float scale = owner.controlHost().drawingResources().getGUIScale();
+void QV_PixelCachedGraphic::paint(QV_DrawingResources& resources, QV_Graphic& graphic, QV_Context* context,
+                             const QV_Rect& area) {
+    const float scale = resources.getGUIScale();
     const int pixelWidth = int(std::lround(float(int(area.w)) * scale));
     const int pixelHeight = int(std::lround(float(int(area.h)) * scale));
     if (!image_ && pixelWidth > 0 && pixelHeight > 0) {
         QV_Rect size{0, 0, float(pixelWidth), float(pixelHeight)};
-        image_.reset(owner.controlHost().drawingResources().createDrawContext(&size));
+        image_.reset(resources.createDrawContext(&size));
         valid_ = false;
     }
     if (!image_) {

@@ -1,8 +1,8 @@
 #pragma once
-// The keyboard's picture kept as pixels: a picture of five octaves of keys is some sixty filled and stroked shapes,
-// and painting them again at every repaint made a full repaint of the page that shows it twice as slow. The image
-// is made at the control's size times the editor's GUI scale and painted again only when the scale, the size or
-// the graphic changes.
+// A graphic kept as pixels, for a control whose graphic is many shapes that rarely change: the keyboards' picture of
+// five octaves of keys is some sixty filled and stroked shapes, and painting them again at every repaint made a full
+// repaint of the page that shows it twice as slow. The image is made at the area's size times the editor's GUI
+// scale and painted again only when the scale, the size or the graphic changes.
 #include <memory>
 
 #include "Platform/CoreGraphics/Image.h"
@@ -10,18 +10,19 @@
 
 class QV_Context;
 class QV_Graphic;
-class QV_ViewControl;
+class QV_DrawingResources;
 
-class QV_KeyboardPicture {
+class QV_PixelCachedGraphic {
 public:
-    QV_KeyboardPicture();
+    QV_PixelCachedGraphic();
     // Out of line: the kept image's context type is complete only there.
-    ~QV_KeyboardPicture();
-    QV_KeyboardPicture(const QV_KeyboardPicture&) = delete;
-    QV_KeyboardPicture& operator=(const QV_KeyboardPicture&) = delete;
-    // Draws graphic over area (points) into context, from the kept image where it still fits; without an image (no
-    // editor to make one) the graphic paints itself.
-    void paint(const QV_ViewControl& owner, QV_Graphic& graphic, QV_Context* context, const QV_Rect& area);
+    ~QV_PixelCachedGraphic();
+    QV_PixelCachedGraphic(const QV_PixelCachedGraphic&) = delete;
+    QV_PixelCachedGraphic& operator=(const QV_PixelCachedGraphic&) = delete;
+    // Draws graphic over area (points) into context, from the kept image where it still fits; the image is made by
+    // and scaled as the editor's drawing resources say. Without an image (no editor to make one) the graphic paints
+    // itself.
+    void paint(QV_DrawingResources& resources, QV_Graphic& graphic, QV_Context* context, const QV_Rect& area);
     // The graphic changed what it shows (a theme's colours, a reload): the next paint renders it again.
     void invalidate() { valid_ = false; }
     // How often the graphic was rendered into the image, for tests.

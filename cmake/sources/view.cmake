@@ -203,7 +203,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
   QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
-  QV_View/Controls/Keyboards/QV_KeyboardPicture.cpp
   QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
   QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
@@ -426,6 +425,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Fonts: Fonts of the editor's font folder.
   QV_View/Fonts/QV_Font.cpp
   # Graphics: Graphics and images: bitmaps, PNG, frame sequences, vector shapes, stacks, compressed image data.
+  QV_View/Graphics/QV_PixelCachedGraphic.cpp
   QV_View/Graphics/QV_Shape.cpp
   QV_View/Graphics/QV_ViewCompressedImageData.cpp
   QV_View/Graphics/QV_ViewGraphic.cpp

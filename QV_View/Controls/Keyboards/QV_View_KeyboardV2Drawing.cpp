@@ -68,7 +68,7 @@ void QV_View_KeyboardV2::draw(QV_Context* context) {
     if (!hasKeys_) return;
     const uint8_t* held = editing ? kEditModeHeldKeys : pressedKeys_;
     if (QV_Graphic* background = getGraphic(kBackgroundGraphic)) {
-        picture_.paint(*this, *background, context, bounds_);
+        picture_.paint(controlHost().drawingResources(), *background, context, bounds_);
     } else {
         QV_STD::printMessage("numKeys %d whites %d blacks %d octaves %d justWhite %f whiteWidth %f blackWidth %f",
                              drawnKeyCount_, whites_, blacks_, octaves_, double(whites_ * whiteWidth_),

@@ -36,7 +36,7 @@ std::string usableFolderName(ModulePresetList* list, const char* title, const st
     const std::string name = boost::algorithm::trim_copy(typed);
     if (name.empty()) return {};
     if (!QV_PresetListItemMarks::isAllowedFileName(name, true)) {
-        PresetFileOperations::showFailure(list->getViewMan(), title,
+        PresetFileOperations::showFailure(list->editorServices(), title,
                                           "The name '{filename}' contains characters that are not allowed.",
                                           {{"filename", name}});
         return {};

@@ -84,7 +84,7 @@ void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, in
                 favouriteIcons.clear();
                 const int count = QV_PresetListItemMarks::favouriteCount(*list);
                 for (int kind = 0; kind < count; ++kind)
-                    favouriteIcons.push_back(QV_Presets::loadFavouriteIcon(kind, list->getViewMan()));
+                    favouriteIcons.push_back(QV_Presets::loadFavouriteIcon(kind, list->editorServices()));
             }
             redraw();
             break;

@@ -198,7 +198,7 @@ void QV_View_PresetSelector::handleMenuRename(PresetListItem* row) {
             const std::string& name = text->second;
             if (isBlankPresetName(name) || name == item->getName()) return;
             if (!QV_PresetListItemMarks::isAllowedFileName(name, false)) {
-                PresetFileOperations::showFailure(presets->getViewMan(), "Renaming preset failed!",
+                PresetFileOperations::showFailure(presets->editorServices(), "Renaming preset failed!",
                                                   "The name '{filename}' contains characters that are not allowed.",
                                                   {{"filename", name}});
                 return;
