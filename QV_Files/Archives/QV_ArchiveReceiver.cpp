@@ -83,11 +83,11 @@ std::vector<std::string> pathTexts(const std::vector<fs::path>& paths) {
 
 QV_ArchiveReceiver::QV_ArchiveReceiver(QV_EditorServices& editor, QV_Presets::Database* database)
     : editor_(editor), database_(database) {
-    editor_.addTimerClient(this);
+    editor_.timers().addTimerClient(this);
 }
 
 QV_ArchiveReceiver::~QV_ArchiveReceiver() {
-    editor_.removeTimerClient(this);
+    editor_.timers().removeTimerClient(this);
     // A worker may wait for an answer from this thread: the job is played to its end rather than abandoned.
     while (context_ && !QV_FileArchive::pollThreadContext(context_, &editor_))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

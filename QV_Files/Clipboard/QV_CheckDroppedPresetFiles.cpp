@@ -21,7 +21,7 @@ bool checkDroppedPresetFiles(const ModulePresetList& list, const std::vector<std
         const int code = QV_Parser::checkPresetFile(path, list.getProductName(), list.getShortModuleName(), false, true)
                              .code;
         if (code == 0 || code == 3) continue;
-        showAlert(list.getViewMan(), {"Drag & Drop Error", true}, {dropErrorText(code), true}, QV_Alerts::kButtonsOK,
+        showAlert(list.editorServices(), {"Drag & Drop Error", true}, {dropErrorText(code), true}, QV_Alerts::kButtonsOK,
                   0);
         return false;
     }

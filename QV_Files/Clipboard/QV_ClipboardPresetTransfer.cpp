@@ -67,7 +67,7 @@ std::optional<Resolution> askAboutConflicts(ModulePresetList& owner, CommandList
     } else {
         word = several ? "Folders" : "Folder", lowerWord = "folders";
     }
-    QV_EditorServices* host = owner.getViewMan();
+    QV_EditorServices* host = owner.editorServices();
     const std::string folderPath = folder.getDBPath().string();
     std::string title, message;
     if (several) {

@@ -62,7 +62,7 @@ void writeFavouritesFileOf(PresetFolder& folder, const std::string& destination,
     ModulePresetList* list = folder.getModulePresetList();
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(1) : nullptr;
     if (db == nullptr) return;
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     const QV_ProcessDescription* product = host ? host->getProcessDescription() : nullptr;
     db->writeFavouritesFile(destination, product ? product->manufacturer : "", product ? product->main : "",
                             product ? product->sub : "", mark);
@@ -108,7 +108,7 @@ DropFeedback PresetFavouriteFolder::getDropOperation(QV_DragDrop::Session* sessi
     ModulePresetList* list = getModulePresetList();
     if (list == nullptr || session == nullptr) return feedback;
     if (QV_Clipboard::Item* file = findFavouritesFileItem(session)) {
-        updateItemAndInfo(session, *file, feedback, favouriteId, list->getViewMan());
+        updateItemAndInfo(session, *file, feedback, favouriteId, list->editorServices());
         return feedback;
     }
 
@@ -124,7 +124,7 @@ DropFeedback PresetFavouriteFolder::getDropOperation(QV_DragDrop::Session* sessi
             if (session->getClipboard()->getItems().size() == 1 && source != nullptr && source != this) {
                 session->chooseOperation(feedback, kOfferMark, true);
                 feedback.text =
-                    localeText(list->getViewMan(), "Merge {favouriteTypeSource} With {favouriteTypeDestination}",
+                    localeText(list->editorServices(), "Merge {favouriteTypeSource} With {favouriteTypeDestination}",
                                {{"favouriteTypeSource", source->getName()}, {"favouriteTypeDestination", getName()}});
                 return feedback;
             }
@@ -138,7 +138,7 @@ DropFeedback PresetFavouriteFolder::getDropOperation(QV_DragDrop::Session* sessi
     }
     if (feedback.count > 0) {
         session->chooseOperation(feedback, kOfferMark, true);
-        QV_EditorServices* host = list->getViewMan();
+        QV_EditorServices* host = list->editorServices();
         const std::string key = "Mark As {favouriteType}";
         feedback.text = host ? host->getLocaleString(key) : key;
         feedback.argumentValue = getName();
@@ -201,7 +201,7 @@ QV_Graphic* PresetFavouriteFolder::getIcon(QV_EditorServices* host, bool) {
 
 std::string PresetFavouriteFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    removeMarksText = localeText(list ? list->getViewMan() : nullptr, "Remove All {FavouriteType} Marks",
+    removeMarksText = localeText(list ? list->editorServices() : nullptr, "Remove All {FavouriteType} Marks",
                                  {{"FavouriteType", getName()}});
     return removeMarksText;
 }
@@ -227,7 +227,7 @@ DropFeedback PresetFavouriteParentFolder::getDropOperation(QV_DragDrop::Session*
     DropFeedback feedback = PresetFolder::getDropOperation(session);
     ModulePresetList* list = getModulePresetList();
     QV_Clipboard::Item* file = list ? findFavouritesFileItem(session) : nullptr;
-    if (file != nullptr) updateItemAndInfo(session, *file, feedback, std::nullopt, list->getViewMan());
+    if (file != nullptr) updateItemAndInfo(session, *file, feedback, std::nullopt, list->editorServices());
     return feedback;
 }
 

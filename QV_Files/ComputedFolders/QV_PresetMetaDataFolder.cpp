@@ -113,7 +113,7 @@ DropFeedback PresetMetaDataFolder::getDropOperation(QV_DragDrop::Session* sessio
 
     feedback.count = count;
     session->chooseOperation(feedback, 16, true);
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     if (!sourceName.empty()) {
         feedback.text = localeText(host, "Merge {metaDataType} '{folderSource}' with '{folderDestination}'",
                                    {{"metaDataType", getTypeName()},
@@ -158,7 +158,7 @@ std::vector<std::string> PresetMetaDataFolder::handleDrop(QV_DragDrop::Session* 
 
 std::string PresetMetaDataFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    QV_EditorServices* host = list ? list->editorServices() : nullptr;
     if (kind == QV_PresetMetaBank) return localeText(host, "Remove Presets from Bank", {});
     if (kind == QV_PresetMetaAuthor) return localeText(host, "Remove Author from Presets", {});
     return {};

@@ -119,7 +119,7 @@ std::vector<std::string> PresetMetaDataParentFolder::handleDrop(QV_DragDrop::Ses
     ModulePresetList* list = getModulePresetList();
     if (list == nullptr || session == nullptr) return {};
     droppedPresetPaths = collectDroppedPresetPaths(session, *list, false);
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     if (!droppedPresetPaths.empty() && host != nullptr) {
         const std::string dialog =
             kind == QV_PresetMetaBank ? "QV_PresetFolder.newBank" : "QV_PresetFolder.newAuthor";
@@ -140,7 +140,7 @@ void PresetMetaDataParentFolder::performMenuCommand(const std::string& command,
                                                     const std::vector<std::string>& arguments) {
     ModulePresetList* list = getModulePresetList();
     if (command != newValueCommand(kind) || arguments.size() != 1 || list == nullptr) return;
-    if (isValidMetaDataName(arguments[0], list->getViewMan()))
+    if (isValidMetaDataName(arguments[0], list->editorServices()))
         list->assignMetaData(kind, getDroppedPresetPaths(), arguments[0], false, false);
 }
 
@@ -164,7 +164,7 @@ DropFeedback PresetAuthorParentFolder::getDropOperation(QV_DragDrop::Session* se
     ModulePresetList* list = startDropFeedback(feedback);
     if (list == nullptr || session == nullptr) return feedback;
     QV_Clipboard::Clipboard& clipboard = *session->getClipboard();
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     auto accept = [&] {
         ++feedback.count;
         session->chooseOperation(feedback, kAssignOperation, true);
@@ -256,6 +256,6 @@ DropFeedback PresetBankParentFolder::getDropOperation(QV_DragDrop::Session* sess
     const char* text = folders && presets ? "Create New Bank with Presets & Folder Contents"
                        : presets          ? "Create New Bank with Presets"
                                           : "Create New Bank with Folder Content";
-    feedback.text = localeText(list->getViewMan(), text, {});
+    feedback.text = localeText(list->editorServices(), text, {});
     return feedback;
 }

@@ -55,7 +55,7 @@ DropFeedback PresetSearchFolder::getDropOperation(QV_DragDrop::Session* session)
         feedback.count = 1;
         session->chooseOperation(feedback, kOfferSave, true);
         const std::string key = "Save Search '{searchType}'";
-        feedback.text = list->getViewMan() ? list->getViewMan()->getLocaleString(key) : key;
+        feedback.text = list->editorServices() ? list->editorServices()->getLocaleString(key) : key;
         feedback.argumentValue = dragged->getFileName();
         feedback.argumentName = "searchType";
     }

@@ -20,7 +20,7 @@ constexpr int kAddTagOperation = 32;
 
 // Texts with a placeholder the receiving view fills: only translated here.
 std::string translatedUnfilled(ModulePresetList& list, const std::string& key) {
-    QV_EditorServices* host = list.getViewMan();
+    QV_EditorServices* host = list.editorServices();
     return host ? host->getLocaleString(key) : key;
 }
 
@@ -84,7 +84,7 @@ std::vector<PresetListItem> PresetTagFolder::getPresetListItems() {
 std::string PresetTagFolder::getRemovePresetsText() {
     if (locked) return {};
     ModulePresetList* list = getModulePresetList();
-    return localeText(list ? list->getViewMan() : nullptr, "Remove Tag '{tagName}'", {{"tagName", getName()}});
+    return localeText(list ? list->editorServices() : nullptr, "Remove Tag '{tagName}'", {{"tagName", getName()}});
 }
 
 void PresetTagFolder::removePresets(const std::vector<PresetListItem*>& items) {
@@ -203,7 +203,7 @@ DropFeedback PresetUntaggedFolder::getDropOperation(QV_DragDrop::Session* sessio
     if (tagged == 0) return feedback;
     feedback.count += tagged;
     session->chooseOperation(feedback, kChangeTagOperation, true);
-    feedback.text = localeText(list->getViewMan(), "Remove All Tags", {});
+    feedback.text = localeText(list->editorServices(), "Remove All Tags", {});
     return feedback;
 }
 

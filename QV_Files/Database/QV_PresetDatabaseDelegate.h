@@ -32,7 +32,7 @@ public:
     virtual void handleInstallationFinished(Database* database) = 0;
 
     // The view manager whose timer should tick the database while this listener is registered; null for none.
-    virtual QV_EditorServices* getViewMan() const = 0;
+    virtual QV_EditorServices* editorServices() const = 0;
 
 protected:
     ~DatabaseUpdatesDelegate() = default;

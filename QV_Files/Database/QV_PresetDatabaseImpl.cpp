@@ -176,18 +176,18 @@ void Database::Impl::broadcastState() {
 void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate) {
     delegates.push_back(delegate);
     delegate->handleDatabaseStateChanged(owner, notifiedState, false);
-    if (QV_EditorServices* host = delegate->getViewMan()) host->addTimerClient(this);
+    if (QV_EditorServices* host = delegate->editorServices()) host->timers().addTimerClient(this);
 }
 
 void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate) {
     auto found = std::find(delegates.begin(), delegates.end(), delegate);
     if (found == delegates.end()) return;
     // Another list of the same editor may still want the ticks; the view manager keeps one registration per client.
-    QV_EditorServices* host = delegate->getViewMan();
+    QV_EditorServices* host = delegate->editorServices();
     delegates.erase(found);
     if (host && std::none_of(delegates.begin(), delegates.end(),
-                                [host](DatabaseUpdatesDelegate* other) { return other->getViewMan() == host; }))
-        host->removeTimerClient(this);
+                                [host](DatabaseUpdatesDelegate* other) { return other->editorServices() == host; }))
+        host->timers().removeTimerClient(this);
     if (delegates.empty()) abortRunningScan();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the preset library (lists, folders, database, archives) asks of the editor that shows it: the one door from
-// the preset library up to the editor. The view manager answers it; the preset library's tests may answer it with a
-// small fake. Main thread only.
+// the preset library up to the editor. What it shares with the editor's own objects and controls comes by topic,
+// each through one door of its own reached from here: the preferences, the undo history, the editor's tick and the
+// drawing resources. The view manager answers all of them; the preset library's tests may answer them with a small
+// fake. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "QV_Files/EditorServices/QV_DrawingResources.h"
+#include "QV_Files/EditorServices/QV_EditorPreferences.h"
+#include "QV_Files/EditorServices/QV_EditorTimers.h"
+#include "QV_Files/EditorServices/QV_EditorUndo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
-class QV_Graphic;
 class QV_Object;
-class QV_PreferencesView;
 class QV_PresetEngine;
-class QV_TimerClient;
 
 class QV_EditorServices {
 public:
@@ -30,6 +33,12 @@ public:
     using DialogAnswer = std::function<void(const std::string& button, const std::map<std::string, std::string>& fields)>;
     // The editor folder that holds the GUI scripts.
     static constexpr unsigned kScriptsFolder = 3;
+
+    // --- The doors by topic, each answered by one object for the whole editor.
+    [[nodiscard]] virtual QV_EditorPreferences& preferences() = 0;
+    [[nodiscard]] virtual QV_EditorUndo& undoSteps() = 0;
+    [[nodiscard]] virtual QV_EditorTimers& timers() = 0;
+    [[nodiscard]] virtual QV_DrawingResources& drawingResources() = 0;
 
     // --- Texts and questions to the user.
     // The translation of the key in the current locale; the key itself when there is none.
@@ -48,8 +57,6 @@ public:
 
     // --- The browser views. Messages go to the control tree's root; null before the tree exists.
     virtual QV_Object* getRootControl() = 0;
-    // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
-    virtual void addStateUndo(const char* name, QV_Object* control) = 0;
     // On the next tick every control gets the current value of its parameters.
     virtual void requestControlRefresh() = 0;
     // The patch list's current preset name changed.
@@ -57,25 +64,8 @@ public:
     // A preset library finished a scan and its lists rebuilt their trees.
     virtual void setPresetDatabaseReady() = 0;
 
-    // --- Preferences.
-    // The stored text of an editor preference; null when none is stored or there is no store.
-    virtual const char* getPreferenceValue(const char* section, const char* key, int number) = 0;
-    // Stores an editor preference and tells its listeners; with write, the preference file is written too.
-    virtual void setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
-                                    bool write) = 0;
-    // The editor's preference store; null when the editor has none.
-    virtual QV_PreferencesView* getPreferencesView() = 0;
-
-    // --- Ticks and deferred work.
-    virtual void addTimerClient(QV_TimerClient* client) = 0;
-    virtual void removeTimerClient(QV_TimerClient* client) = 0;
-    // Runs the work once on the editor's next tick; queued again under the same key, only the last one runs.
-    virtual void runOnNextTick(std::function<void(QV_EditorServices&)> work, uint64_t key) = 0;
-
-    // --- Resources.
+    // --- Folders.
     virtual std::optional<std::string> getEditorFolder(unsigned index) = 0;
-    // A graphic of the editor by name (folder icons); null when there is none.
-    virtual QV_Graphic* findGraphic(const char* name) = 0;
 
 protected:
     ~QV_EditorServices() = default;

@@ -130,7 +130,7 @@ public:
     void build(QV_IMenuBuilder& menus, int parent, int menuType, int32_t* counter) override;
 
     const std::vector<std::unique_ptr<Item>>& getItems() const { return items_; }
-    QV_EditorServices* getViewMan() const { return viewMan_; }
+    QV_EditorServices* editorServices() const { return viewMan_; }
     int getKind() const { return kind_; }
 
 private:

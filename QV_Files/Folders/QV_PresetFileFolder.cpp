@@ -162,7 +162,7 @@ DropFeedback PresetFileFolder::getDropOperation(QV_DragDrop::Session* session) {
             break;
         default: return feedback;
     }
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     feedback.text = host ? host->getLocaleString(key) : key;
     if (key.find("{folder}") != std::string::npos) {
         feedback.argumentName = "folder";

@@ -125,7 +125,7 @@ void PresetFolder::addToClipboard(QV_Clipboard::Clipboard* clipboard, QV_Clipboa
 std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, const std::string& destinationDir) {
     const char* word = kindWord(type);
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    QV_EditorServices* host = list ? list->editorServices() : nullptr;
     try {
         const fs::path destination(destinationDir);
         const std::string dropName =

@@ -9,7 +9,7 @@ const std::string kMoveToTrash = "Move to Trash";
 
 std::string PresetFolder::getRecycleMenuText() {
     ModulePresetList* list = getModulePresetList();
-    QV_EditorServices* host = list ? list->getViewMan() : nullptr;
+    QV_EditorServices* host = list ? list->editorServices() : nullptr;
     return host ? host->getLocaleString(kMoveToTrash) : kMoveToTrash;
 }
 
@@ -38,7 +38,7 @@ void PresetFolder::addMenuEntries(QV_Menu::Menu* menu, vecT<float>* position, un
 QV_Graphic* PresetFolder::loadFolderIcon(QV_EditorServices* host, bool wanted, const std::string& iconName) {
     if (!wanted || host == nullptr) return nullptr;
     for (const std::string& candidate : {iconName + ".svg", iconName + ".SVG", iconName}) {
-        if (QV_Graphic* graphic = host->findGraphic(candidate.c_str())) return graphic;
+        if (QV_Graphic* graphic = host->drawingResources().findGraphic(candidate.c_str())) return graphic;
     }
     return nullptr;
 }

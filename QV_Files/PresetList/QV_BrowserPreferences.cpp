@@ -73,9 +73,10 @@ PreferencesSyncedValue<bool>::PreferencesSyncedValue(QV_EditorServices* viewMan_
                                                      Callback callback_)
     : host(viewMan_), definition(definition_), callback(std::move(callback_)) {
     const char* stored =
-        host ? host->getPreferenceValue(definition->section, definition->key, definition->numbers[0]) : nullptr;
+        host ? host->preferences().getPreferenceValue(definition->section, definition->key, definition->numbers[0])
+             : nullptr;
     value = isTrueText(definition, stored ? stored : definition->defaultText);
-    if (QV_PreferencesView* store = host ? host->getPreferencesView() : nullptr) {
+    if (QV_PreferencesView* store = host ? host->preferences().getPreferencesView() : nullptr) {
         store->registerListenerToPreference(entryFor(store, definition), this);
         registered = true;
     }
@@ -87,7 +88,7 @@ void PreferencesSyncedValue<bool>::unregister() {
     callback = nullptr;
     if (!registered) return;
     registered = false;
-    if (QV_PreferencesView* store = host->getPreferencesView())
+    if (QV_PreferencesView* store = host->preferences().getPreferencesView())
         store->unregisterListenerToPreference(storeEntryOf(store, definition), this);
 }
 
@@ -107,8 +108,9 @@ void PreferencesSyncedValue<bool>::set(bool newValue) {
     // The store tells this value too; the value is stored first so that the callback runs here, exactly once.
     value = newValue;
     if (host)
-        host->setPreferenceValue(definition->section, definition->key, definition->values[newValue ? 1 : 0].c_str(),
-                                    definition->numbers[0], definition->numbers[1], true);
+        host->preferences().setPreferenceValue(definition->section, definition->key,
+                                               definition->values[newValue ? 1 : 0].c_str(), definition->numbers[0],
+                                               definition->numbers[1], true);
     if (callback) callback(newValue);
 }
 

@@ -78,14 +78,14 @@ ModulePresetList::ModulePresetList(QV_EditorServices* viewMan_, const std::strin
       productName(productName_),
       listKind(listKind_),
       host(viewMan_) {
-    if (host) host->addTimerClient(this);
+    if (host) host->timers().addTimerClient(this);
     browserPreferences =
         std::make_unique<BrowserPreferences>(host, [this](bool showJunk) { handleShowJunkChanged(showJunk); });
     presetTypeName = presetTypeNameFor(host, moduleName, shortModuleName);
 }
 
 ModulePresetList::~ModulePresetList() {
-    if (host) host->removeTimerClient(this);
+    if (host) host->timers().removeTimerClient(this);
     if (database) database->removeDelegate(this);
     if (fsObserver) fsObserver->removeListener(this);
 }

@@ -81,7 +81,7 @@ public:
     ModulePresetList& operator=(const ModulePresetList&) = delete;
     virtual ~ModulePresetList();
 
-    QV_EditorServices* getViewMan() const override { return host; }
+    QV_EditorServices* editorServices() const override { return host; }
     const std::string& getProductName() const { return productName; }
     // The sub-product the list's presets are stamped with; this plug-in is its own sub-product.
     const std::string& getSubProductName() const { return productName; }

@@ -118,7 +118,7 @@ bool ModulePresetList::hasCompatibleModulePreset(const Clipboard& clipboard) con
 
 std::optional<std::string> ModulePresetList::pasteModulePreset(const Clipboard& clipboard, int undoMode,
                                                                int refreshMode) {
-    if (undoMode == 1 && host) host->addStateUndo("preset", nullptr);
+    if (undoMode == 1 && host) host->undoSteps().addStateUndo("preset", nullptr);
     bool applied = false;
     std::optional<std::string> resultName;
     for (const Item& item : clipboard.getItems()) {

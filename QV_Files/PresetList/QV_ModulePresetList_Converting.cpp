@@ -38,7 +38,7 @@ public:
         if (!state.empty() && state.size() <= size_t(INT_MAX))
             view.setStateInfo(state.data(), int(state.size()), "Presets", 0);
         list.selectPresetByName(name, extension, 0, false);
-        if (QV_EditorServices* host = list.getViewMan()) host->requestControlRefresh();
+        if (QV_EditorServices* host = list.editorServices()) host->requestControlRefresh();
     }
 
 private:

@@ -143,7 +143,7 @@ void ModulePresetList::_checkIfPresetIsOutdated() {
     const std::optional<float> outdated = view ? view->getNumberParameter("PCore", "outDtd") : std::nullopt;
     if (!outdated || *outdated == 0.0f || outdatedWarningQueued) return;
     outdatedWarningQueued = true;
-    host->runOnNextTick(
+    host->timers().runOnNextTick(
         [](QV_EditorServices& shownOn) {
             showAlert(&shownOn, {kOutdatedTitle, true}, {kOutdatedText, true}, QV_Alerts::kButtonsOK,
                       QV_Alerts::kStyleInformational);

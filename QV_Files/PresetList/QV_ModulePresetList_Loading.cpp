@@ -95,7 +95,7 @@ void ModulePresetList::loadPreset(PresetListItem* item) {
     if (item == nullptr) return;
     // The load may rebuild the items: keep what is needed of this one.
     const std::string filePath = item->getFilePath();
-    if (host) host->addStateUndo(kUndoName, host->getRootControl());
+    if (host) host->undoSteps().addStateUndo(kUndoName, host->getRootControl());
     const CurrentPresetSnapshot kept = snapshotCurrentPreset();
 
     currentPresetName = item->getName();
@@ -125,7 +125,7 @@ void ModulePresetList::loadPresetByPath(const std::string& path) {
             return;
         }
     }
-    if (host) host->addStateUndo(kUndoName, host->getRootControl());
+    if (host) host->undoSteps().addStateUndo(kUndoName, host->getRootControl());
     const CurrentPresetSnapshot kept = snapshotCurrentPreset();
 
     const fs::path file(path);
@@ -255,7 +255,7 @@ void ModulePresetList::restoreLoadedPreset() {
     if (!loadedPresetRecord) return;
     const LoadedPresetRecord& record = *loadedPresetRecord;
     // The undo step must hold the sound before the restore, so it is taken before the state is handed over.
-    if (host) host->addStateUndo(kUndoName, host->getRootControl());
+    if (host) host->undoSteps().addStateUndo(kUndoName, host->getRootControl());
     auto handOver = [&] {
         if (!record.state.empty()) handOverState(record.state.data(), record.state.size());
     };

@@ -77,7 +77,7 @@ void ModulePresetList::hideEmptyFolders() {
 
 int ModulePresetList::getFolderExpansionLevel() const {
     const QV_PreferenceKeyDefinition& definition = folderExpansionLevelDefinition();
-    const char* stored = host ? host->getPreferenceValue(definition.section, definition.key, 1) : nullptr;
+    const char* stored = host ? host->preferences().getPreferenceValue(definition.section, definition.key, 1) : nullptr;
     if (stored == nullptr) return kUnsetLevel;
     const int level = QV_indexOfName(definition.values, stored);
     return level <= kDeepestNamedLevel ? level : kAllLevels;
@@ -86,8 +86,8 @@ int ModulePresetList::getFolderExpansionLevel() const {
 void ModulePresetList::setFolderExpansionLevel(int level) {
     const QV_PreferenceKeyDefinition& definition = folderExpansionLevelDefinition();
     if (!host || level < 0 || size_t(level) >= definition.values.size()) return;
-    host->setPreferenceValue(definition.section, definition.key, definition.values[size_t(level)].c_str(), 1, 1,
-                                true);
+    host->preferences().setPreferenceValue(definition.section, definition.key, definition.values[size_t(level)].c_str(),
+                                           1, 1, true);
 }
 
 void ModulePresetList::applyFolderExpansionLevel() {

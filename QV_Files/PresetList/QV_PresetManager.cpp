@@ -84,7 +84,7 @@ std::shared_ptr<QV_Presets::Database> QV_PresetManagerImpl::openDatabase(const s
     } catch (const std::exception& e) {
         QV_FormattedLog::print(
             "ERROR: Preset Database not accessible at {}, {}. Changes to presets might not be saved.", path, e.what());
-        QV_EditorServices* host = list.getViewMan();
+        QV_EditorServices* host = list.editorServices();
         const std::string message = localeText(host, "Please fix permission, then restart. Path: '{path}' Error: '{message}'",
                                                {{"path", path}, {"message", e.what()}});
         showAlert(host, {"Preset Database not accessible", true}, {message, false}, QV_Alerts::kButtonsOK,

@@ -76,7 +76,7 @@ void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, 
 void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> target, ModulePresetList* list,
                               int markedCount, const std::vector<int>* kindsInUse) {
     if (list == nullptr) return;
-    QV_EditorServices* host = list->getViewMan();
+    QV_EditorServices* host = list->editorServices();
     const std::string path = getFavouritesFilePath(item);
     std::optional<std::vector<int>> marks = readMarks(path);
     if (!marks) {

@@ -8,6 +8,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -211,7 +212,8 @@ void QV_View_DataGraph::buildContextMenu(QV_Menu::Menu& menu) {
     for (int i = 0; i < shown && names.values[i][0] != 0; ++i) {
         QV_Menu::Action* action = menu.addAction(std::string(names.values[i]), false, [this, i] {
             graphMode() = i;
-            controlHost().setPreferenceValue("DataGraph", "Graph Mode", modePreference().values[i], 0, 1, true);
+            controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kDataGraphMode.group, QV_PreferenceKeys::kDataGraphMode.key, modePreference().values[i], 0, 1,
+                                                           true);
         });
         action->setChecked(i == graphMode());
     }
@@ -235,7 +237,8 @@ void QV_View_DataGraph::performContextMenu(vecT<float> point, uint32_t modifiers
 }
 
 void QV_View_DataGraph::readGraphMode() {
-    const int32_t mode = modeFromText(controlHost().getPreferenceValue("DataGraph", "Graph Mode", 0), glowFunction);
+    const int32_t mode =
+        modeFromText(controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kDataGraphMode.group, QV_PreferenceKeys::kDataGraphMode.key, 0), glowFunction);
     if (mode >= 0) graphMode() = mode;
 }
 
@@ -245,7 +248,7 @@ void QV_View_DataGraph::notifyPreferenceChanged(const char* key, const char* val
 }
 
 bool QV_View_DataGraph::handlesPreference(const char* name) {
-    return (name && std::strcmp(name, "Graph Mode") == 0) || QV_FontControl::handlesPreference(name);
+    return (name && std::strcmp(name, QV_PreferenceKeys::kDataGraphMode.key) == 0) || QV_FontControl::handlesPreference(name);
 }
 
 bool QV_View_DataGraph::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {

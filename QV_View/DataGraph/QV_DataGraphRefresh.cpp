@@ -235,11 +235,11 @@ void QV_View_DataGraph::renderGraphImage(bool calculate) {
     }
     noData = 0;
     if (!graphImage) {
-        const float scale = controlHost().getGUIScale();
+        const float scale = controlHost().drawingResources().getGUIScale();
         const int width = std::clamp(int(bounds_.w * scale), 0, kMaxImageSide);
         const int height = std::clamp(int(bounds_.h * scale), 0, kMaxImageSide);
         QV_Rect rect{bounds_.x, bounds_.y, float(width), float(height)};
-        graphImage = controlHost().createDrawContext(&rect);
+        graphImage = controlHost().drawingResources().createDrawContext(&rect);
         if (!graphImage) return;
         graphImage->setScale(scale, float(width), float(height));
         graphImage->clear();
@@ -288,7 +288,7 @@ void QV_View_DataGraph::renderGraphImage(bool calculate) {
         alphaMaskContext = nullptr;
         QV_STD::printMessage("setting up alphaMask");
         QV_Rect rect{0.0f, 0.0f, float(graphImage->getWidth()), float(graphImage->getHeight())};
-        alphaMaskContext = controlHost().createDrawContext(&rect);
+        alphaMaskContext = controlHost().drawingResources().createDrawContext(&rect);
         if (!alphaMaskContext) return;
         QV_Rect whole{0.0f, 0.0f, rect.w, rect.h};
         mask->paintInRect(alphaMaskContext, &whole, 1.0f);

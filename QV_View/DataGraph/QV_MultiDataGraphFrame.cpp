@@ -18,6 +18,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ void QV_View_MultiDataGraph::renderFrame() {
         return;
     }
     frame_->setClipRect(area);
-    if (const char* text = controlHost().getPreferenceValue("MultiDataGraph", "Graph Mode", 0))
+    if (const char* text = controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kMultiDataGraphMode.group, QV_PreferenceKeys::kMultiDataGraphMode.key, 0))
         for (int i = 0; i < QV_MultiGraphModePreference::kModes; ++i)
             if (std::strcmp(text, modePreference().values[i]) == 0) graphMode() = i;
     if (graphMode() <= kFast)

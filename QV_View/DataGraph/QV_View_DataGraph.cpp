@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/DataGraph/QV_DataGraphRecords.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -169,7 +170,7 @@ void QV_View_DataGraph::boundsChanged() {
         level -= h / 255.0f;
     }
     if (graphImage) {
-        const float scale = controlHost().getGUIScale();
+        const float scale = controlHost().drawingResources().getGUIScale();
         const int width = int(bounds_.w * scale);
         const int height = int(bounds_.h * scale);
         graphImage->setSize(width, height);
@@ -209,7 +210,7 @@ void QV_View_DataGraph::getPreferenceDescriptors(std::vector<const QV_Preference
     if (!made) {
         made = true;
         const ProductVariant* variant = findProductVariant(controlHost().productName());
-        item.name = "Graph Mode";
+        item.name = QV_PreferenceKeys::kDataGraphMode.key;
         item.defaultText = variant && variant->fastByDefault ? "fast" : "glow";
         item.kind = 1;
         item.scope = QV_PreferenceDescriptor::kPerType;

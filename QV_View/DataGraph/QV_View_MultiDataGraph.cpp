@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -23,8 +24,6 @@ const QV_ViewControl::SlotName kMultiGraphColours[] = {
     "Graph Colour 5", "Graph Colour 6", "Graph Colour 7", "Graph Colour 8", "Graph Colour 9",
     "Background",     "Border",         "Marks",          "Grid",           "Blur"};
 const QV_ViewControl::SlotName kMultiGraphGraphics[] = {"DataGraphBackground", "DataGraphAlphaMask"};
-constexpr char kMultiGraphDomain[] = "MultiDataGraph";
-constexpr char kMultiGraphKey[] = "Graph Mode";
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void QV_View_MultiDataGraph::getPreferenceDescriptors(std::vector<const QV_Prefe
     QV_MultiGraphModePreference& item = modePreference();
     if (!made) {
         made = true;
-        item.name = kMultiGraphKey;
+        item.name = QV_PreferenceKeys::kMultiDataGraphMode.key;
         item.defaultText = "glow";
         item.kind = 1;
         item.scope = QV_PreferenceDescriptor::kPerType;
@@ -80,7 +79,7 @@ void QV_View_MultiDataGraph::preferenceChanged(const char* name, void* value) {
 }
 
 void QV_View_MultiDataGraph::boundsChanged() {
-    const float scale = std::max(1.0f, controlHost().getGUIScale());
+    const float scale = std::max(1.0f, controlHost().drawingResources().getGUIScale());
     const int w = int(bounds_.w * scale), h = int(bounds_.h * scale);
     for (auto* context : {&frame_, &lines_, &background_})
         if (*context) {
@@ -238,8 +237,8 @@ bool QV_View_MultiDataGraph::performMenuCommand(vecT<float> point, int kind, boo
         const int mode = entry - kModeItem;
         if (mode < QV_MultiGraphModePreference::kModes) {
             graphMode() = mode;
-            controlHost().setPreferenceValue(kMultiGraphDomain, kMultiGraphKey, modePreference().values[mode], 0, 1,
-                                             true);
+            controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kMultiDataGraphMode.group, QV_PreferenceKeys::kMultiDataGraphMode.key,
+                                                           modePreference().values[mode], 0, 1, true);
         }
         return true;
     }

@@ -84,7 +84,7 @@ QV_Colour::~QV_Colour() = default;
 void QV_Colour::setGeneratedName(const char* baseWord) {
     QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, ++colourCounter);
     if (!guiHost_) return;
-    for (int number = 1; guiHost_->findColour(name_); ++number) {
+    for (int number = 1; guiHost_->drawingResources().findColour(name_); ++number) {
         QV_STD::printMessage("Colour '%s' already exists!", name_);
         QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, number);
     }

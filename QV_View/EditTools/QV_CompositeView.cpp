@@ -71,7 +71,7 @@ QV_CompositeView::~QV_CompositeView() = default;
 
 std::vector<QV_Graphic*> QV_CompositeView::listedGraphics() const {
     std::vector<QV_Graphic*> listed;
-    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().drawingResources().getGraphicsRoot(); g; g = g->getNextInList())
         if (g->isActive()) listed.push_back(g);
     return listed;
 }
@@ -98,7 +98,7 @@ void QV_CompositeView::selectGraphic(QV_Graphic* graphic) {
     setLabelText(graphic ? graphic->getName() : "");
     zoomStep_ = 0;
     pan_ = {};
-    controlHost().setLastChosenGraphic(graphic);
+    controlHost().drawingResources().setLastChosenGraphic(graphic);
     redraw();
 }
 
@@ -326,7 +326,7 @@ void QV_CompositeView::openContextMenu(vecT<float> point) {
             add(sizes, kSampleSizeEntry + n, text, uint32_t(QV_ControlHost::checkableFlags(n == sampleSize_)) | 0x100000, nullptr);
         }
         add(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-        QV_Graphic* remembered = controlHost().getLastChosenGraphic();
+        QV_Graphic* remembered = controlHost().drawingResources().getLastChosenGraphic();
         if (remembered && remembered->isAlive()) {
             add(0, kRemembered, remembered->getName(), 0x100000, remembered);
             add(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);

@@ -203,7 +203,7 @@ void QV_View_EditMenus::bindColourComponent(QV_ViewControl* owner, QV_Colour* co
     maximum_ = componentMaximum(component_);
     shownValue_ = component_ == kHueComponent ? int32_t(componentOf(*colour, component_))
                                                : int32_t(componentOf(*colour, component_) + 0.5f);
-    setColour(controlHost().findColour(kComponentTextColours[component_]), kTextSlot);
+    setColour(controlHost().drawingResources().findColour(kComponentTextColours[component_]), kTextSlot);
     redraw();
 }
 

@@ -127,15 +127,15 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->drawLine({row.x, row.y + row.h - 0.5f}, {row.x + row.w, row.y + row.h - 0.5f}, 1);
     }
     QV_Rect content{row.x + 1, row.y + 1, row.w - 2, row.h - 2};
-    if (QV_Graphic* eye = controlHost().findGraphic(isHiddenInEditor(child) ? "empty" : "eye"))
+    if (QV_Graphic* eye = controlHost().drawingResources().findGraphic(isHiddenInEditor(child) ? "empty" : "eye"))
         placeGraphic(context, eye, content);
     else
         QV_STD::printMessage("no eye");
     // Some types answer no name at all: they take the generic icon.
     const char* typeName = child.getTypeName();
     const std::string typeIcon = std::string("GUI_ItemIcon") + (typeName ? typeName : "");
-    QV_Graphic* icon = controlHost().findGraphic(typeIcon.c_str());
-    if (!icon) icon = controlHost().findGraphic("GUI_ItemIcon");
+    QV_Graphic* icon = controlHost().drawingResources().findGraphic(typeIcon.c_str());
+    if (!icon) icon = controlHost().drawingResources().findGraphic("GUI_ItemIcon");
     if (icon) placeGraphic(context, icon, content);
     else QV_STD::printMessage("no icon");
 
@@ -161,7 +161,7 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->setColour(uint32_t(kMarkedColour));
     } else if (QV_Colour* text = getColour(kText)) {
         context->setColour(text);
-    } else if (QV_Colour* black = controlHost().findColour("black")) {
+    } else if (QV_Colour* black = controlHost().drawingResources().findColour("black")) {
         context->setColour(black);
     }
     const char* displayText = QV_getLabelText(&child);

@@ -208,7 +208,7 @@ bool QV_CG_Graphic::loadImagePNG_withURL(const std::string& path) {
             return true;
         }
         colourSpace_ = screen;
-        const float gamma = gammaForIndex(guiHost_ ? guiHost_->getGraphicsGamma() : 2);
+        const float gamma = gammaForIndex(guiHost_ ? guiHost_->drawingResources().getGraphicsGamma() : 2);
         CG::ImageRef rendered = PreRenderImage(*decoded, colourSpace_, fileName_, this, gamma);
         if (rendered) cache.images[path] = rendered;
         image_ = rendered;

@@ -146,7 +146,7 @@ void QV_Shape::forgetColour(const QV_Colour* colour) {
 }
 
 QV_Colour* QV_Shape::findViewColour(const char* name) const {
-    return guiHost_ && name ? guiHost_->findColour(name) : nullptr;
+    return guiHost_ && name ? guiHost_->drawingResources().findColour(name) : nullptr;
 }
 
 void QV_Shape::reportOwnNudge(int index, const float* value) {

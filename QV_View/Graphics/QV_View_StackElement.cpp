@@ -121,7 +121,7 @@ void QV_View_StackFolder::resizeBy(float dw, float dh) {
 }
 
 void QV_View_StackFolder::prepare(QV_GuiObjectHost* host, const QV_Rect& rect) {
-    const float scale = host ? host->getGUIScale() : 1.0f;
+    const float scale = host ? host->drawingResources().getGUIScale() : 1.0f;
     const float fw = rect.w * scale, fh = rect.h * scale;
     if (!(fw >= 0.0f && fh >= 0.0f && fw <= float(kMaxLayerSide) && fh <= float(kMaxLayerSide))) {
         QV_STD::printMessage("QV_View_StackFolder %s refuses a layer of %f x %f pixels", name_, double(fw),
@@ -131,7 +131,7 @@ void QV_View_StackFolder::prepare(QV_GuiObjectHost* host, const QV_Rect& rect) {
     const int pw = int(fw), ph = int(fh);
     if (!layer_ && host) {
         QV_Rect size{0.0f, 0.0f, rect.w, rect.h};
-        layer_.reset(host->createDrawContext(&size));
+        layer_.reset(host->drawingResources().createDrawContext(&size));
     }
     if (layer_) {
         layer_->setSize(pw, ph);

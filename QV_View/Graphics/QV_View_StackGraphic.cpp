@@ -26,7 +26,7 @@ QV_View_StackGraphic::QV_View_StackGraphic(QV_GuiObjectHost* host, int32_t setti
     char name[kNameSize];
     for (int n = 1;; ++n) {
         std::snprintf(name, sizeof name, "Stack %d", n);
-        if (!host || !host->findGraphic(name)) break;
+        if (!host || !host->drawingResources().findGraphic(name)) break;
     }
     setName(name);
 }
@@ -137,7 +137,7 @@ void QV_View_StackGraphic::readProperty(const char* name, int32_t id, const char
             if (!currentIsReady()) return;
             auto* image = new QV_View_StackImage();
             createElement(image, id);
-            image->setGraphic(guiHost_ ? guiHost_->findGraphic(value) : nullptr, nullptr);
+            image->setGraphic(guiHost_ ? guiHost_->drawingResources().findGraphic(value) : nullptr, nullptr);
             return;
         }
     }

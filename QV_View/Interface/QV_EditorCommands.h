@@ -1,9 +1,11 @@
 #pragma once
-// What a control may tell the editor to do to itself as a whole: change the GUI scale, the gamma or the theme,
-// write script parts, drive the timer chain, write preferences. Kept apart from the control host so that what a
-// control asks while it does its normal job stays one short list, and the few controls that change the whole
-// editor say so where they do it (host.editorCommands()). The view manager answers both; the detached host answers
-// these as an editor that has nothing does: it does nothing. Main thread only.
+// What a control may tell the editor to do to itself as a whole: the one channel for whole-editor actions. The
+// four-letter commands buttons and menus name (undo, redo, align, preset steps, web and folder opening, ...), a
+// redraw of the whole editor, MIDI assignment and sound-set files, the appearance (size, theme, text antialiasing,
+// gamma) and script parts. Kept apart from the control host so that what a control asks while it does its normal job stays
+// one short list, and the few controls that change the whole editor say so where they do it
+// (host.editorCommands()). The view manager answers both; the detached host answers these as an editor that has
+// nothing does: it does nothing. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -19,25 +21,56 @@ struct QV_ThemeRecord {
 
 class QV_EditorCommands {
 public:
-    // --- Scale and gamma.
-    virtual void setGUIScale(float scale) = 0;
+    // --- Commands by code and whole-editor actions.
+    // Runs the command of that four-character code (QV_EditorMenuLists::fourCharCode), with its text argument
+    // where it takes one (a web address, a folder, a module's preset list); an unknown code does nothing.
+    virtual void dispatchCommand(uint32_t code, const char* argument) = 0;
+    // Redraws the root control's bounds.
+    virtual void redrawAll() = 0;
+    // Reads the product's MIDI assignments file again into the editor's assignments (and the engine's).
+    virtual void loadMidiAssignFile() = 0;
+    // Asks the user for a sound-set archive and installs it; false when no install was started.
+    virtual bool selectAndInstallSoundset() = 0;
+
+    // --- The editor's appearance: one operation for each change, whichever control offers it (the appearance
+    // switch, the pane's menu, the preferences table).
+    // The editor's sizes: size i (0 to 15) shows the editor at 50 % + 10 % * i and is named kQV_GuiSizeNames[i]
+    // ("50%" to "200%"). The index of a size by its name is -1 for a name that is none of them.
+    static constexpr int32_t kEditorSizeCount = 16;
+    static float editorSizeScale(int32_t index);
+    static int32_t editorSizeIndex(const char* name);
+    // Where a chosen size is kept besides being shown at once.
+    enum class SizeKept {
+        // As the default of every editor: the preferences table stores "DefaultUISize" itself.
+        AsDefault,
+        // As the instance's "GScale", which its next editor opens at only while "GScSet" marks the instance's own.
+        ForInstance,
+        // As the instance's "GScale", marked as the instance's own ("GScSet"): its next editor opens at it.
+        ForInstanceOverDefault,
+    };
+    // Shows the editor at the size (an index outside the sizes changes nothing) and keeps it as asked.
+    virtual void chooseEditorSize(int32_t index, SizeKept kept) = 0;
+    // Keeps the theme's name as the instance's ("GFile") and loads the theme on the next tick: the switch rebuilds
+    // the control tree, the asking control included.
+    virtual void chooseTheme(int32_t index) = 0;
+    // The loaded theme becomes the default skin.
+    virtual void makeDefaultSkin() = 0;
+    // Text antialiasing, the editor's preference (on while none is stored); a change is stored and redraws the
+    // whole editor.
+    virtual bool isTextAntialiasingOn() = 0;
+    virtual void setTextAntialiasing(bool on) = 0;
+    // The gamma graphics are drawn with, stored as the editor's preference; the graphics load again.
     virtual void setGraphicsGamma(int32_t index) = 0;
 
-    // --- Themes.
+    // --- The theme list.
     virtual QV_ThemeRecord* getTheme(int32_t index) = 0;
     virtual QV_ThemeRecord* findCurrentTheme() = 0;
-    // The theme loads on the next tick: the switch rebuilds the control tree, the asking control included.
-    virtual void requestTheme(int32_t index) = 0;
-    virtual void makeDefaultSkin() = 0;
 
     // --- Script parts.
     virtual void injectSetup(int32_t editSetup, const char* placeholder) = 0;
     virtual void saveScriptPart(QV_ViewControl* control) = 0;
 
-    // --- Timers and refresh.
-    virtual void drainParameterPortExecs() = 0;
-    virtual void updateTimerChain() = 0;
-    virtual void scheduleTimerChainUpdate() = 0;
+    // --- The tick's schedule of the controls' timers (the rest of the tick is timers()).
     // When the control's timer runs next: after `ticks` ticks (1: the next one; QV_ViewControl::kTimerAsleep:
     // not until woken), or, with 0, at the next tick at the latest (woken). False when the control has no place
     // in the editor's timer schedule (outside the chain, or no editor): then its timer is not called by ticks, or
@@ -45,18 +78,6 @@ public:
     virtual bool setTimerDue(QV_ViewControl* control, uint32_t ticks) = 0;
     // The number of the timer chain's run under way, or of the last one; 0 without a schedule.
     virtual uint64_t getTimerRun() const = 0;
-    virtual void updateDisplayChain() = 0;
-    virtual void onTimer() = 0;
-
-    // --- Preference writes.
-    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) = 0;
-    virtual void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32],
-                                      int32_t count) = 0;
-    // Stores the preference (and writes the preference file when write is set) without telling its listeners:
-    // for a value the listener reported itself, or one whose listener would rebuild the asking control.
-    // QV_EditorServices::setPreferenceValue is the same store with the listeners told.
-    virtual void setPreferenceValueWithoutListeners(const char* group, const char* key, const char* value, int type,
-                                                    int kind, bool write) = 0;
 
     // --- Built on the calls above.
     // Theme entry `index`: its name and whether it is the loaded theme; false past the list.

@@ -71,8 +71,7 @@ void QV_ModMatrixList::Entry::resetDestination(int destination) const {
         QV_ParameterInfo* record = getDestinationParameter(kind, destination);
         if (!record) continue;
         const float value = record->defaultValue;
-        if (host)
-            host->addParameterUndo("Change Parameter", record);
+        if (host) host->undoSteps().addParameterUndo("Change Parameter", record);
         provider->view_setParameter(record->ParamID, &value);
     }
 }

@@ -1,30 +1,33 @@
 #pragma once
 // What the editor's door to the engine (the view interface) asks of the editor it serves: whether the editor is
-// going away, handing the engine's values and messages to the controls, the info display, undo steps of engine
-// values, MIDI learn and the product's named lists. The view manager answers it; the control host extends it with
-// what controls ask. Main thread only.
+// going away, handing the engine's values and messages to the controls (the view interface cannot see a control's
+// class, so a value for a control goes through here), the control that has the keys, MIDI learn and the product's
+// named lists; undo steps of engine values go through undoSteps(). The view manager answers it; the control host
+// extends it with what controls ask. Main thread only.
 #include <cstdint>
 
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
-class QV_UndoObject;
 class QV_View_Interface;
 class QV_ViewControl;
-struct QV_ParameterInfo;
 
 class QV_ViewInterfaceHost : public QV_GuiObjectHost {
 public:
     // --- The engine.
     virtual QV_View_Interface* getViewInterface() = 0;
     virtual void resetMidiLearn() = 0;
-    virtual void addUndoObject(QV_UndoObject* record) = 0;
+    // The product's named value list, such as "ModulationMenu"; null when there is none.
+    virtual QV_NamedEntryRegistry::Entry* findNamedValueList(const char* listName) = 0;
+
+    // --- The control the keys go to.
     // Whether the user switched keyboard control of the editor on.
     virtual bool isKeyControlOn() = 0;
     // The control the keys go to; null when none has the key focus.
     virtual QV_ViewControl* getMouseControl() const = 0;
-    // The product's named value list, such as "ModulationMenu"; null when there is none.
-    virtual QV_NamedEntryRegistry::Entry* findNamedValueList(const char* listName) = 0;
+    // Gives the control the keys; fromPointer when the pointer chose it (a press or the hover), not the keys.
+    virtual void setMouseControl(QV_ViewControl* control, bool fromPointer) = 0;
+    virtual bool isMouseControlFromPointer() const = 0;
 
     // --- Values and messages from the engine.
     // True while the editor is being torn down (the engine's reports then go nowhere).
@@ -43,8 +46,6 @@ public:
     // A value of the engine reaches a control bound to it, and a control shows the value hint of its port.
     virtual void deliverParameterValue(QV_ViewControl* control, int port, const void* value) = 0;
     virtual void showPortValueHint(QV_ViewControl* control, int port, void* value) = 0;
-    // Adds an undo step of the parameter's value, as a control's own change makes it.
-    virtual void addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) = 0;
 
 protected:
     ~QV_ViewInterfaceHost() = default;

@@ -106,7 +106,7 @@ public:
     void handleFocusLost();
 
     // Draws the open field or dialog over the editor; the context's units are view points × unitsPerPoint
-    // (QV_LinuxTextInputDrawing.cpp).
+    // (QV_LinuxTextInput_Drawing.cpp).
     void draw(QV_Context& context, float unitsPerPoint = 1.0f);
     // What the open field or dialog covers, in view points; empty when none is open.
     QV_Rect getArea() const;

@@ -10,6 +10,7 @@
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 
 namespace AK = Platform::AppKit;
 
@@ -276,7 +277,7 @@ void QV_LinuxView::scrollWheel(vecT<float> p, uint32_t m, float dx, float dy, bo
             dy = 0.0f;
         }
     }
-    const char* raster = viewMan_->getPreferenceValue("All", "MouseWheel Raster", 0);
+    const char* raster = viewMan_->getPreferenceValue(QV_PreferenceKeys::kWheelRaster.group, QV_PreferenceKeys::kWheelRaster.key, 0);
     if (raster && std::strcmp(raster, "YES") == 0) {
         dx = linuxWheelAwayFromZero(dx);
         dy = linuxWheelAwayFromZero(dy);

@@ -7,6 +7,7 @@
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "Platform/AppKit/NativeWindow.h"
 
@@ -29,7 +30,7 @@ int32_t QV_Linux_ViewMan::chooseUpdateStrategy() {
     const int32_t countdown = gLinuxUpdateStrategyCountdown--;
     if (countdown > 1) return gLinuxUpdateStrategy;
     resetGraphicLayerMode();
-    const std::string text = getPreferenceText("AllViews", "Cocoa View Updates", 0, "ECO", 1);
+    const std::string text = getPreferenceText(QV_PreferenceKeys::kViewUpdates.group, QV_PreferenceKeys::kViewUpdates.key, 0, "ECO", 1);
     if (text == "SMOOTH") {
         if (gLinuxUpdateStrategy == 0) QV_STD::printMessage("Cocoa draws optimized (artifacts? issues?)");
         gLinuxUpdateStrategy = 1;
@@ -85,7 +86,7 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area, bool clipLayer) {
     QV_Context* context = getDrawContext();
     QV_Rect s{};
     if (context) {
-        context->setTextAntialiasing(getPreferenceText("AllViews", "Text Antialiasing", 0, "YES", 1) == "YES");
+        context->setTextAntialiasing(getPreferenceText(QV_PreferenceKeys::kTextAntialiasing.group, QV_PreferenceKeys::kTextAntialiasing.key, 0, "YES", 1) == "YES");
         const float inverse = getInverseGUIScale();
         s = {area.x * inverse, area.y * inverse, area.w * inverse, area.h * inverse};
         // The area is the whole clip of its pass. Narrowing what earlier areas (or the context's start) left

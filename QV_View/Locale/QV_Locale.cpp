@@ -94,7 +94,7 @@ void QV_Locale::Impl::set(const std::string& name) {
         readStrings(*reader);
         return;
     }
-    host->runOnNextTick(
+    host->timers().runOnNextTick(
         [](QV_EditorServices& shownBy) {
             // Without archive there is nothing to translate with: the texts go out as written.
             shownBy.runModalAlert({"Installation Error!",

@@ -1,18 +1,16 @@
 #pragma once
 // What the editor's objects (colours, graphics, shapes, fonts, undo steps, stack elements) ask of the editor that
-// holds them: their numbers, the editor's colours and graphics by name, the info display, the drawing settings and
-// the editor's preferences and folders. The view manager answers it; objects built without an editor hold none.
-// Main thread only. Controls ask more of their editor through the control host, which extends this one.
+// holds them: their numbers, the info display, dialogs, the menu builder and the editor's folders; the colours and
+// graphics by name, the scale and gamma come through drawingResources(), like everything else the editor shares by
+// topic. The view manager answers it; objects built without an editor hold none. Main thread only. Controls ask more
+// of their editor through the control host, which extends this one.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "QV_Files/EditorServices/QV_EditorServices.h"
-#include "VoxarumFrame/Geometry/QV_Rect.h"
 
-class QV_Colour;
-class QV_Context;
 class QV_IMenuBuilder;
 struct QV_InfoDisplayRecord;
 
@@ -21,19 +19,11 @@ public:
     // --- Objects: each object of the editor takes the next number when it is built.
     virtual int32_t nextUniqueId() = 0;
 
-    // --- Colours and graphics.
-    // The colour of that name; the first of the editor's list for a null name; null when there is none.
-    virtual QV_Colour* findColour(const char* name) = 0;
+    // --- Writing and editing the editor.
     // Whether a style script is being written now (graphics write their style properties only then).
     virtual bool isWritingStyle() const = 0;
     // Whether the editor is in its editing mode with the edit tools shown.
     virtual bool isEditorEnabled() = 0;
-    // The gamma index graphics are drawn with.
-    virtual int32_t getGraphicsGamma() = 0;
-    // Device pixels per point.
-    virtual float getGUIScale() = 0;
-    // An offscreen drawing context of the rect's size; the caller owns it; null without a platform.
-    virtual QV_Context* createDrawContext(QV_Rect* size) = 0;
 
     // --- Info display: the record at the index, and showing it after it was filled.
     virtual QV_InfoDisplayRecord* getInfoDisplayRecord(int index) = 0;

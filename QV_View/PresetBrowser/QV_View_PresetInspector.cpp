@@ -77,14 +77,17 @@ ModulePresetList* QV_View_PresetInspector::presetList() const {
     return controlHost().findPresetList("Presets");
 }
 
-bool QV_View_PresetInspector::contextReady() const { return controlHost().getDrawContext() != nullptr; }
+bool QV_View_PresetInspector::contextReady() const {
+    return controlHost().drawingResources().getDrawContext() != nullptr;
+}
 
 QV_Layout::Stack* QV_View_PresetInspector::contentStack() const {
     return dynamic_cast<QV_Layout::Stack*>(getFirstChildControl());
 }
 
 void QV_View_PresetInspector::layoutContent() {
-    if (QV_Layout::Stack* stack = contentStack()) stack->layout(controlHost().getDrawContext(), &bounds_);
+    if (QV_Layout::Stack* stack = contentStack())
+        stack->layout(controlHost().drawingResources().getDrawContext(), &bounds_);
 }
 
 int QV_View_PresetInspector::getAttributeNames(QV_View_Property* out) {
@@ -269,7 +272,7 @@ void QV_View_PresetInspector::createButtonsInGroup(QV_View_Header* header, const
     auto* flow = header ? dynamic_cast<QV_Layout::LineFlow*>(header->getFirstChildControl()) : nullptr;
     if (!flow) return;
     QV_TagPanel::deleteChildren(flow);
-    QV_Context* context = controlHost().getDrawContext();
+    QV_Context* context = controlHost().drawingResources().getDrawContext();
     for (int64_t id : tagIDs) {
         auto* button = new QV_StateButton::Control(getHost(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
         button->setEditFlags(0);
@@ -369,7 +372,7 @@ void QV_View_PresetInspector::updateContents() {
 void QV_View_PresetInspector::fillRows(const QV_Presets::MetaData& meta, const QV_Tags::Description& tags) {
     authorLabel->setText(("by " + (meta.author.empty() ? std::string("[no Author]") : meta.author)).c_str());
     bankLabel->setText(("in " + (meta.bank.empty() ? std::string("[no Bank]") : meta.bank)).c_str());
-    QV_Context* context = controlHost().getDrawContext();
+    QV_Context* context = controlHost().drawingResources().getDrawContext();
     for (auto [header, text] : {std::pair{descriptionHeader, &meta.description}, std::pair{usageHeader, &meta.usage}}) {
         auto* label = header ? dynamic_cast<QV_View_Label*>(header->getFirstChildControl()) : nullptr;
         if (!label) continue;

@@ -200,7 +200,7 @@ void QV_View_PresetTagger::resolvePalette() {
     // Empty slots take the editor's named colours; the selected ones fall back to the plain ones.
     auto slotOr = [this](int slot, const char* name) {
         QV_Colour* colour = getColour(slot);
-        return colour ? colour : controlHost().findColour(name);
+        return colour ? colour : controlHost().drawingResources().findColour(name);
     };
     palette.background = slotOr(kBackground, "grey");
     palette.border = slotOr(kBorder, "black");

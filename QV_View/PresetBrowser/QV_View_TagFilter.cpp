@@ -119,7 +119,7 @@ void QV_View_TagFilter::clearContent() {
 
 void QV_View_TagFilter::layoutContent() {
     if (QV_Layout::Stack* stack = contentStack())
-        stack->layout(controlHost().getDrawContext(), &bounds_);
+        stack->layout(controlHost().drawingResources().getDrawContext(), &bounds_);
 }
 
 void QV_View_TagFilter::rebuild() {
@@ -199,7 +199,7 @@ QV_StateButton::Control* QV_View_TagFilter::makeButton(ItemType type, int64_t id
             button->setStateGraphic(1, 0, icon);
             button->mode = 1;
         }
-    if (QV_Context* context = controlHost().getDrawContext()) button->fitWidthToText(context);
+    if (QV_Context* context = controlHost().drawingResources().getDrawContext()) button->fitWidthToText(context);
     return button;
 }
 
@@ -580,7 +580,7 @@ void QV_View_TagFilter::layoutPass() {
         updateSubCategoryButtons();
         updateCategoryActiveTagsButtons();
         redraw();
-    } else if (rebuildPending && controlHost().getDrawContext()) {
+    } else if (rebuildPending && controlHost().drawingResources().getDrawContext()) {
         rebuildPending = false;
         rebuild();
     } else {
@@ -600,7 +600,7 @@ void QV_View_TagFilter::receiveMessage(QV_Object* sender, uint32_t type, int32_t
             redraw();
             if (type == QV_ControlMessage::kLayerChanged) break;
             setContentGeometry();
-            if (controlHost().getDrawContext()) {
+            if (controlHost().drawingResources().getDrawContext()) {
                 rebuild();
                 if (QV_Layout::Stack* stack = contentStack()) stack->setNeedsLayout();
                 redraw();

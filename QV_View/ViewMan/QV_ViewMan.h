@@ -83,10 +83,13 @@ struct QV_ViewInstanceRecord {
     QV_PreferencesView* preferenceStore = nullptr;
 };
 
-
 class QV_ViewMan : public QV_Object,
                    public QV_ControlHost,
                    public QV_EditorCommands,
+                   public QV_EditorPreferences,
+                   public QV_EditorUndo,
+                   public QV_EditorTimers,
+                   public QV_DrawingResources,
                    public QV_View_IPreferenceListener,
                    public QV_IPreferencesStorage,
                    public QV_TimerClientList {
@@ -233,7 +236,7 @@ public:
     const std::array<int32_t, kMaxMidiLearnTargets>& getMidiLearnTargets() const { return midiLearnTargets_; }
 
     // --- Geometry.
-    void setGUIScale(float scale) override;
+    void setGUIScale(float scale);
     float getGUIScale() override { return guiScale_; }
     virtual float getInverseGUIScale() { return inverseGuiScale_; }
     virtual void setViewOrigin(float x, float y);
@@ -250,6 +253,11 @@ public:
     // --- Graphics gamma, paths, themes.
     void setGraphicsGamma(int32_t index) override;
     int32_t getGraphicsGamma() override;
+    // The appearance as the controls that offer it change it (QV_ViewMan_Settings.cpp).
+    void chooseEditorSize(int32_t index, SizeKept kept) override;
+    void chooseTheme(int32_t index) override;
+    bool isTextAntialiasingOn() override;
+    void setTextAntialiasing(bool on) override;
     virtual FILE* openFile(int32_t index, bool write);
     virtual void setPath(int32_t index, const std::string& path);
     virtual void clearPath(int32_t index);
@@ -259,7 +267,8 @@ public:
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
     QV_ThemeRecord* getTheme(int32_t index) override;
     virtual QV_ThemeRecord* findThemeByName(const char* name);
-    void requestTheme(int32_t index) override;
+    // The theme loads on the next tick.
+    void requestTheme(int32_t index);
     int32_t getThemeRequest() const { return themeRequest_; }
     QV_ThemeRecord* findCurrentTheme() override;
     int32_t getCurrentThemeIndex() override { return currentThemeIndex_; }
@@ -281,6 +290,9 @@ public:
     const std::vector<QV_Graphic*>& getFoundGraphics() const { return graphicsFound_.found; }
     // The colour of that name; null asks for the default (first) colour.
     QV_Colour* findColour(const char* name) override;
+    bool adoptColour(QV_Colour* colour) override;
+    QV_Graphic* lastShownShape() override;
+    void setLastShownShape(QV_Graphic* shape) override { lastShownShape_ = shape; }
     // Set by the GUI script writer for a style-only write: graphics then leave out sizes and default values.
     bool isWritingStyle() const override { return writingStyle_; }
     void setWritingStyle(bool on) { writingStyle_ = on; }
@@ -375,8 +387,12 @@ public:
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
     // recorded or shown, and controls simply join the object host.
-    // The view manager is the editor: it answers its own commands.
+    // The view manager is the editor: it answers its own commands and every door by topic.
     QV_EditorCommands& editorCommands() override { return *this; }
+    QV_EditorPreferences& preferences() override { return *this; }
+    QV_EditorUndo& undoSteps() override { return *this; }
+    QV_EditorTimers& timers() override { return *this; }
+    QV_DrawingResources& drawingResources() override { return *this; }
     // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
     void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
     // Rebuild the chains from the tree now (without a root control the display chain stays).
@@ -786,10 +802,6 @@ public:
     static constexpr int kMaxOverlays = 128;
     static constexpr int kHintTextSize = 32;
     static constexpr size_t kMaxClipboardAnswer = 959;
-    static constexpr int32_t kGuiScaleCount = 16;
-    // The GUI sizes the scale may take: "50%" to "200%" in steps of 10 %.
-    static const char* guiSizeName(int32_t index);
-    static float guiSizeScale(int32_t index);
 
     // Start-up of the editor: in, the origin in bounds; out, the editor size in host pixels.
     virtual void initialize(QV_Rect* bounds);
@@ -846,8 +858,9 @@ public:
     bool isViewPreference(const char* key);
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
-    // The timer tick.
-    void onTimer() override;
+    // The timer tick: the view timer calls it, and runTickNow for a caller that needs the tick's work at once.
+    virtual void onTimer();
+    void runTickNow() override { onTimer(); }
     void requestInterfaceResync() override { interfaceResyncRequested_ = true; }
     bool isInterfaceResyncRequested() const { return interfaceResyncRequested_; }
     void addPendingPresetSteps(int32_t steps) { pendingPresetSteps_ += steps; }
@@ -994,6 +1007,7 @@ private:
     QV_Colour* lastChosenColour_ = nullptr;
     QV_ViewControl* templateControl_ = nullptr;
     QV_Graphic* lastChosenGraphic_ = nullptr;
+    QV_Graphic* lastShownShape_ = nullptr;
     QV_ViewControl* renameTarget_ = nullptr;
     char renameOldName_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoDisplayRecords_{};

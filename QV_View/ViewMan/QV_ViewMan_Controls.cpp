@@ -1,6 +1,7 @@
 // What the controls ask of the editor: registration, the info display records, hover and key control, and the
 // edit-mode rename.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
@@ -18,7 +19,7 @@ QV_InfoDisplayRecord* QV_ViewMan::getInfoDisplayRecord(int index) {
 }
 
 bool QV_ViewMan::isKeyControlOn() {
-    const char* value = getPreferenceValue("AllViews", "KeyControl", 0);
+    const char* value = getPreferenceValue(QV_PreferenceKeys::kKeyControl.group, QV_PreferenceKeys::kKeyControl.key, 0);
     return value && std::strcmp(value, "YES") == 0;
 }
 

@@ -13,6 +13,7 @@
 #include "VoxarumFrame/Preferences/QV_PreferencesAudio.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -53,7 +54,7 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
         char value[32] = {};
         if (QV_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage(text.c_str(), name, sizeof name, value,
                                                                           sizeof value))
-            setPreferenceValueWithoutListeners("AudioPrefs", name, value, 0, 3, true);
+            setPreferenceValueWithoutListeners(QV_PreferenceKeys::kEngineGroup, name, value, 0, 3, true);
         else
             QV_STD::printMessage("QV_ViewMan::receiveCom failed to parse %s %s", subject, text.c_str());
     } else if (std::strcmp(subject, "COM_LATENCY_EMERGENCY") == 0) {
@@ -61,7 +62,7 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
             showAlert(viewMan, {"Base Latency Reset", true}, {kLatencyResetText, true}, QV_Alerts::kButtonsOK,
                       QV_Alerts::kStyleInformational);
         });
-        setPreferenceValueWithoutListeners("AudioPrefs", "BaseLatencyBuffer16", "YES", 0, 3, true);
+        setPreferenceValueWithoutListeners(QV_PreferenceKeys::kBaseLatencyBuffer.group, QV_PreferenceKeys::kBaseLatencyBuffer.key, "YES", 0, 3, true);
     } else if (std::strcmp(subject, "COM_WAVETABLE_MISSING") == 0) {
         queueEngineAlert(this, [text](QV_ViewMan* viewMan) {
             QV_Locale* locale = viewMan->getLocale();

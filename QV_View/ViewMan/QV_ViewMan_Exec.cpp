@@ -6,6 +6,7 @@
 
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -67,7 +68,7 @@ const std::string& QV_ViewMan::getLocaleString(const std::string& key) {
 }
 
 int32_t QV_ViewMan::getMouseWheelMode() {
-    const char* mode = getPreferenceValue("All", "Mouse Wheel Mode", 0);
+    const char* mode = getPreferenceValue(QV_PreferenceKeys::kMouseWheelMode.group, QV_PreferenceKeys::kMouseWheelMode.key, 0);
     if (preferenceIs(mode, "vertical only")) return 1;
     if (preferenceIs(mode, "vertical & horizontal")) return 2;
     return 0;
@@ -94,11 +95,11 @@ void QV_ViewMan::setMouseHidingSuppressed(bool suppressed) {
 }
 
 bool QV_ViewMan::isScrollHorizontalInverted() {
-    return preferenceIs(getPreferenceValue("All", "Scroll Horizontal", 0), "inverted");
+    return preferenceIs(getPreferenceValue(QV_PreferenceKeys::kScrollHorizontal.group, QV_PreferenceKeys::kScrollHorizontal.key, 0), "inverted");
 }
 
 int32_t QV_ViewMan::getNaturalScrollingMode() {
-    return preferenceIs(getPreferenceValue("All", "Natural Scrolling", 0), "only on scrollbar") ? 0 : 2;
+    return preferenceIs(getPreferenceValue(QV_PreferenceKeys::kNaturalScrolling.group, QV_PreferenceKeys::kNaturalScrolling.key, 0), "only on scrollbar") ? 0 : 2;
 }
 
 bool QV_ViewMan::normalizeWheelDirection(int32_t* dx, int32_t* dy) {
@@ -111,7 +112,7 @@ bool QV_ViewMan::normalizeWheelDirection(int32_t* dx, int32_t* dy) {
 }
 
 int32_t QV_ViewMan::getConvertUnitsMode() {
-    const char* mode = getPreferenceValue("All", "Convert Units", 0);
+    const char* mode = getPreferenceValue(QV_PreferenceKeys::kConvertUnits.group, QV_PreferenceKeys::kConvertUnits.key, 0);
     if (preferenceIs(mode, "display both")) return 1;
     if (preferenceIs(mode, "converted only")) return 2;
     return 0;

@@ -6,6 +6,7 @@
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -79,7 +80,7 @@ void QV_ViewMan::rememberRecentParameter(QV_ViewControl* control) {
     ++recentParameterCount_;
 }
 
-void QV_ViewMan::setKeyControl(bool on) { setPreferenceValue("AllViews", "KeyControl", on ? "YES" : "NO", 0, 1, true); }
+void QV_ViewMan::setKeyControl(bool on) { setPreferenceValue(QV_PreferenceKeys::kKeyControl.group, QV_PreferenceKeys::kKeyControl.key, on ? "YES" : "NO", 0, 1, true); }
 
 void QV_ViewMan::rebuildSelection(bool clearAll, QV_ViewControl* clicked) {
     selection_ = nullptr;
@@ -208,7 +209,7 @@ bool QV_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
 
 int32_t QV_ViewMan::getEffectiveMouseHideMode(int32_t mode) {
     if (mode == mouseHideMode_) return mode;
-    const char* value = getPreferenceValue("All", "Hide Mouse On Drag", 0);
+    const char* value = getPreferenceValue(QV_PreferenceKeys::kHideMouseOnDrag.group, QV_PreferenceKeys::kHideMouseOnDrag.key, 0);
     return (!value || std::strcmp(value, "YES") == 0) ? mode : 0;
 }
 

@@ -10,6 +10,7 @@
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_Files/PresetList/QV_BrowserPreferences.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -21,11 +22,11 @@ namespace {
 
 using ViewPrefDescriptor = QV_ViewMan::PreferenceDescriptor;
 
-ViewPrefDescriptor makePreferenceDescriptor(const char* domain, const char* key, const char* defaultText, uint32_t kind,
-                                    const char (*choices)[32], int32_t count) {
+ViewPrefDescriptor makePreferenceDescriptor(const QV_PreferenceKey& name, const char* defaultText, uint32_t kind,
+                                            const char (*choices)[32], int32_t count) {
     ViewPrefDescriptor d;
-    QV_STD::strcpy32(d.domain, domain);
-    QV_STD::strcpy32(d.key, key);
+    QV_STD::strcpy32(d.domain, name.group);
+    QV_STD::strcpy32(d.key, name.key);
     QV_STD::strcpy32(d.defaultText, defaultText);
     d.kind = kind;
     d.choices = choices;
@@ -34,9 +35,9 @@ ViewPrefDescriptor makePreferenceDescriptor(const char* domain, const char* key,
 }
 
 template <size_t N>
-ViewPrefDescriptor listPreference(const char* domain, const char* key, const char* defaultText, uint32_t kind,
-                          const QV_NameList<N>& choices) {
-    return makePreferenceDescriptor(domain, key, defaultText, kind, choices.data(), int32_t(N));
+ViewPrefDescriptor listPreference(const QV_PreferenceKey& name, const char* defaultText, uint32_t kind,
+                                  const QV_NameList<N>& choices) {
+    return makePreferenceDescriptor(name, defaultText, kind, choices.data(), int32_t(N));
 }
 
 const std::vector<ViewPrefDescriptor>& builtInPreferenceDescriptors() {
@@ -44,33 +45,33 @@ const std::vector<ViewPrefDescriptor>& builtInPreferenceDescriptors() {
         const std::vector<QV_Name32>& controllers = kQV_MidiControllerOptions();
         const auto* controllerNames = reinterpret_cast<const char(*)[32]>(controllers.data());
         const auto controllerCount = int32_t(controllers.size());
-        auto controllerPreference = [&](const char* key, size_t entry) {
-            return makePreferenceDescriptor("AudioPrefs", key, controllers[entry].data(), 3, controllerNames,
-                                            controllerCount);
+        auto controllerPreference = [&](const QV_PreferenceKey& name, size_t entry) {
+            return makePreferenceDescriptor(name, controllers[entry].data(), 3, controllerNames, controllerCount);
         };
+        using namespace QV_PreferenceKeys;
         return std::vector<ViewPrefDescriptor>{
-            listPreference("AudioPrefs", "BaseLatencyBuffer16", "YES", 3, kQV_NoYesNames),
-            listPreference("AudioPrefs", "SmoothMidiCtrls", "LIGHT", 3, kQV_SmoothingNames),
-            listPreference("AudioPrefs", "ResetMidiCtrls", "YES", 3, kQV_NoYesNames),
-            controllerPreference("Control A Default", 2),
-            controllerPreference("Control B Default", 11),
-            controllerPreference("Control C Default", 75),
-            controllerPreference("Control D Default", 76),
-            makePreferenceDescriptor("AllViews", "Graphics Gamma", "neutral", 1, kQV_GammaNames.data(), 5),
-            listPreference("All", "MouseWheel Raster", "YES", 1, kQV_NoYesNames),
-            listPreference("All", "Mouse Wheel Mode", "auto detect", 1, kQV_MouseWheelModeNames),
-            listPreference("All", "Hide Mouse On Drag", "YES", 1, kQV_NoYesNames),
-            listPreference("All", "Natural Scrolling", "only on scrollbar", 1, kQV_NaturalScrollingNames),
-            listPreference("AllViews", "Animations", "Smooth", 1, kQV_AnimationNames),
-            listPreference("AllViews", "DefaultUISize", "100%", 1, kQV_GuiSizeNames),
-            listPreference("AllViews", "KeyControl", "NO", 1, kQV_NoYesNames),
-            listPreference("AllViews", "Text Antialiasing", "YES", 1, kQV_NoYesNames),
-            listPreference("AudioPrefs", "NKS Auto Map", "NO", 3, kQV_NoYesNames),
-            listPreference("AudioPrefs", "NKS Colour Fit", "NO", 3, kQV_NoYesNames),
-            listPreference("AudioPrefs", "PrefixParamNamesWithModule", "NO", 3, kQV_NoYesNames),
-            listPreference("AudioPrefs", "ShortModuleName", "NO", 3, kQV_NoYesNames),
-            listPreference("All", "Mouse Wheel Timeout", "0.4", 1, kQV_TenthStepNames),
-            listPreference("All", "TouchPad Wheel Timeout", "0.4", 1, kQV_TenthStepNames),
+            listPreference(kBaseLatencyBuffer, "YES", 3, kQV_NoYesNames),
+            listPreference(kSmoothMidiControllers, "LIGHT", 3, kQV_SmoothingNames),
+            listPreference(kResetMidiControllers, "YES", 3, kQV_NoYesNames),
+            controllerPreference(kControlADefault, 2),
+            controllerPreference(kControlBDefault, 11),
+            controllerPreference(kControlCDefault, 75),
+            controllerPreference(kControlDDefault, 76),
+            makePreferenceDescriptor(kGraphicsGamma, "neutral", 1, kQV_GammaNames.data(), 5),
+            listPreference(kWheelRaster, "YES", 1, kQV_NoYesNames),
+            listPreference(kMouseWheelMode, "auto detect", 1, kQV_MouseWheelModeNames),
+            listPreference(kHideMouseOnDrag, "YES", 1, kQV_NoYesNames),
+            listPreference(kNaturalScrolling, "only on scrollbar", 1, kQV_NaturalScrollingNames),
+            listPreference(kAnimations, "Smooth", 1, kQV_AnimationNames),
+            listPreference(kDefaultUISize, "100%", 1, kQV_GuiSizeNames),
+            listPreference(kKeyControl, "NO", 1, kQV_NoYesNames),
+            listPreference(kTextAntialiasing, "YES", 1, kQV_NoYesNames),
+            listPreference(kNksAutoMap, "NO", 3, kQV_NoYesNames),
+            listPreference(kNksColourFit, "NO", 3, kQV_NoYesNames),
+            listPreference(kPrefixParameterNames, "NO", 3, kQV_NoYesNames),
+            listPreference(kShortModuleNames, "NO", 3, kQV_NoYesNames),
+            listPreference(kMouseWheelTimeout, "0.4", 1, kQV_TenthStepNames),
+            listPreference(kTouchPadWheelTimeout, "0.4", 1, kQV_TenthStepNames),
         };
     }();
     return descriptors;
@@ -185,7 +186,7 @@ void QV_ViewMan::getViewPreferences(std::vector<const PreferenceDescriptor*>& ou
         char first[32] = {};
         std::strncpy(first, themes_[0].name.c_str(), 31);
         gSkinPreference.descriptor = std::make_unique<ViewPrefDescriptor>(
-            makePreferenceDescriptor("AllViews", "DefaultSkin", first, 1, gSkinPreference.names, names));
+            makePreferenceDescriptor(QV_PreferenceKeys::kDefaultSkin, first, 1, gSkinPreference.names, names));
         gSkinPreference.descriptor->flag = 0;
         gSkinPreference.themeCount = themeCount;
     }
@@ -195,8 +196,9 @@ void QV_ViewMan::getViewPreferences(std::vector<const PreferenceDescriptor*>& ou
 
 bool QV_ViewMan::isViewPreference(const char* key) {
     if (!key) return false;
-    if (std::strcmp(key, "Animations") == 0 || std::strcmp(key, "DefaultSkin") == 0 ||
-        std::strcmp(key, "Graphics Gamma") == 0)
+    using namespace QV_PreferenceKeys;
+    if (std::strcmp(key, kAnimations.key) == 0 || std::strcmp(key, kDefaultSkin.key) == 0 ||
+        std::strcmp(key, kGraphicsGamma.key) == 0)
         return true;
     for (const ViewPrefDescriptor& descriptor : builtInPreferenceDescriptors())
         if (descriptor.kind == 3 && std::strcmp(descriptor.key, key) == 0) return true;
@@ -207,19 +209,20 @@ void QV_ViewMan::setupPreferenceDefaults() {
     std::vector<const ViewPrefDescriptor*> descriptors;
     getViewPreferences(descriptors);
     for (const ViewPrefDescriptor* d : descriptors) {
-        const bool skin = std::strcmp(d->key, "DefaultSkin") == 0;
+        const bool skin = std::strcmp(d->key, QV_PreferenceKeys::kDefaultSkin.key) == 0;
         if (!skin && !getPreferenceValue(d->domain, d->key, int(d->type))) {
             if (d->kind == 3)
                 setPreferenceValueWithoutListeners(d->domain, d->key, d->defaultText, int(d->type), 3, false);
             else setPreferenceValue(d->domain, d->key, d->defaultText, int(d->type), int(d->kind), false);
         }
-        if (skin && !getPreferenceValue("AllViews", "DefaultSkin", 0)) {
+        if (skin && !getPreferenceValue(QV_PreferenceKeys::kDefaultSkin.group, QV_PreferenceKeys::kDefaultSkin.key, 0)) {
             std::string path;
             std::string name;
             if (chooseSkin(path) != 0) name = findThemeNameByPath(path);
             else if (path.rfind("default.txt", 0) == 0) name = path;
             else if (!getDefaultSkinName(name)) name = std::string(processDescription_.sub) + ".txt";
-            setPreferenceValue("AllViews", "DefaultSkin", name.c_str(), 0, 1, false);
+            setPreferenceValue(QV_PreferenceKeys::kDefaultSkin.group, QV_PreferenceKeys::kDefaultSkin.key, name.c_str(), 0, 1,
+                               false);
         }
         setPreferenceGUIInfo(d->domain, d->key, int(d->type), d->choices, d->choiceCount);
         if (isViewPreference(d->key) || d->kind == 3) {
@@ -237,8 +240,10 @@ void QV_ViewMan::setupPreferenceDefaults() {
         for (size_t i = 0; i < count; ++i) std::snprintf(texts[i], sizeof texts[i], "%s", d->values[i].c_str());
         setPreferenceGUIInfo(d->section, d->key, type, texts, int32_t(count));
     }
-    readWheelTimeout(getPreferenceValue("All", "Mouse Wheel Timeout", 0), mouseWheelTimeout_);
-    readWheelTimeout(getPreferenceValue("All", "TouchPad Wheel Timeout", 0), touchPadWheelTimeout_);
+    using namespace QV_PreferenceKeys;
+    readWheelTimeout(getPreferenceValue(kMouseWheelTimeout.group, kMouseWheelTimeout.key, 0), mouseWheelTimeout_);
+    readWheelTimeout(getPreferenceValue(kTouchPadWheelTimeout.group, kTouchPadWheelTimeout.key, 0),
+                     touchPadWheelTimeout_);
 }
 
 void QV_ViewMan::unregisterViewsPreferenceListeners() {
@@ -261,17 +266,16 @@ void QV_ViewMan::setAnimationMode(int32_t mode) {
 void QV_ViewMan::preferenceChanged(const char* key, const char* value) {
     if (!key) return;
     const std::string text = value ? value : "";
-    if (std::strcmp(key, "Animations") == 0) {
+    using namespace QV_PreferenceKeys;
+    if (std::strcmp(key, kAnimations.key) == 0) {
         setAnimationMode(text == "None" ? 0 : text == "Fast" ? 1 : 2);
-    } else if (std::strcmp(key, "DefaultSkin") == 0) {
+    } else if (std::strcmp(key, kDefaultSkin.key) == 0) {
         if (!gSkinPreference.descriptor) return;
         for (int32_t k = 0; k < gSkinPreference.descriptor->choiceCount; ++k) {
             if (text != gSkinPreference.names[k]) continue;
-            if (QV_ThemeRecord* theme = getTheme(k); theme && viewInterface_)
-                viewInterface_->setStringParameterByName("PCore", "GFile", theme->name);
-            requestTheme(k);
+            chooseTheme(k);
         }
-    } else if (std::strcmp(key, "Graphics Gamma") == 0) {
+    } else if (std::strcmp(key, kGraphicsGamma.key) == 0) {
         if (QV_Graphic* graphics = getGraphicsRoot()) graphics->reload(true);
         if (!QV_Preferences::isLoading()) redrawAll();
     } else {

@@ -5,6 +5,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -117,7 +118,7 @@ void QV_ViewMan::redrawRegion(const QV_Rect* rect) {
     QV_Context* context = getDrawContext();
     if (firstDrawPending_) QV_STD::printMessage("time since ViewMan started %f", elapsedMilliseconds());
     if (context && rootControl_) {
-        const std::string antialiasing = getPreferenceText("AllViews", "Text Antialiasing", 0, "YES", 1);
+        const std::string antialiasing = getPreferenceText(QV_PreferenceKeys::kTextAntialiasing.group, QV_PreferenceKeys::kTextAntialiasing.key, 0, "YES", 1);
         context->setTextAntialiasing(antialiasing == "YES");
         context->beginDraw(nullptr);
         if (rect) {

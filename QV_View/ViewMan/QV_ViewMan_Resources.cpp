@@ -94,6 +94,20 @@ void QV_ViewMan::addColour(QV_Colour* colour) {
     else firstColour_->appendSibling(colour);
 }
 
+bool QV_ViewMan::adoptColour(QV_Colour* colour) {
+    if (!colour) return false;
+    addColour(colour);
+    return true;
+}
+
+QV_Graphic* QV_ViewMan::lastShownShape() {
+    // The remembered pointer is used only while the editor still holds that graphic.
+    for (QV_Graphic* g = getGraphicsRoot(); g; g = g->getNextInList())
+        if (g == lastShownShape_) return g;
+    lastShownShape_ = nullptr;
+    return nullptr;
+}
+
 QV_Colour* QV_ViewMan::findColour(const char* name) {
     if (!name) return firstColour_;
     QV_Colour* last = coloursFound_.lastFound;

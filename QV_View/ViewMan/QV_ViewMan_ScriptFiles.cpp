@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 #include "VoxarumFrame/Filesystem/QV_StartFile.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "QV_View/ViewMan/QV_ScriptReader.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -188,7 +189,7 @@ int32_t QV_ViewMan::chooseSkin(std::string& out) {
                     out = theme.scriptPath;
                     return theme.index;
                 }
-    const char* preferred = getPreferenceValue("AllViews", "DefaultSkin", 0);
+    const char* preferred = getPreferenceValue(QV_PreferenceKeys::kDefaultSkin.group, QV_PreferenceKeys::kDefaultSkin.key, 0);
     if (preferred && !themes_.empty())
         for (const QV_ThemeRecord& theme : themes_)
             if (theme.name == preferred) {
@@ -363,7 +364,7 @@ void QV_ViewMan::makeDefaultSkin() {
     const std::string productName = product ? product->sub : "";
     const std::string skinFile = scriptsPath(*folder, productName + "default.txt");
     auto storeDefault = [this](const std::string& name) {
-        setPreferenceValue("AllViews", "DefaultSkin", name.c_str(), 0, 1, true);
+        setPreferenceValue(QV_PreferenceKeys::kDefaultSkin.group, QV_PreferenceKeys::kDefaultSkin.key, name.c_str(), 0, 1, true);
     };
     if (currentThemeIndex_ != 0) {
         const QV_ThemeRecord* record = nullptr;

@@ -1,14 +1,17 @@
-// The editor's small settings: graphics gamma, the path table, the theme records, the edit selection, the modal
+// The editor's small settings: the appearance the controls change (size, theme, text antialiasing, graphics gamma), the path table, the theme records, the edit selection, the modal
 // message blocker and the preferences pane.
 #include <cstring>
 #include <filesystem>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_StartFile.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
 
@@ -25,17 +28,50 @@ QV_ViewControl* findControl(QV_ViewControl* root, const char* name) {
 
 }  // namespace
 
+void QV_ViewMan::chooseEditorSize(int32_t index, SizeKept kept) {
+    if (index < 0 || index >= kEditorSizeCount) return;
+    QV_View_Interface* engine = kept == SizeKept::AsDefault ? nullptr : getViewInterface();
+    if (engine) {
+        // "GScale" counts steps from 100 %, as the start-up reads it back.
+        const float steps = float(index - 5);
+        if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GScale"))
+            engine->view_setParameter(parameter->ParamID, &steps);
+        if (kept == SizeKept::ForInstanceOverDefault)
+            if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GScSet")) {
+                const float one = 1.0f;
+                engine->view_setParameter(parameter->ParamID, &one);
+            }
+    }
+    setGUIScale(editorSizeScale(index));
+}
+
+void QV_ViewMan::chooseTheme(int32_t index) {
+    if (QV_ThemeRecord* theme = getTheme(index))
+        if (QV_View_Interface* engine = getViewInterface()) engine->setStringParameterByName("PCore", "GFile", theme->name);
+    requestTheme(index);
+}
+
+bool QV_ViewMan::isTextAntialiasingOn() {
+    const char* stored = getPreferenceValue(QV_PreferenceKeys::kTextAntialiasing.group, QV_PreferenceKeys::kTextAntialiasing.key, 0);
+    return !stored || std::strcmp(stored, "YES") == 0;
+}
+
+void QV_ViewMan::setTextAntialiasing(bool on) {
+    setPreferenceValue(QV_PreferenceKeys::kTextAntialiasing.group, QV_PreferenceKeys::kTextAntialiasing.key, on ? "YES" : "NO", 0, 1, true);
+    redrawAll();
+}
+
 void QV_ViewMan::setGraphicsGamma(int32_t index) {
     if (uint32_t(index) >= uint32_t(kGammaChoiceCount)) {
         QV_STD::printMessage("inGamma %d", index);
         index = kNeutralGamma;
     }
-    const char* stored = getPreferenceValue("AllViews", "Graphics Gamma", 0);
+    const char* stored = getPreferenceValue(QV_PreferenceKeys::kGraphicsGamma.group, QV_PreferenceKeys::kGraphicsGamma.key, 0);
     if (stored && std::strcmp(stored, kGammaChoices[index]) == 0) {
         QV_STD::printMessage("inGamma == graphicsGamma - %d", index);
         return;
     }
-    setPreferenceValue("AllViews", "Graphics Gamma", kGammaChoices[index], 0, 1, true);
+    setPreferenceValue(QV_PreferenceKeys::kGraphicsGamma.group, QV_PreferenceKeys::kGraphicsGamma.key, kGammaChoices[index], 0, 1, true);
     QV_STD::printMessage("graphics Gamma %s", kGammaChoices[index]);
     if (firstGraphic_) {
         QV_STD::printMessage("RELOAD INITIATED");
@@ -44,7 +80,7 @@ void QV_ViewMan::setGraphicsGamma(int32_t index) {
 }
 
 int32_t QV_ViewMan::getGraphicsGamma() {
-    const char* stored = getPreferenceValue("AllViews", "Graphics Gamma", 0);
+    const char* stored = getPreferenceValue(QV_PreferenceKeys::kGraphicsGamma.group, QV_PreferenceKeys::kGraphicsGamma.key, 0);
     if (!stored) {
         QV_STD::printMessage("ALERT! int\tQV_ViewMan::getGraphicsGamma() value undefined");
         return kNeutralGamma;

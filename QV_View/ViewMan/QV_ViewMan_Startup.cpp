@@ -14,6 +14,7 @@
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -23,14 +24,6 @@
 
 namespace {
 
-// Editor scale of the GUI size entry: 0.5 + 0.1 * index.
-constexpr float kGuiSizeScales[QV_ViewMan::kGuiScaleCount] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f,
-                                                              1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
-
-// A name field's text, read no further than the field. GCC's string checks lose the terminating zeros of the
-// constant tables' fields and warn that strcmp or strlen would read past them.
-std::string_view fieldText(const char (&field)[32]) { return {field, strnlen(field, sizeof field)}; }
-
 std::optional<float> startupParameterValue(QV_View_Interface* engine, const char* name) {
     QV_ParameterInfo* info = engine ? engine->findParameter("PCore", name) : nullptr;
     if (!info) return std::nullopt;
@@ -39,14 +32,6 @@ std::optional<float> startupParameterValue(QV_View_Interface* engine, const char
 }
 
 }  // namespace
-
-const char* QV_ViewMan::guiSizeName(int32_t index) {
-    return index >= 0 && index < kGuiScaleCount ? kQV_GuiSizeNames[size_t(index)] : nullptr;
-}
-
-float QV_ViewMan::guiSizeScale(int32_t index) {
-    return index >= 0 && index < kGuiScaleCount ? kGuiSizeScales[index] : 1.0f;
-}
 
 double QV_ViewMan::elapsedMilliseconds() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - createdAt_).count();
@@ -92,7 +77,7 @@ void QV_ViewMan::applyGuiScaleOnInit() {
     if (!overridden || *overridden > 0.0f) {
         const auto index = int32_t(*scaleValue + 5.0f);
         // The parameter's range keeps the index inside the table; anything else is a damaged state.
-        if (index < 0 || index >= kGuiScaleCount) {
+        if (index < 0 || index >= kEditorSizeCount) {
             QV_STD::printMessage("GUI scale index %d out of range: keeping %f", index, double(guiScale_));
             return;
         }
@@ -104,15 +89,11 @@ void QV_ViewMan::applyGuiScaleOnInit() {
     }
     QV_STD::printMessage("No instance-specific GUI scale value found. Trying to load default GUI scale from "
                          "preferences.");
-    const char* stored = getPreferenceValue("AllViews", "DefaultUISize", 0);
-    if (!stored) return;
-    const std::string_view wanted = stored;
-    for (int32_t index = 0; index < kGuiScaleCount; ++index)
-        if (wanted == fieldText(kQV_GuiSizeNames.names[size_t(index)])) {
-            applyGuiScaleIndex(index);
-            QV_STD::printMessage("Using default GUI scale value on init from preferences. Applying %d -> %f", index,
-                                 double(guiScale_));
-        }
+    const int32_t index = editorSizeIndex(getPreferenceValue(QV_PreferenceKeys::kDefaultUISize.group, QV_PreferenceKeys::kDefaultUISize.key, 0));
+    if (index < 0) return;
+    applyGuiScaleIndex(index);
+    QV_STD::printMessage("Using default GUI scale value on init from preferences. Applying %d -> %f", index,
+                         double(guiScale_));
 }
 
 // An editor opened at a scale its screen cannot show whole opens at the largest scale it can (the smallest when none
@@ -121,16 +102,16 @@ void QV_ViewMan::applyGuiScaleOnInit() {
 void QV_ViewMan::fitGuiScaleToScreen(float width, float height) {
     auto fits = [&](float scale) { return fitsScreen(std::trunc(width * scale), std::trunc(height * scale)); };
     if (fits(guiScale_)) return;
-    int32_t index = kGuiScaleCount - 1;
-    while (index > 0 && (kGuiSizeScales[index] > guiScale_ || !fits(kGuiSizeScales[index]))) --index;
+    int32_t index = kEditorSizeCount - 1;
+    while (index > 0 && (editorSizeScale(index) > guiScale_ || !fits(editorSizeScale(index)))) --index;
     QV_STD::printMessage("GUI scale %f does not fit the screen: opening at %f", double(guiScale_),
-                         double(kGuiSizeScales[index]));
+                         double(editorSizeScale(index)));
     applyGuiScaleIndex(index);
 }
 
 // The scale before the editor has a size: only the drawing context follows (the window takes its size later).
 void QV_ViewMan::applyGuiScaleIndex(int32_t index) {
-    guiScale_ = kGuiSizeScales[index];
+    guiScale_ = editorSizeScale(index);
     inverseGuiScale_ = 1.0f / guiScale_;
     if (QV_Context* context = getDrawContext()) context->setScale(guiScale_, 0.0f, 0.0f);
 }
@@ -180,7 +161,7 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
         if (QV_ParameterInfo* presetFile = viewInterface_->findParameter("PCore", "GFile"))
             interfaceCreatePresetList("Presets", "main", 0, uint32_t(std::max(0.0f, presetFile->maxValue)));
 
-    const std::string gamma = getPreferenceText("AllViews", "Graphics Gamma", 0, "neutral", 1);
+    const std::string gamma = getPreferenceText(QV_PreferenceKeys::kGraphicsGamma.group, QV_PreferenceKeys::kGraphicsGamma.key, 0, "neutral", 1);
     for (int32_t i = 0; kQV_GammaNames[size_t(i)][0] != 0; ++i)
         if (gamma == kQV_GammaNames[size_t(i)]) setGraphicsGamma(i);
 

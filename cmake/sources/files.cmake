@@ -64,8 +64,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Database/QV_PresetFileEvents.cpp
   QV_Files/Database/QV_StaleFiles.cpp
   QV_Files/Database/QV_ScanFolderMoves.cpp
-  # EditorServices: The door to the editor that shows the preset library, and the small services asked through it:
-  # alerts, menus, timers, localized names.
+  # EditorServices: The door to the editor that shows the preset library, the doors by topic it shares with the
+  # editor's objects and controls (preferences, undo steps, the editor's tick, drawing resources), and the small
+  # services asked through them: alerts, menus, timer clients, localized names.
   QV_Files/EditorServices/QV_Menu.cpp
   QV_Files/EditorServices/QV_Alerts.cpp
   QV_Files/EditorServices/QV_OpenPanel.cpp
@@ -73,6 +74,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/EditorServices/QV_LocaleText.cpp
   QV_Files/EditorServices/QV_IndexOfName.cpp
   QV_Files/EditorServices/QV_TimerClient.cpp
+  QV_Files/EditorServices/QV_EditorPreferences.cpp
   QV_Files/EditorServices/QV_PresetEngine.cpp
   # Folders: The folder tree backed by files and its list items.
   QV_Files/Folders/QV_PresetListItem.cpp

@@ -4,11 +4,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.cpp
   QV_View/PresetBrowser/Lists/QV_PresetZipExport.cpp
   QV_View/PresetBrowser/Lists/QV_View_PresetManager.cpp
-  QV_View/PresetBrowser/Lists/QV_View_PresetManagerEditing.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetManager_Editing.cpp
   QV_View/PresetBrowser/Lists/QV_View_PresetSelector.cpp
-  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorLayout.cpp
-  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorInput.cpp
-  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorMenu.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelector_Layout.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelector_Input.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelector_Menu.cpp
   # PresetBrowser: The preset browser's container with its search road, the tag filter, the preset inspector with its
   # tag menus, the preset tagger and the control-tree walks.
   QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
@@ -18,28 +18,28 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/QV_TagPanelParts.cpp
   QV_View/PresetBrowser/QV_PresetSearchRoad.cpp
   QV_View/PresetBrowser/QV_View_PresetInspector.cpp
-  QV_View/PresetBrowser/QV_View_PresetInspectorMenus.cpp
+  QV_View/PresetBrowser/QV_View_PresetInspector_Menus.cpp
   QV_View/PresetBrowser/QV_View_TagFilter.cpp
   # PresetBrowser/Tools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
   QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.cpp
   QV_View/PresetBrowser/Tools/QV_PresetToolsText.cpp
   QV_View/PresetBrowser/Tools/QV_View_PresetSaver.cpp
-  QV_View/PresetBrowser/Tools/QV_View_PresetSaverMenus.cpp
-  QV_View/PresetBrowser/Tools/QV_View_PresetSaverSwaps.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaver_Menus.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaver_Swaps.cpp
   QV_View/PresetBrowser/Tools/QV_WavetableFileTrees.cpp
   QV_View/PresetBrowser/Tools/QV_View_WavetableSelector.cpp
-  QV_View/PresetBrowser/Tools/QV_View_WavetableSelectorMenu.cpp
+  QV_View/PresetBrowser/Tools/QV_View_WavetableSelector_Menu.cpp
   QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.cpp
-  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuDraw.cpp
-  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuInput.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu_Draw.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu_Input.cpp
   # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
   # control-type record, key/value lists, the one table of message numbers, and the interface
   # through which objects reach the editor that holds them.
   QV_View/Objects/QV_KeyValueList.cpp
   QV_View/Objects/QV_View_Property.cpp
   QV_View/Objects/QV_GuiObject.cpp
-  QV_View/Objects/QV_GuiObjectProperties.cpp
+  QV_View/Objects/QV_GuiObject_Properties.cpp
   QV_View/Objects/QV_UndoObject.cpp
   # Controls/Base: The control base and what every control is made of: the control host (the one door from a
   # control to its editor) and the detached host that answers for a control without one, handlers, animations,
@@ -50,30 +50,30 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp
   QV_View/Controls/Base/QV_ViewControl.cpp
-  QV_View/Controls/Base/QV_ViewControlPorts.cpp
-  QV_View/Controls/Base/QV_ViewControlMessages.cpp
-  QV_View/Controls/Base/QV_ViewControlGeometry.cpp
-  QV_View/Controls/Base/QV_ViewControlDrawing.cpp
-  QV_View/Controls/Base/QV_ViewControlScript.cpp
-  QV_View/Controls/Base/QV_ViewControlEditMenu.cpp
+  QV_View/Controls/Base/QV_ViewControl_Ports.cpp
+  QV_View/Controls/Base/QV_ViewControl_Messages.cpp
+  QV_View/Controls/Base/QV_ViewControl_Geometry.cpp
+  QV_View/Controls/Base/QV_ViewControl_Drawing.cpp
+  QV_View/Controls/Base/QV_ViewControl_Script.cpp
+  QV_View/Controls/Base/QV_ViewControl_EditMenu.cpp
   QV_View/Controls/Base/QV_EditMenuModules.cpp
-  QV_View/Controls/Base/QV_ViewControlMenuCommands.cpp
+  QV_View/Controls/Base/QV_ViewControl_MenuCommands.cpp
   QV_View/Controls/Base/QV_ParameterContextMenus.cpp
   QV_View/Controls/Base/QV_ViewControlUndo.cpp
-  QV_View/Controls/Base/QV_ViewControlInput.cpp
-  QV_View/Controls/Base/QV_ViewControlKeys.cpp
-  QV_View/Controls/Base/QV_ViewControlTree.cpp
+  QV_View/Controls/Base/QV_ViewControl_Input.cpp
+  QV_View/Controls/Base/QV_ViewControl_Keys.cpp
+  QV_View/Controls/Base/QV_ViewControl_Tree.cpp
   QV_View/Controls/Base/QV_ControlHost.cpp
   QV_View/Controls/Base/QV_DetachedControlHost.cpp
-  QV_View/Controls/Base/QV_ViewControlModDrop.cpp
-  QV_View/Controls/Base/QV_ViewControlInspector.cpp
+  QV_View/Controls/Base/QV_ViewControl_ModDrop.cpp
+  QV_View/Controls/Base/QV_ViewControl_Inspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
   QV_View/Controls/Base/QV_EditorMenuLists.cpp
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor and the tree
   # graph outliner.
   QV_View/EditTools/QV_View_EditMenus.cpp
-  QV_View/EditTools/QV_View_EditMenusInput.cpp
-  QV_View/EditTools/QV_View_EditMenusSlots.cpp
+  QV_View/EditTools/QV_View_EditMenus_Input.cpp
+  QV_View/EditTools/QV_View_EditMenus_Slots.cpp
   QV_View/EditTools/QV_Edit_Cursors.cpp
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
@@ -176,14 +176,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # pad (drops of sources, matrix-slot resets), the radio group, the parameter's value display and the info display.
   QV_View/Controls/Displays/QV_View_ValueDisplay.cpp
   QV_View/Controls/Displays/QV_View_InfoDisplay.cpp
-  QV_View/Controls/Displays/QV_View_InfoDisplayDrawing.cpp
-  QV_View/Controls/Displays/QV_View_InfoDisplayDrops.cpp
-  QV_View/Controls/Displays/QV_View_InfoDisplayMenus.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplay_Drawing.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplay_Drops.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplay_Menus.cpp
   QV_View/Controls/Displays/QV_View_Display.cpp
   QV_View/Controls/Displays/QV_ModeValueDrops.cpp
-  QV_View/Controls/Displays/QV_View_DisplayInput.cpp
-  QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
-  QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
+  QV_View/Controls/Displays/QV_View_Display_Input.cpp
+  QV_View/Controls/Displays/QV_View_Display_Drawing.cpp
+  QV_View/Controls/Displays/QV_View_Display_Menus.cpp
   QV_View/Controls/Displays/QV_View_Radio.cpp
   # Controls/Text: Labels, the in-place text input and the base of every control that draws text.
   QV_View/Controls/Text/QV_FontControl.cpp
@@ -195,31 +195,30 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Buttons/QV_View_GSwitch.cpp
   # The on/off and push button with the button actions bound to it and its edit menus.
   QV_View/Controls/Buttons/QV_View_Button.cpp
-  QV_View/Controls/Buttons/QV_View_ButtonEditMenu.cpp
+  QV_View/Controls/Buttons/QV_View_Button_EditMenu.cpp
   # The web button's help menu and the product values behind it.
-  QV_View/Controls/Buttons/QV_View_ButtonHelpMenu.cpp
+  QV_View/Controls/Buttons/QV_View_Button_HelpMenu.cpp
   QV_View/Controls/Buttons/QV_HelpProduct.cpp
   QV_View/Controls/Buttons/View_ButtonActionClient.cpp
   QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
   QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
-  QV_View/Controls/Keyboards/QV_KeyboardPicture.cpp
   QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
   QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
-  QV_View/Controls/Keyboards/QV_View_KeyboardV2Drawing.cpp
+  QV_View/Controls/Keyboards/QV_View_KeyboardV2_Drawing.cpp
   # Controls/Knobs: The knob, the rotary switch and the step-recording knob, with their shared list entry.
   QV_View/Controls/Knobs/QV_KnobMenuEntry.cpp
   QV_View/Controls/Knobs/QV_View_Knob.cpp
-  QV_View/Controls/Knobs/QV_View_KnobInput.cpp
-  QV_View/Controls/Knobs/QV_View_KnobMenus.cpp
+  QV_View/Controls/Knobs/QV_View_Knob_Input.cpp
+  QV_View/Controls/Knobs/QV_View_Knob_Menus.cpp
   QV_View/Controls/Knobs/QV_View_KnobInt.cpp
   QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
   # Controls/Modulation: The modulation client with its matrix spot, the assigner that routes a source by drag
   # and shows its routings, and the overlay panes hidden while a drag covers the editor.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
-  QV_View/Controls/Modulation/QV_View_ModAssignerMenus.cpp
+  QV_View/Controls/Modulation/QV_View_ModAssigner_Menus.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
   # Controls/Compound: Controls made of other controls: the knob's companion with its own modulation ring, the
   # control link that drives two controls at once, and the rack of matrix slots.
@@ -232,7 +231,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
   QV_View/Controls/Utilities/QV_FilePad.cpp
   QV_View/Controls/Utilities/QV_ViewGraphicControl.cpp
-  QV_View/Controls/Utilities/QV_ViewGraphicControlMenu.cpp
+  QV_View/Controls/Utilities/QV_ViewGraphicControl_Menu.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
@@ -244,8 +243,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # layer-selection extension of value controls.
   QV_View/Controls/Panes/QV_View_Header.cpp
   QV_View/Controls/Panes/QV_View_Pane.cpp
-  QV_View/Controls/Panes/QV_View_PaneInput.cpp
-  QV_View/Controls/Panes/QV_View_PaneDrawing.cpp
+  QV_View/Controls/Panes/QV_View_Pane_Input.cpp
+  QV_View/Controls/Panes/QV_View_Pane_Drawing.cpp
   QV_View/Controls/Panes/QV_PaneOffscreen.cpp
   QV_View/Controls/Panes/QV_View_Surface.cpp
   QV_View/Controls/Panes/LayerSelectionExtension.cpp
@@ -257,10 +256,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Controls/ModuleGrid: The module grid's record, model, drawing and editing, the module selector and the module groups.
   QV_View/Controls/ModuleGrid/QV_GridStructure.cpp
   QV_View/Controls/ModuleGrid/QV_View_Grid.cpp
-  QV_View/Controls/ModuleGrid/QV_View_GridDrawing.cpp
-  QV_View/Controls/ModuleGrid/QV_View_GridDrops.cpp
-  QV_View/Controls/ModuleGrid/QV_View_GridEditing.cpp
-  QV_View/Controls/ModuleGrid/QV_View_GridMenus.cpp
+  QV_View/Controls/ModuleGrid/QV_View_Grid_Drawing.cpp
+  QV_View/Controls/ModuleGrid/QV_View_Grid_Drops.cpp
+  QV_View/Controls/ModuleGrid/QV_View_Grid_Editing.cpp
+  QV_View/Controls/ModuleGrid/QV_View_Grid_Menus.cpp
   QV_View/Controls/ModuleGrid/QV_View_Groups.cpp
   QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.cpp
   # Controls/Palette: The palette control with its items, clients and satellites; the colour view and its palette items.
@@ -269,13 +268,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Palette/QV_PaletteGrid.cpp
   QV_View/Controls/Palette/QV_PaletteSatellite.cpp
   QV_View/Controls/Palette/QV_View_ColourView.cpp
-  QV_View/Controls/Palette/QV_View_ColourViewCommands.cpp
-  QV_View/Controls/Palette/QV_View_ColourViewInput.cpp
-  QV_View/Controls/Palette/QV_View_ColourViewItems.cpp
+  QV_View/Controls/Palette/QV_View_ColourView_Commands.cpp
+  QV_View/Controls/Palette/QV_View_ColourView_Input.cpp
+  QV_View/Controls/Palette/QV_View_ColourView_Items.cpp
   QV_View/Controls/Palette/QV_View_Palette.cpp
-  QV_View/Controls/Palette/QV_View_PaletteDrawing.cpp
-  QV_View/Controls/Palette/QV_View_PaletteInput.cpp
-  QV_View/Controls/Palette/QV_View_PaletteScript.cpp
+  QV_View/Controls/Palette/QV_View_Palette_Drawing.cpp
+  QV_View/Controls/Palette/QV_View_Palette_Input.cpp
+  QV_View/Controls/Palette/QV_View_Palette_Script.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and which dialog a view manager has open.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp
@@ -319,34 +318,34 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_SegmentEnvelopeRecord.cpp
   QV_View/Controls/Envelopes/QV_SegmentCurve.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.cpp
-  QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeDrawing.cpp
-  QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeEditing.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentEnvelope_Drawing.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentEnvelope_Editing.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelector.cpp
-  QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentSelector_Drawing.cpp
   QV_View/Controls/Envelopes/QV_EnvelopeDots.cpp
   QV_View/Controls/Envelopes/QV_MultiStageEnvelopeRecord.cpp
   QV_View/Controls/Envelopes/QV_MultiStageCurve.cpp
   QV_View/Controls/Envelopes/QV_View_MultiStage.cpp
-  QV_View/Controls/Envelopes/QV_View_MultiStageDrawing.cpp
-  QV_View/Controls/Envelopes/QV_View_MultiStageEditing.cpp
-  QV_View/Controls/Envelopes/QV_View_MultiStageMenus.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStage_Drawing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStage_Editing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStage_Menus.cpp
   QV_View/Controls/Envelopes/QV_View_Scale4.cpp
   # Controls/WaveSets: The wave-set editor (curves, drawing, editing, clipboard) and the wave-order strip.
   QV_View/Controls/WaveSets/QV_View_Multipoint.cpp
-  QV_View/Controls/WaveSets/QV_View_MultipointDrawing.cpp
-  QV_View/Controls/WaveSets/QV_View_MultipointEditing.cpp
+  QV_View/Controls/WaveSets/QV_View_Multipoint_Drawing.cpp
+  QV_View/Controls/WaveSets/QV_View_Multipoint_Editing.cpp
   QV_View/Controls/WaveSets/QV_View_MultiOrder.cpp
   # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
   QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
-  QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp
-  QV_View/Controls/StepEditor/QV_View_GenericStepEditing.cpp
-  QV_View/Controls/StepEditor/QV_View_GenericStepOperations.cpp
-  QV_View/Controls/StepEditor/QV_View_GenericStepClipboard.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStep_Drawing.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStep_Editing.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStep_Operations.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStep_Clipboard.cpp
   # Controls/WaveEditors: The ordered-spline wave editor over its segment container, and the modulation graph view.
   QV_View/Controls/WaveEditors/QV_SplineContainer.cpp
   QV_View/Controls/WaveEditors/QV_SplineWaveEditor.cpp
-  QV_View/Controls/WaveEditors/QV_SplineWaveEditorMoving.cpp
-  QV_View/Controls/WaveEditors/QV_SplineWaveEditorDrawing.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditor_Moving.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditor_Drawing.cpp
   QV_View/Controls/WaveEditors/QV_View_ModGraphView.cpp
   # Controls/Cables: Patch cables: cable ends, the wire boss, cable geometry and painting, the paint worker.
   QV_View/Controls/Cables/QV_WireGeometry.cpp
@@ -364,11 +363,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Sliders/QV_SliderSnapTable.cpp
   QV_View/Controls/Sliders/QV_SliderPainting.cpp
   QV_View/Controls/Sliders/QV_View_Slider.cpp
-  QV_View/Controls/Sliders/QV_View_SliderInput.cpp
+  QV_View/Controls/Sliders/QV_View_Slider_Input.cpp
   QV_View/Controls/Sliders/QV_View_FaderBox.cpp
   QV_View/Controls/Sliders/QV_View_Meter.cpp
   QV_View/Controls/Sliders/QV_View_RangeSlider.cpp
-  QV_View/Controls/Sliders/QV_View_RangeSliderInput.cpp
+  QV_View/Controls/Sliders/QV_View_RangeSlider_Input.cpp
   QV_View/Controls/Sliders/iRangeSliderClient.cpp
   # Controls/Dials: Dials, pads and encoders: the RGB encoder, the radius dial, the direction pad and the snapshot dial.
   QV_View/Controls/Dials/QV_DPadTable.cpp
@@ -379,7 +378,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Dials/QV_View_EncoderRGB.cpp
   QV_View/Controls/Dials/QV_View_RadiusDial.cpp
   QV_View/Controls/Dials/QV_View_SnapshotDial.cpp
-  QV_View/Controls/Dials/QV_View_SnapshotDialEdit.cpp
+  QV_View/Controls/Dials/QV_View_SnapshotDial_Edit.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
   QV_View/Controls/Lights/QV_ViewLight.cpp
   QV_View/Controls/Lights/QV_ViewPrimitive.cpp
@@ -399,33 +398,34 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Shapes/QV_CellShape.cpp
   QV_View/Controls/Shapes/QV_StrokeTestShapes.cpp
   QV_View/Controls/Shapes/QV_View_ShapeView.cpp
-  QV_View/Controls/Shapes/QV_View_ShapeViewDrawing.cpp
-  QV_View/Controls/Shapes/QV_View_ShapeViewMenus.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeView_Drawing.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeView_Menus.cpp
   # Drawing: The drawing context and its software renderer, colours, noise and the lit scene it keeps.
   QV_View/Drawing/QV_NoiseGenerator.cpp
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_Context.cpp
-  QV_View/Drawing/QV_ContextShapes.cpp
-  QV_View/Drawing/QV_ContextText.cpp
+  QV_View/Drawing/QV_Context_Shapes.cpp
+  QV_View/Drawing/QV_Context_Text.cpp
   QV_View/Drawing/QV_Rasteriser.cpp
   QV_View/Drawing/QV_StrokeOutliner.cpp
   QV_View/Drawing/QV_ThinStroke.cpp
   QV_View/Drawing/QV_ThinStrokeMask.cpp
-  QV_View/Drawing/QV_ThinStrokeSteep.cpp
-  QV_View/Drawing/QV_ThinStrokeComposite.cpp
+  QV_View/Drawing/QV_ThinStroke_Steep.cpp
+  QV_View/Drawing/QV_ThinStroke_Composite.cpp
   QV_View/Drawing/QV_CurveAreaFill.cpp
   QV_View/Drawing/QV_LayerThinStroke.cpp
   QV_View/Drawing/QV_BlendPixel.cpp
   QV_View/Drawing/QV_ContextComposite.cpp
-  QV_View/Drawing/QV_ContextFilters.cpp
-  QV_View/Drawing/QV_ContextBlurs.cpp
+  QV_View/Drawing/QV_Context_Filters.cpp
+  QV_View/Drawing/QV_Context_Blurs.cpp
   QV_View/Drawing/QV_GraphicPixels.cpp
   QV_View/Drawing/QV_CG_Context.cpp
-  QV_View/Drawing/QV_CG_ContextText.cpp
+  QV_View/Drawing/QV_CG_Context_Text.cpp
   QV_View/Drawing/QV_TextLineCache.cpp
   # Fonts: Fonts of the editor's font folder.
   QV_View/Fonts/QV_Font.cpp
   # Graphics: Graphics and images: bitmaps, PNG, frame sequences, vector shapes, stacks, compressed image data.
+  QV_View/Graphics/QV_PixelCachedGraphic.cpp
   QV_View/Graphics/QV_Shape.cpp
   QV_View/Graphics/QV_ViewCompressedImageData.cpp
   QV_View/Graphics/QV_ViewGraphic.cpp
@@ -452,8 +452,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Input/QV_DragSessionCore.cpp
   # Interface: The editor's door to the engine, what the formats' view interfaces share, and the editor's commands.
   QV_View/Interface/QV_View_Interface.cpp
-  QV_View/Interface/QV_View_InterfaceBindings.cpp
-  QV_View/Interface/QV_View_InterfaceMessages.cpp
+  QV_View/Interface/QV_View_Interface_Bindings.cpp
+  QV_View/Interface/QV_View_Interface_Messages.cpp
   QV_View/Interface/QV_ValueTextRequest.cpp
   QV_View/Interface/QV_PresetFileName.cpp
   QV_View/Interface/QV_ModuleStateSelection.cpp
@@ -462,6 +462,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp
   QV_View/Interface/QV_View_AudioManInterface.cpp
+  QV_View/Interface/QV_EditorCommands.cpp
   # Layout: Layout containers: base, resize policy, stack, line flow, spacer.
   QV_View/Layout/QV_LayoutBase.cpp
   QV_View/Layout/QV_LayoutResizePolicy.cpp
@@ -484,7 +485,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_LinuxView_DragImage.cpp
   QV_View/Linux/QV_LinuxTextField.cpp
   QV_View/Linux/QV_LinuxTextInput.cpp
-  QV_View/Linux/QV_LinuxTextInputDrawing.cpp
+  QV_View/Linux/QV_LinuxTextInput_Drawing.cpp
   QV_View/Linux/QV_Linux_ViewMan_TextInput.cpp
   QV_View/Linux/QV_Linux_ViewMan_Dialogs.cpp
   QV_View/Linux/QV_DialogLinuxDelegate.cpp
@@ -497,7 +498,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_LinuxDragImage.cpp
   # Locale: Translations: locale string tables and locale archives.
   QV_View/Locale/QV_Locale.cpp
-  QV_View/Locale/QV_LocaleSources.cpp
+  QV_View/Locale/QV_Locale_Sources.cpp
   # SVG: SVG: the parser, styles, path data, layers, curves as SVG.
   QV_View/SVG/SvgXmlReader.cpp
   QV_View/SVG/SvgStyle.cpp

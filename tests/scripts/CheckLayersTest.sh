@@ -53,7 +53,7 @@ plant "room above the objects" QV_View/Objects/QV_GuiObject.cpp '#include "QV_Vi
 # handed over or tested in a receiveMessage, in the editor and in a test of it.
 plant "local message number" QV_View/Controls/Knobs/QV_View_Knob.cpp 'constexpr uint32_t kKnobRefreshMessage = 75;' \
   'declares message number 75 as kKnobRefreshMessage'
-plant "local modifier bit" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static constexpr uint32_t kFineShift = 1, kSnap = 3;' \
+plant "local modifier bit" QV_View/Controls/Sliders/QV_View_Slider_Input.cpp 'static constexpr uint32_t kFineShift = 1, kSnap = 3;' \
   'declares modifier bit 1 as kFineShift'
 plant "right click as a constant" QV_View/EditTools/QV_EditToolShared.h 'inline constexpr uint32_t kRightButton = 2;' \
   'declares modifier bit 2 as kRightButton'
@@ -72,7 +72,7 @@ plant "foreign name sent" tests/QV_View/Controls/Knobs/KnobTest.cpp 'void plante
 plant "bare number handled" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == 75) return; }' \
   'receiveMessage tests the type against the bare number 75'
 # The same copies in the older forms, an include in angle brackets, a modifier bit tested as a number.
-plant "modifier bit as static const" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static const uint32_t kFineShift = 1;' \
+plant "modifier bit as static const" QV_View/Controls/Sliders/QV_View_Slider_Input.cpp 'static const uint32_t kFineShift = 1;' \
   'declares modifier bit 1 as kFineShift'
 plant "message number in an enum" QV_View/Controls/Knobs/QV_View_Knob.h 'enum class PlantedMessages { kOther = 3, kKnobRefreshMessage = 75 };' \
   'declares message number 75 as kKnobRefreshMessage'
@@ -94,11 +94,11 @@ plant "bare modifier bit of a call" QV_View/Controls/Dials/QV_View_RadiusDial.cp
 # in capitals.
 plant "modifier bit compared" QV_View/Controls/Knobs/QV_View_Knob.cpp 'bool plantedMenu(uint32_t modifiers) { return modifiers == 2; }' \
   'tests modifier bit 2 as a bare number'
-plant "key modifiers masked" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'bool plantedFine(uint32_t keyMods) { return (keyMods & 1u) != 0; }' \
+plant "key modifiers masked" QV_View/Controls/Sliders/QV_View_Slider_Input.cpp 'bool plantedFine(uint32_t keyMods) { return (keyMods & 1u) != 0; }' \
   'tests modifier bit 1u as a bare number'
 plant "event state masked" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedAlt(unsigned state) { return (state & 4) != 0; }' \
   'tests modifier bit 4 as a bare number'
-plant "modifier bit initialised directly" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static const uint32_t kShiftKey(1);' \
+plant "modifier bit initialised directly" QV_View/Controls/Sliders/QV_View_Slider_Input.cpp 'static const uint32_t kShiftKey(1);' \
   'declares modifier bit 1 as kShiftKey'
 plant "modifier bit as a macro in capitals" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define SHIFT_KEY 1' \
   'declares modifier bit 1 as SHIFT_KEY'
@@ -109,6 +109,14 @@ plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobE
 plant "door on the host pointer" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedDoor(const QV_ViewControl& c) { QV_ControlHost* editor = c.getHost(); return editor && editor->getEditMode(); }' \
   "a door tests a control's host pointer"
+# A preference named by a group written out rather than by the key table, read or written, by a control or the
+# view manager.
+plant "preference read by a written-out group" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedAnimations(QV_ControlHost& h) { return h.preferences().getPreferenceValue("AllViews", "Animations", 0); }' \
+  'names a preference by a written-out group'
+plant "preference written by a written-out group" QV_View/ViewMan/QV_ViewMan_Input.cpp \
+  'void plantedKeyControl(QV_ViewMan& v) { v.setPreferenceValue( "AllViews", "KeyControl", "YES", 0, 1, true); }' \
+  'names a preference by a written-out group'
 
 # Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
 spares=0

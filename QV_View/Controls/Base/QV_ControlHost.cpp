@@ -12,7 +12,6 @@
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -20,14 +19,7 @@
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
-#include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
-
-bool QV_ControlHost::adoptColour(QV_Colour* colour) {
-    if (isDetached() || !colour) return false;
-    addColour(colour);
-    return true;
-}
 
 bool QV_ControlHost::isInTree(const QV_ViewControl* control) {
     if (!control) return false;
@@ -99,28 +91,11 @@ bool QV_ControlHost::runMenuModel(QV_Menu::Menu* model) {
 
 namespace {
 // Per editor; main thread only, like every editor object.
-std::map<const QV_ControlHost*, QV_Graphic*>& shownShapes() {
-    static std::map<const QV_ControlHost*, QV_Graphic*> shapes;
-    return shapes;
-}
-
 std::map<const QV_ControlHost*, int>& plainFocusFrameHolds() {
     static std::map<const QV_ControlHost*, int> holds;
     return holds;
 }
 }  // namespace
-
-QV_Graphic* QV_ControlHost::lastShownShape() {
-    auto found = shownShapes().find(this);
-    if (found == shownShapes().end()) return nullptr;
-    // The remembered pointer is used only while the editor still holds that graphic.
-    for (QV_Graphic* g = getGraphicsRoot(); g; g = g->getNextInList())
-        if (g == found->second) return g;
-    shownShapes().erase(found);
-    return nullptr;
-}
-
-void QV_ControlHost::setLastShownShape(QV_Graphic* shape) { shownShapes()[this] = shape; }
 
 void QV_ControlHost::holdPlainFocusFrameOff(bool hold) {
     auto& holds = plainFocusFrameHolds();
@@ -146,11 +121,6 @@ QV_ControlHost::WheelSteps QV_ControlHost::normalizedWheelSteps(float dx, float 
 bool QV_ControlHost::isWheelInverted() {
     int32_t dx = 1, dy = 1;
     return normalizeWheelDirection(&dx, &dy);
-}
-
-MidiAssignMap* QV_ControlHost::midiAssignMap() {
-    QV_PreferencesView* preferences = getPreferencesView();
-    return preferences ? preferences->getMidiAssignMap() : nullptr;
 }
 
 std::optional<std::string> QV_ControlHost::pasteText(QV_Clipboard::Type type, size_t maxBytes) {

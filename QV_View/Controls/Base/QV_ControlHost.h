@@ -2,13 +2,17 @@
 // What a control asks of the editor that holds it: the one door from a control up to the editor. The view manager
 // answers it; a control without an editor is answered by the detached host (QV_DetachedControlHost.h), and a
 // control test by a small fake host. Concrete controls hold this interface only, never the view manager itself.
-// What changes the whole editor (scale, gamma, theme, script parts, timer plumbing, preference writes) is not asked
-// here but through editorCommands() (QV_View/Interface/QV_EditorCommands.h), so that this stays the list of what a
-// control asks while it does its own job, and the few controls that command the editor show it at the call site.
+// What the editor shares by topic is asked through one door per topic, reached from here: preferences(),
+// undoSteps(), timers() and drawingResources() (QV_Files/EditorServices/, where the preset library reaches them too).
+// What changes the whole editor (its appearance, themes, script parts, the command channel, redrawing it whole) is
+// not asked here but through editorCommands() (QV_View/Interface/QV_EditorCommands.h), so that the few controls that
+// command the editor show it at the call site. What stays here is the control's own: its place on screen and among
+// the overlays, menus and text input, selection and the control tree, hints, pointer, wheel and keys, MIDI learn,
+// presets and the clipboard.
 // The non-virtual members at the end are built on the virtual ones, so they answer for every host alike. Each
 // operation has one name: a member built here is not offered beside the call it is built on (that call, where a
 // control need not see it, is protected).
-// Main thread only, except addParameterPortExec and isGuiThread (any thread).
+// Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,21 +29,15 @@
 #include "VoxarumFrame/Geometry/vecT.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
-class MidiAssignMap;
 class ModulePresetList;
-class QV_Colour;
-class QV_Context;
 class QV_Cursor;
 class QV_Graphic;
 class QV_Object;
 class QV_ObjectHost;
-class QV_UndoObject;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
-class QV_View_IPreferenceListener;
 class QV_ViewControl;
 struct QV_ParameterInfo;
-struct QV_ParameterPort;
 namespace QV_Layout {
 class PassClient;
 }
@@ -61,36 +59,22 @@ public:
     // --- The editor's commands: what changes the whole editor, asked for where a control needs it.
     virtual QV_EditorCommands& editorCommands() = 0;
 
-    // --- Colours and graphics.
-    virtual QV_Context* getDrawContext() = 0;
+    // --- Where the control is drawn: on screen, and among the overlays.
     virtual vecT<float> localToGlobal(vecT<float> point) const = 0;
-    virtual void redrawAll() = 0;
-    // The loaded theme's index, which picks a theme's variant of a drawing.
-    virtual int32_t getCurrentThemeIndex() = 0;
-    virtual void addGraphic(QV_Graphic* graphic) = 0;
-    virtual void addColour(QV_Colour* colour) = 0;
-    virtual QV_Graphic* getGraphicsRoot() = 0;
     virtual QV_ValueToString::Converter* findValueToString(const char* name) = 0;
     // An editor of that size (window pixels) fits its screen; true when the screen's size is not known.
     virtual bool fitsScreen(float width, float height) = 0;
     virtual bool showsHandles() = 0;
-    virtual bool usesDefaultGraphics() = 0;
     virtual void invalidateRect(const QV_Rect& rect) = 0;
     virtual bool overlaysNeedRedraw(const QV_Rect& rect) = 0;
     virtual int32_t getOverlayIndex(const QV_ViewControl* control) = 0;
-    virtual QV_Colour* getLastChosenColour() const = 0;
-    virtual void setLastChosenColour(QV_Colour* colour) = 0;
-    virtual QV_Graphic* getLastChosenGraphic() const = 0;
-    virtual void setLastChosenGraphic(QV_Graphic* graphic) = 0;
-    virtual int getGraphicsFolderCount() = 0;
-    virtual std::string getGraphicsFolderName(int index) = 0;
     virtual void redrawRegion(const QV_Rect* rect) = 0;
     virtual void addOverlay(QV_ViewControl* control, bool sorted, bool flag) = 0;
     virtual bool removeOverlay(QV_ViewControl* control) = 0;
     virtual int32_t findOverlay(const QV_ViewControl* control) const = 0;
     virtual vecT<float> snapPoint(vecT<float> point) = 0;
 
-    // --- Menus, dialogs and commands.
+    // --- Menus, dialogs and text input.
     virtual QV_ViewControl* getRenameTarget() const = 0;
     virtual void setRenameTarget(QV_ViewControl* control, const char* oldName) = 0;
     virtual const char* getRenameOldName() const = 0;
@@ -102,19 +86,10 @@ public:
     virtual void openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Menu* model) = 0;
     virtual int32_t showMenu(int32_t initial) = 0;
     virtual void addGraphicsMenu(int32_t parent, int32_t value) = 0;
-    virtual void dispatchCommand(uint32_t code, const char* argument) = 0;
     virtual void openTextEditor() = 0;
     virtual void startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
                                 bool multiLine = false) = 0;
     virtual void startTextInputInplace(QV_ViewControl* control, int32_t length, char* text, uint64_t identifier) = 0;
-
-    // --- Undo.
-    virtual bool isRecordingUndo() = 0;
-    virtual void setWheelUndoOpen(bool open) = 0;
-    virtual bool isWheelUndoOpen() const = 0;
-    virtual void closeUndoStep() = 0;
-    virtual bool isUndoStepOpen() const = 0;
-    virtual void setUndoStepOpen(bool open) = 0;
 
     // --- Selection, focus and the control tree.
     virtual QV::Animation::Manager* getAnimationManager() const = 0;
@@ -140,8 +115,6 @@ public:
     virtual void setObjectInstance(int32_t number) = 0;
     // Whether the script being written leaves out what equals its default.
     virtual bool isOptimisedSave() const = 0;
-    virtual void setMouseControl(QV_ViewControl* control, bool fromPointer) = 0;
-    virtual bool isMouseControlFromPointer() const = 0;
     virtual void setWheelControl(QV_ViewControl* control) = 0;
     virtual void addLayoutClient(QV_Layout::PassClient* client) = 0;
     virtual void removeLayoutClient(QV_Layout::PassClient* client) = 0;
@@ -177,18 +150,6 @@ public:
     virtual int32_t getEffectiveMouseHideMode(int32_t mode) = 0;
     virtual void setMouseHideMode(int32_t mode) = 0;
 
-    // --- Timers and refresh.
-    // Whether the caller runs on the editor's GUI thread (true before the editor has its context).
-    virtual bool isGuiThread() const = 0;
-    virtual bool addParameterPortExec(QV_ParameterPort* port) = 0;
-
-    // --- Preferences (read and listened to; written through the editor's commands).
-    virtual int32_t getConvertUnitsMode() = 0;
-    virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
-                                            QV_View_IPreferenceListener* listener) = 0;
-    virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
-                                              QV_View_IPreferenceListener* listener) = 0;
-
     // --- The engine and MIDI learn.
     // MIDI learn of the parameter: make it the one armed target (dropping any other), add it to the armed targets,
     // remove its assignment, or arm it.
@@ -200,11 +161,8 @@ public:
     virtual bool hasMidiAssignment(int32_t parameterId) = 0;
     virtual bool hasMidiLearnPane() = 0;
     virtual QV_ParameterInfo* getRecentParameter(int32_t n) const = 0;
-    virtual void loadMidiAssignFile() = 0;
 
     // --- Presets and the clipboard.
-    // Asks the user for a sound-set archive and installs it; false when no install was started.
-    virtual bool selectAndInstallSoundset() = 0;
     virtual ModulePresetList* findPresetList(const char* moduleName) = 0;
     virtual bool isPresetDatabaseBlocked() = 0;
     virtual std::shared_ptr<QV::Copy::Session> createCopySession() = 0;
@@ -217,9 +175,6 @@ public:
     static QV_ControlHost& detached();
     bool isDetached() const { return this == &detached(); }
 
-    // Appends the colour to the editor's colour list, which takes it; false (the caller keeps it) for a null colour
-    // or without an editor.
-    bool adoptColour(QV_Colour* colour);
     // Whether the control is part of the editor's tree now (a pointer kept across edits is checked before use);
     // only addresses are compared.
     bool isInTree(const QV_ViewControl* control);
@@ -242,10 +197,6 @@ public:
     // Appends the model to the popup the control began and shows it; false without an editor.
     bool runMenuModel(QV_Menu::Menu* model);
 
-    // The shape a shape editor showed last, shared by the editor's controls; null once the editor no longer holds
-    // the graphic.
-    QV_Graphic* lastShownShape();
-    void setLastShownShape(QV_Graphic* shape);
     // Controls that draw the key focus themselves hold the plain focus frame off while they live (counted: the
     // frame returns when the last holder lets go).
     void holdPlainFocusFrameOff(bool hold);
@@ -260,9 +211,6 @@ public:
     // Whether the device reports wheel deltas inverted (the normalising step negates both); asked by controls that
     // keep fractional deltas or only a direction.
     bool isWheelInverted();
-
-    // The editor-side MIDI assignments; null without a preference store.
-    MidiAssignMap* midiAssignMap();
 
     // The text of the first clipboard item that holds the kind, cut to at most maxBytes; none without one.
     std::optional<std::string> pasteText(QV_Clipboard::Type type = QV_Clipboard::kText, size_t maxBytes = SIZE_MAX);

@@ -2,7 +2,8 @@
 // The control host of a control without an editor: it answers every question as an editor that has nothing would
 // (null, false, zero or empty; the GUI scale 1; a point unchanged by localToGlobal; no overlay; the GUI thread
 // and a screen every editor fits; a preset database that may not be used) and does nothing asked of it, except
-// that an undo record given to it is deleted. It is its own editorCommands(), every one of them a no-op.
+// that an undo record given to it is deleted. It is its own editorCommands() and its own door of every topic
+// (preferences, undo steps, timers, drawing resources), each answering the same way.
 // QV_ControlHost::detached() is the one shared instance, which QV_ViewControl::controlHost() answers while the
 // control has no editor; the control tests' fake host builds on it.
 #include <map>
@@ -16,32 +17,27 @@
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_EditorCommands.h"
 
-class QV_DetachedControlHost : public QV_ControlHost, public QV_EditorCommands {
+class QV_DetachedControlHost : public QV_ControlHost,
+                               public QV_EditorCommands,
+                               public QV_EditorPreferences,
+                               public QV_EditorUndo,
+                               public QV_EditorTimers,
+                               public QV_DrawingResources {
 public:
     QV_EditorCommands& editorCommands() override { return *this; }
+    QV_EditorPreferences& preferences() override { return *this; }
+    QV_EditorUndo& undoSteps() override { return *this; }
+    QV_EditorTimers& timers() override { return *this; }
+    QV_DrawingResources& drawingResources() override { return *this; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
     QV_Object* getRootControl() override { return nullptr; }
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
     int32_t nextUniqueId() override { return 0; }
-    QV_Colour* findColour(const char*) override { return nullptr; }
-    int32_t getGraphicsGamma() override { return 0; }
-    float getGUIScale() override { return 1.0f; }
     QV_InfoDisplayRecord* getInfoDisplayRecord(int) override { return nullptr; }
     void postInfoDisplayRecord(int, bool) override {}
     QV_View_Interface* getViewInterface() override { return nullptr; }
-    void addUndoObject(QV_UndoObject* record) override;
     void deliverParameterValue(QV_ViewControl*, int, const void*) override {}
     void showPortValueHint(QV_ViewControl*, int, void*) override {}
-    void addParameterUndo(const char*, QV_ParameterInfo*) override {}
-    void addGraphic(QV_Graphic*) override {}
-    void addColour(QV_Colour*) override {}
     bool showsHandles() override { return false; }
-    bool usesDefaultGraphics() override { return false; }
-    int getGraphicsFolderCount() override { return 0; }
-    void setWheelUndoOpen(bool) override {}
-    bool isWheelUndoOpen() const override { return false; }
-    bool isUndoStepOpen() const override { return false; }
-    void setUndoStepOpen(bool) override {}
     QV_ViewControl* getRootViewControl() const override { return nullptr; }
     QV_ViewControl* getEditRoot() override { return nullptr; }
     bool showsKeyFocusFrame() override { return false; }
@@ -50,25 +46,16 @@ public:
     QV_ViewControl* getMouseControl() const override { return nullptr; }
     void setHintText(const char*, QV_ViewControl*) override {}
     void setHoverControl(QV_ViewControl*) override {}
-    bool isGuiThread() const override { return true; }
     int runModalAlert(const AlertRequest&) override { return QV_Alerts::kNoAnswer; }
     void runDialog(const std::string&, const std::map<std::string, std::string>&, DialogAnswer) override {}
     const QV_ProcessDescription* getProcessDescription() const override { return nullptr; }
     QV_PresetEngine* getPresetEngine() override { return nullptr; }
-    void addStateUndo(const char*, QV_Object*) override {}
     void requestControlRefresh() override {}
     void handlePresetNameChanged() override {}
     void setPresetDatabaseReady() override {}
-    const char* getPreferenceValue(const char*, const char*, int) override { return nullptr; }
-    void setPreferenceValue(const char*, const char*, const char*, int, int, bool) override {}
-    QV_PreferencesView* getPreferencesView() override { return nullptr; }
-    void addTimerClient(QV_TimerClient*) override {}
-    void removeTimerClient(QV_TimerClient*) override {}
-    void runOnNextTick(std::function<void(QV_EditorServices&)>, uint64_t) override {}
     std::optional<std::string> getEditorFolder(unsigned) override { return std::nullopt; }
     bool isWritingStyle() const override { return false; }
     bool isEditorEnabled() override { return false; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
     void showDialog(const std::string&, const std::map<std::string, std::string>&) override {}
     uint64_t getMouseDownCount() const override { return 0; }
     QV_IMenuBuilder* getMenuBuilder() override { return nullptr; }
@@ -84,21 +71,12 @@ public:
     void selectPage(const char*, QV_ViewControl*) override {}
     void clearMidiLearnTargets() override {}
     void requestInterfaceResync() override {}
-    QV_Context* getDrawContext() override { return nullptr; }
     vecT<float> localToGlobal(vecT<float> point) const override { return point; }
-    void redrawAll() override {}
-    int32_t getCurrentThemeIndex() override { return 0; }
-    QV_Graphic* getGraphicsRoot() override { return nullptr; }
     QV_ValueToString::Converter* findValueToString(const char*) override { return nullptr; }
     bool fitsScreen(float, float) override { return true; }
     void invalidateRect(const QV_Rect&) override {}
     bool overlaysNeedRedraw(const QV_Rect&) override { return false; }
     int32_t getOverlayIndex(const QV_ViewControl*) override { return 0; }
-    QV_Colour* getLastChosenColour() const override { return nullptr; }
-    void setLastChosenColour(QV_Colour*) override {}
-    QV_Graphic* getLastChosenGraphic() const override { return nullptr; }
-    void setLastChosenGraphic(QV_Graphic*) override {}
-    std::string getGraphicsFolderName(int) override { return {}; }
     void redrawRegion(const QV_Rect*) override {}
     void addOverlay(QV_ViewControl*, bool, bool) override {}
     bool removeOverlay(QV_ViewControl*) override { return false; }
@@ -114,12 +92,9 @@ public:
     void openMenu(const vecT<float>*, int32_t, QV_Menu::Menu*) override {}
     int32_t showMenu(int32_t) override { return 0; }
     void addGraphicsMenu(int32_t, int32_t) override {}
-    void dispatchCommand(uint32_t, const char*) override {}
     void openTextEditor() override {}
     void startTextInput(QV_ViewControl*, int32_t, char*, uint64_t, bool) override {}
     void startTextInputInplace(QV_ViewControl*, int32_t, char*, uint64_t) override {}
-    bool isRecordingUndo() override { return false; }
-    void closeUndoStep() override {}
     QV::Animation::Manager* getAnimationManager() const override { return nullptr; }
     QV_ViewControl* createControl(const char*, QV_Rect*) override { return nullptr; }
     QV_View_ControlsRegistrar* getControlsRegistrar() const override { return nullptr; }
@@ -159,10 +134,6 @@ public:
     uint32_t getLastModifiers() const override { return 0; }
     int32_t getEffectiveMouseHideMode(int32_t) override { return 0; }
     void setMouseHideMode(int32_t) override {}
-    bool addParameterPortExec(QV_ParameterPort*) override { return false; }
-    int32_t getConvertUnitsMode() override { return 0; }
-    void registerPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
-    void unregisterPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
     void selectMidiLearnTarget(int32_t) override {}
     void addMidiLearnTarget(int32_t) override {}
     void unlearnMidiTarget(int32_t) override {}
@@ -171,8 +142,6 @@ public:
     bool hasMidiAssignment(int32_t) override { return false; }
     bool hasMidiLearnPane() override { return false; }
     QV_ParameterInfo* getRecentParameter(int32_t) const override { return nullptr; }
-    void loadMidiAssignFile() override {}
-    bool selectAndInstallSoundset() override { return false; }
     ModulePresetList* findPresetList(const char*) override { return nullptr; }
     bool isPresetDatabaseBlocked() override { return true; }
     std::shared_ptr<QV::Copy::Session> createCopySession() override { return {}; }
@@ -180,24 +149,79 @@ public:
     void copyText(const std::string&) override {}
 
     // --- The editor's commands: none changes anything.
-    void setGUIScale(float) override {}
+    void redrawAll() override {}
+    void dispatchCommand(uint32_t, const char*) override {}
+    void loadMidiAssignFile() override {}
+    bool selectAndInstallSoundset() override { return false; }
+    void chooseEditorSize(int32_t, SizeKept) override {}
+    void chooseTheme(int32_t) override {}
+    void makeDefaultSkin() override {}
+    // Text antialiasing is on while no preference says otherwise, and none is stored here.
+    bool isTextAntialiasingOn() override { return true; }
+    void setTextAntialiasing(bool) override {}
     void setGraphicsGamma(int32_t) override {}
     QV_ThemeRecord* getTheme(int32_t) override { return nullptr; }
     QV_ThemeRecord* findCurrentTheme() override { return nullptr; }
-    void requestTheme(int32_t) override {}
-    void makeDefaultSkin() override {}
     void injectSetup(int32_t, const char*) override {}
     void saveScriptPart(QV_ViewControl*) override {}
+
+    // --- Preferences: none stored.
+    const char* getPreferenceValue(const char*, const char*, int) override { return nullptr; }
+    void setPreferenceValue(const char*, const char*, const char*, int, int, bool) override {}
+    QV_PreferencesView* getPreferencesView() override { return nullptr; }
+    int32_t getConvertUnitsMode() override { return 0; }
+    void registerPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
+    void unregisterPreferenceListener(const char*, const char*, int, QV_View_IPreferenceListener*) override {}
+    void setPreferenceGUIInfo(const char*, const char*, int, const void*) override {}
+    void setPreferenceGUIInfo(const char*, const char*, int, const char (*)[32], int32_t) override {}
+    void setPreferenceValueWithoutListeners(const char*, const char*, const char*, int, int, bool) override {}
+
+    // --- Undo: nothing recorded.
+    void addUndoObject(QV_UndoObject* record) override;
+    void addParameterUndo(const char*, QV_ParameterInfo*) override {}
+    void setWheelUndoOpen(bool) override {}
+    bool isWheelUndoOpen() const override { return false; }
+    bool isUndoStepOpen() const override { return false; }
+    void setUndoStepOpen(bool) override {}
+    void addStateUndo(const char*, QV_Object*) override {}
+    bool isRecordingUndo() override { return false; }
+    void closeUndoStep() override {}
+
+    // --- Timers: nothing ticks.
+    bool isGuiThread() const override { return true; }
+    void addTimerClient(QV_TimerClient*) override {}
+    void removeTimerClient(QV_TimerClient*) override {}
+    void runOnNextTick(std::function<void(QV_EditorServices&)>, uint64_t) override {}
+    bool addParameterPortExec(QV_ParameterPort*) override { return false; }
     void drainParameterPortExecs() override {}
     void updateTimerChain() override {}
     void scheduleTimerChainUpdate() override {}
     bool setTimerDue(QV_ViewControl*, uint32_t) override { return false; }
     uint64_t getTimerRun() const override { return 0; }
     void updateDisplayChain() override {}
-    void onTimer() override {}
-    void setPreferenceGUIInfo(const char*, const char*, int, const void*) override {}
-    void setPreferenceGUIInfo(const char*, const char*, int, const char (*)[32], int32_t) override {}
-    void setPreferenceValueWithoutListeners(const char*, const char*, const char*, int, int, bool) override {}
+    void runTickNow() override {}
+
+    // --- Drawing resources: none.
+    QV_Graphic* findGraphic(const char*) override { return nullptr; }
+    QV_Colour* findColour(const char*) override { return nullptr; }
+    int32_t getGraphicsGamma() override { return 0; }
+    float getGUIScale() override { return 1.0f; }
+    void addGraphic(QV_Graphic*) override {}
+    void addColour(QV_Colour*) override {}
+    bool usesDefaultGraphics() override { return false; }
+    int getGraphicsFolderCount() override { return 0; }
+    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
+    QV_Context* getDrawContext() override { return nullptr; }
+    int32_t getCurrentThemeIndex() override { return 0; }
+    QV_Graphic* getGraphicsRoot() override { return nullptr; }
+    QV_Colour* getLastChosenColour() const override { return nullptr; }
+    void setLastChosenColour(QV_Colour*) override {}
+    QV_Graphic* getLastChosenGraphic() const override { return nullptr; }
+    void setLastChosenGraphic(QV_Graphic*) override {}
+    std::string getGraphicsFolderName(int) override { return {}; }
+    bool adoptColour(QV_Colour*) override { return false; }
+    QV_Graphic* lastShownShape() override { return nullptr; }
+    void setLastShownShape(QV_Graphic*) override {}
 
 protected:
     QV_DetachedControlHost() = default;

@@ -15,6 +15,7 @@
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -30,14 +31,13 @@ constexpr int kContextUnlearnCode = 32;
 constexpr int kContextRasterId = (1 << 16) | 34;
 constexpr int kContextMetaCode = 29;
 constexpr int kContextConverterId = (1 << 16) | 16;
-constexpr const char* kWheelRasterKey = "MouseWheel Raster";
 
 int contextFlags(bool checked) { return Menus::kCheckable | (checked ? Menus::kChecked : 0); }
 void addContextSeparator(Menus* menus, int menu) { menus->addMenuItem(menu, 0, "-", 0, Menus::kSeparator, nullptr); }
 int cappedMenuCount(int count) { return std::clamp(count, 0, QV_ViewControl::kMenuParameters); }
 
 bool wheelRasterOn(QV_ControlHost* host) {
-    const char* value = host ? host->getPreferenceValue("All", kWheelRasterKey, 0) : nullptr;
+    const char* value = host ? host->preferences().getPreferenceValue(QV_PreferenceKeys::kWheelRaster.group, QV_PreferenceKeys::kWheelRaster.key, 0) : nullptr;
     return value && std::strcmp(value, "YES") == 0;
 }
 
@@ -126,7 +126,8 @@ void QV_ViewControl::setLocked(bool lock) {
 
 void QV_ViewControl::toggleWheelRaster(QV_ControlHost* host) {
     if (!host) return;
-    host->setPreferenceValue("All", kWheelRasterKey, wheelRasterOn(host) ? "NO" : "YES", 0, 1, false);
+    host->preferences().setPreferenceValue(QV_PreferenceKeys::kWheelRaster.group, QV_PreferenceKeys::kWheelRaster.key,
+                                           wheelRasterOn(host) ? "NO" : "YES", 0, 1, false);
 }
 
 void QV_ViewControl::addMIDIandLockItems(QV_Menu::Menu* menu) {
@@ -329,12 +330,13 @@ void QV_ViewControl::addGraphicsMenu(QV_Menu::Menu* menu, std::function<void(QV_
     none->setEnabled(enabled);
     none->setChecked(current == nullptr);
 
-    const int folderCount = host_->getGraphicsFolderCount();
+    const int folderCount = host_->drawingResources().getGraphicsFolderCount();
     QV_Menu::Menu folders(host_);
     std::vector<QV_Menu::Menu*> folderMenus(size_t(std::max(folderCount, 1)), nullptr);
     for (int f = 1; f < folderCount; ++f)
-        folderMenus[size_t(f)] = folders.addSubMenu(host_->getGraphicsFolderName(f), true);
-    for (QV_Graphic* graphic = host_->getGraphicsRoot(); graphic; graphic = graphic->getNextInList()) {
+        folderMenus[size_t(f)] = folders.addSubMenu(host_->drawingResources().getGraphicsFolderName(f), true);
+    for (QV_Graphic* graphic = host_->drawingResources().getGraphicsRoot(); graphic;
+         graphic = graphic->getNextInList()) {
         if (!graphic->isActive()) continue;
         int folder = graphic->getPathIndex();
         if (folder >= folderCount) folder = 0;

@@ -47,8 +47,8 @@ void writeSlotLine(FILE* file, QV_ViewControl* control, const char* kind, int id
             QV_ControlHost* host = control->getHost();
             const bool colours = std::strcmp(kind, "colours") == 0;
             const bool exists = slotName && host &&
-                                (colours ? host->findColour(slotName) != nullptr
-                                         : host->findGraphic(slotName) != nullptr);
+                                (colours ? host->drawingResources().findColour(slotName) != nullptr
+                                         : host->drawingResources().findGraphic(slotName) != nullptr);
             if (!exists) return;
         }
         value = "none";

@@ -44,16 +44,16 @@ void QV_ViewControl::initControl(uint32_t controlFlags, int numPorts, const QV_P
     colours_.assign(size_t(numColours), nullptr);
     for (int i = 0; i < numColours; ++i) {
         QV_STD::snprintf(lookup, sizeof lookup, "default%s", colourNames[i]);
-        colours_[size_t(i)] = host_ ? host_->findColour(lookup) : nullptr;
+        colours_[size_t(i)] = host_ ? host_->drawingResources().findColour(lookup) : nullptr;
     }
     colourNames_ = colourNames;
     numColours_ = uint8_t(numColours);
 
     graphics_.assign(size_t(numGraphics), nullptr);
-    if (!isContainer() && host_ && host_->usesDefaultGraphics()) {
+    if (!isContainer() && host_ && host_->drawingResources().usesDefaultGraphics()) {
         for (int i = 0; i < numGraphics; ++i) {
             QV_STD::snprintf(lookup, sizeof lookup, "default%s", graphicNames[i]);
-            QV_Graphic* graphic = host_->findGraphic(lookup);
+            QV_Graphic* graphic = host_->drawingResources().findGraphic(lookup);
             graphics_[size_t(i)] = graphic;
             if (graphic) graphic->addUser(this);
         }
@@ -78,7 +78,7 @@ QV_ViewControl::~QV_ViewControl() {
     beingDestroyed_ = true;
     for (int i = 0; i < numPorts_; ++i) connectParameterPort(i, nullptr);
     // No thread can queue these ports any more: take back the ones still in the ring before they go.
-    if (host_) host_->editorCommands().drainParameterPortExecs();
+    if (host_) host_->timers().drainParameterPortExecs();
     // A running move or resize of this control, or its completion, must not reach it once it is gone.
     if (host_)
         if (QV::Animation::Manager* animations = host_->getAnimationManager()) animations->forget(this);
@@ -87,12 +87,12 @@ QV_ViewControl::~QV_ViewControl() {
         if ((flags & kFlagTimerChain) != 0) {
             flags &= ~kFlagTimerChain;
             QV_STD::printMessage("%s ViewMan->updateTimerChain();", name_);
-            if (host_) host_->editorCommands().updateTimerChain();
+            if (host_) host_->timers().updateTimerChain();
         }
         if ((flags & kFlagDisplayChain) != 0) {
             flags &= ~kFlagDisplayChain;
             QV_STD::printMessage("%s ViewMan->updateDisplayChain();", name_);
-            if (host_) host_->editorCommands().updateDisplayChain();
+            if (host_) host_->timers().updateDisplayChain();
         }
         sendToHost(0, QV_ControlMessage::kDeleted, 0, nullptr);
     }
@@ -127,15 +127,15 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     const bool isOn = (flags & kFlagTimerChain) != 0;
     if (isOn == on) return;
     flags = on ? (flags | kFlagTimerChain) : (flags & ~kFlagTimerChain);
-    if (host_) host_->editorCommands().scheduleTimerChainUpdate();
+    if (host_) host_->timers().scheduleTimerChainUpdate();
 }
 
 bool QV_ViewControl::timerDueIn(uint32_t ticks) {
-    return host_ && ticks > 0 && host_->isGuiThread() && host_->editorCommands().setTimerDue(this, ticks);
+    return host_ && ticks > 0 && host_->timers().isGuiThread() && host_->editorCommands().setTimerDue(this, ticks);
 }
 
 void QV_ViewControl::wakeTimer() {
-    if (host_ && host_->isGuiThread()) host_->editorCommands().setTimerDue(this, 0);
+    if (host_ && host_->timers().isGuiThread()) host_->editorCommands().setTimerDue(this, 0);
 }
 
 uint32_t QV_ViewControl::ticksSinceTimerRun(uint64_t& lastRun) {

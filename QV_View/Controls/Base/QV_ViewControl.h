@@ -6,8 +6,8 @@
 // drawing. A concrete control calls the constructor, then initControl with its static tables.
 //
 // The implementation is split by job: QV_ViewControl.cpp (construction, destruction, small state),
-// QV_ViewControlPorts.cpp (ports and value flow), QV_ViewControlMessages.cpp (slots, listeners, messages,
-// preferences), QV_ViewControlGeometry.cpp (geometry, visibility, hit testing), QV_ViewControlDrawing.cpp (the
+// QV_ViewControl_Ports.cpp (ports and value flow), QV_ViewControl_Messages.cpp (slots, listeners, messages,
+// preferences), QV_ViewControl_Geometry.cpp (geometry, visibility, hit testing), QV_ViewControl_Drawing.cpp (the
 // drawing pass).
 #include <cstdint>
 #include <cstdio>
@@ -467,8 +467,8 @@ public:
     void setNextSelected(QV_ViewControl* control) { nextSelected_ = control; }
     QV_ParameterInfo** getMenuParameters() { return menuParameters_; }
 
-    // --- Edit menu, menu commands and parameter context menus (QV_ViewControlEditMenu.cpp,
-    // QV_ViewControlMenuCommands.cpp, QV_ParameterContextMenus.cpp).
+    // --- Edit menu, menu commands and parameter context menus (QV_ViewControl_EditMenu.cpp,
+    // QV_ViewControl_MenuCommands.cpp, QV_ParameterContextMenus.cpp).
     static constexpr int kEditMenuKind = 0x7FFFFFFF;
     // The parameter styles the port accepts, in descriptor order.
     static void getAcceptedTypes(const QV_PortDescriptor* port, std::vector<int>& out);

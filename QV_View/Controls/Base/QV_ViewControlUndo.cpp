@@ -252,7 +252,7 @@ bool QV_ViewControl::pushParameterUndo(int port) {
     if (kind == QV_ParamStyle::k_meter || kind > QV_ParamStyle::k_target ||
         parameter->style == QV_ParamStyle::k_meterBlock)
         return false;
-    host_->addUndoObject(new QV_ViewControl_ParameterUndoPort(host_, "Change Parameter", port, this));
+    host_->undoSteps().addUndoObject(new QV_ViewControl_ParameterUndoPort(host_, "Change Parameter", port, this));
     return true;
 }
 
@@ -263,11 +263,11 @@ void QV_ViewControl::pushEditUndo(const char* stepName, int kind, bool withChild
     QV_ViewControl* selected = getNextSelected();
     if (host_) {
         if (kind == 0 || kind == 1) {
-            host_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, kind == 0));
+            host_->undoSteps().addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, kind == 0));
         } else if (kind == 4) {
             // The children leave with their parent; a record of their own would delete them twice.
             child = nullptr;
-            host_->addUndoObject(new QV_ViewControl_DeleteUndo(stepName, this));
+            host_->undoSteps().addUndoObject(new QV_ViewControl_DeleteUndo(stepName, this));
         }
     }
     if (child) child->pushEditUndo(stepName, kind, true, true);

@@ -223,12 +223,12 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
     followClientPane();
 
     if (actionId_ == kLinkAction) {
-        controlHost().dispatchCommand(actionId_, onLabel_);
+        controlHost().editorCommands().dispatchCommand(actionId_, onLabel_);
         return false;
     }
     if (actionId_ == kWebAction) return performContextMenu(point, modifiers);
     if (actionId_ != 0) {
-        controlHost().dispatchCommand(actionId_, nullptr);
+        controlHost().editorCommands().dispatchCommand(actionId_, nullptr);
         if (actionId_ == kReturnAtOnceAction) return false;
     }
     performButtonActions();

@@ -2,7 +2,7 @@
 // The editor's general push and on/off button ("Button On-Off"): it switches a parameter between the minimum and
 // its on-value, mirrors that onto a second parameter, leads or follows a button group (a master and the buttons
 // naming it), shows and hides a client pane, holds a momentary press for a few timer ticks, runs one of the
-// editor's numbered commands and runs the button actions bound to it. Edit menus: QV_View_ButtonEditMenu.cpp.
+// editor's numbered commands and runs the button actions bound to it. Edit menus: QV_View_Button_EditMenu.cpp.
 #include <boost/filesystem/path.hpp>
 
 #include <array>
@@ -74,13 +74,13 @@ public:
     bool isMidiLearnable() const override { return true; }
     void outputProperties(FILE* file) override;
     void setProperty(const char* name, int32_t id, const char* value) override;
-    // --- Edit menus (QV_View_ButtonEditMenu.cpp).
+    // --- Edit menus (QV_View_Button_EditMenu.cpp).
     void addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, unsigned flags) override;
     bool performEditMenu(vecT<float> point, bool open) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     // One entry per editor command, in the editor's table order, never ticked.
     void addOldActionsEditMenu(QV_Menu::Menu* menu);
-    // --- Help menu of the web button (QV_View_ButtonHelpMenu.cpp).
+    // --- Help menu of the web button (QV_View_Button_HelpMenu.cpp).
     static constexpr int kFirstHelpCommand = 616;
     static constexpr int kLastHelpCommand = 627;
     // Opens the help menu at the point (Shift adds the build-information copies); answers false.

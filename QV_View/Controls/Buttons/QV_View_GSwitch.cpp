@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -21,15 +19,6 @@ const QV_ViewControl::SlotName kGSwitchColours[] = {"Background", "Border"};
 const QV_ViewControl::SlotName kGSwitchGraphics[] = {"GSwitchBackground"};
 // The menu table copies texts made here, which end with this call.
 constexpr int kGSwitchCopiedText = 0x100000;
-constexpr const char* kGSwitchPreferenceGroup = "AllViews";
-constexpr const char* kGSwitchAntialiasingKey = "Text Antialiasing";
-
-float gSwitchSizeFactor(int index) { return 0.5f + 0.1f * float(index); }
-
-bool isAntialiasingOn(const QV_ViewControl& control) {
-    const char* stored = control.controlHost().getPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey, 0);
-    return !stored || std::strcmp(stored, "YES") == 0;
-}
 }  // namespace
 
 QV_ViewControl* QV_View_GSwitch::create(QV_ControlHost* host, const QV_Rect& bounds) {
@@ -78,21 +67,24 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootBounds = root ? root->getRect() : QV_Rect{};
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     for (int i = 0; i < kSizeCount; ++i) {
+        const float factor = QV_EditorCommands::editorSizeScale(i);
         char text[64];
-        std::snprintf(text, sizeof text, "%s - %d x %d", kQV_GuiSizeNames[size_t(i)],
-                      int(rootBounds.w * gSwitchSizeFactor(i)), int(rootBounds.h * gSwitchSizeFactor(i)));
+        std::snprintf(text, sizeof text, "%s - %d x %d", kQV_GuiSizeNames[size_t(i)], int(rootBounds.w * factor),
+                      int(rootBounds.h * factor));
         controlHost().addMenuEntry(0, ((i + 1) << 16) | kSizeType, text,
-                                            QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
-                                                (gSwitchSizeFactor(i) == scale ? QV_IMenuBuilder::kChecked : 0),
-                                            nullptr);
+                                   QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
+                                       (factor == scale ? QV_IMenuBuilder::kChecked : 0),
+                                   nullptr);
     }
     controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-    controlHost().addMenuEntry(0, kAntialiasingCode, "Text Antialiasing",
-        QV_IMenuBuilder::kCheckable | (isAntialiasingOn(*this) ? QV_IMenuBuilder::kChecked : 0), nullptr);
+    controlHost().addMenuEntry(
+        0, kAntialiasingCode, "Text Antialiasing",
+        QV_IMenuBuilder::kCheckable | (controlHost().editorCommands().isTextAntialiasingOn() ? QV_IMenuBuilder::kChecked : 0),
+        nullptr);
     const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
-    const int32_t currentGamma = controlHost().getGraphicsGamma();
+    const int32_t currentGamma = controlHost().drawingResources().getGraphicsGamma();
     for (int j = 0; kQV_GammaNames[size_t(j)][0] != 0; ++j)
         controlHost().addMenuEntry(gamma, (j << 16) | kGammaType, kQV_GammaNames[size_t(j)],
             QV_IMenuBuilder::kCheckable | (j == currentGamma ? QV_IMenuBuilder::kChecked : 0), nullptr);
@@ -107,9 +99,7 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
     if (kind == 0) {
         if (type == kSizeType) {
             if (entry < 1 || entry > kSizeCount) return false;
-            float step = float(entry - kScaleParameterOffset);
-            ParameterValueSet(1, &step);
-            controlHost().editorCommands().setGUIScale(gSwitchSizeFactor(entry - 1));
+            controlHost().editorCommands().chooseEditorSize(entry - 1, QV_EditorCommands::SizeKept::ForInstance);
             return true;
         }
         if (type == kThemeType) {
@@ -117,20 +107,13 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
                 controlHost().editorCommands().makeDefaultSkin();
                 return true;
             }
-            // Choosing a theme rebuilds the editor's tree, this switch included: the name is sent first.
-            std::string name;
-            if (controlHost().editorCommands().themeEntry(entry, &name, nullptr)) {
-                std::vector<char> text(name.begin(), name.end());
-                text.push_back('\0');
-                ParameterValueSet(0, reinterpret_cast<float*>(text.data()));
-            }
-            controlHost().editorCommands().requestTheme(entry);
+            // Choosing a theme rebuilds the editor's tree, this switch included: nothing of it is used afterwards.
+            controlHost().editorCommands().chooseTheme(entry);
             return true;
         }
         if (code == kAntialiasingCode) {
-            controlHost().setPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
-                                      isAntialiasingOn(*this) ? "NO" : "YES", 0, 1, true);
-            controlHost().redrawAll();
+            QV_EditorCommands& editor = controlHost().editorCommands();
+            editor.setTextAntialiasing(!editor.isTextAntialiasingOn());
             return true;
         }
         if (type == kGammaType) {

@@ -13,8 +13,6 @@ public:
     static constexpr int kMakeDefaultEntry = 999;
     static constexpr int kAntialiasingCode = 35;
     static constexpr int kGammaType = 36;
-    // "GScale" counts steps from 100 %: the size entry n (1 to 14) is sent as n - 6.
-    static constexpr int kScaleParameterOffset = 6;
 
     static QV_ViewControl* create(QV_ControlHost* host, const QV_Rect& bounds);
     QV_View_GSwitch(QV_ControlHost* host, const QV_Rect& bounds);

@@ -174,7 +174,7 @@ void QV_View_WireIn::removeOrphanWires() {
         orphan->setSourceValue(0.0f, false);
         orphan->setProperty("WireColor", 0, nullptr);
     }
-    if (recorded) controlHost().closeUndoStep();
+    if (recorded) controlHost().undoSteps().closeUndoStep();
 }
 
 void QV_View_WireIn::findBossLate() {

@@ -11,6 +11,7 @@
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Objects/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -235,11 +236,11 @@ void QV_View_WireIn::pickNewColour() {
 void QV_View_WireIn::readStylePreferences() {
     QV_WireStyle::Style& style = QV_WireStyle::current();
     const int weight = QV_WireStyle::findName(
-        QV_WireStyle::weightNames, controlHost().getPreferenceValue("Wire In", "WireWeight", 0));
+        QV_WireStyle::weightNames, controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kWireWeight.group, QV_PreferenceKeys::kWireWeight.key, 0));
     if (weight >= 0) style.weight = weight;
-    const int transparency = QV_WireStyle::findName(
-        QV_WireStyle::transparencyNames,
-        controlHost().getPreferenceValue("Wire In", "WireTransparency", 0));
+    const int transparency =
+        QV_WireStyle::findName(QV_WireStyle::transparencyNames,
+                               controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kWireTransparency.group, QV_PreferenceKeys::kWireTransparency.key, 0));
     if (transparency >= 0) style.transparency = transparency;
     if (style.weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
     invalidatePath();
@@ -297,7 +298,7 @@ void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
                     if (source_) source_->setWireColour(wireCableColour(*this, colourIndex_));
                 } else {
                     setSourceValue(0.0f, true);
-                    controlHost().closeUndoStep();
+                    controlHost().undoSteps().closeUndoStep();
                     setProperty("WireColor", 0, nullptr);
                 }
             }

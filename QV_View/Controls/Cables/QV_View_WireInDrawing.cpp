@@ -81,7 +81,7 @@ void QV_View_WireIn::requestCacheUpdate() {
     std::memcpy(job.points, path_, sizeof job.points);
     job.style = QV_WireStyle::current();
     job.width = QV_WireStyle::outlineWidth(job.style.weight);
-    job.scale = controlHost().getGUIScale();
+    job.scale = controlHost().drawingResources().getGUIScale();
     getPaintBounds(&job.rect);
     QV_WirePaintWorker::addPaintWireJob(job);
 }
@@ -113,7 +113,7 @@ void QV_View_WireIn::drawAsOverlay(QV_Context* context) {
     }
     const QV_Rect r = QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f);
     // The image holds device pixels: one rendered at another GUI scale would show at the wrong size.
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     bool ready = false;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);

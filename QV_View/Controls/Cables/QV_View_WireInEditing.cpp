@@ -6,6 +6,7 @@
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
@@ -222,15 +223,16 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         QV_WireStyle::current().weight = index - 50;
         const int name = QV_WireStyle::current().weight;
         if (name < 5)
-            controlHost().setPreferenceValue("Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0, 0, true);
+            controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kWireWeight.group, QV_PreferenceKeys::kWireWeight.key, QV_WireStyle::weightNames[name], 0,
+                                                           0, true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
     } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
         const int name = QV_WireStyle::current().transparency;
         if (name < 4)
-            controlHost().setPreferenceValue("Wire In", "WireTransparency", QV_WireStyle::transparencyNames[name], 0, 0,
-                                             true);
+            controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kWireTransparency.group, QV_PreferenceKeys::kWireTransparency.key,
+                                                           QV_WireStyle::transparencyNames[name], 0, 0, true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();

@@ -120,7 +120,7 @@ void drawWireJack(QV_ViewControl& control, QV_Context* context) {
 QV_Colour* wireCableColour(const QV_ViewControl& control, int index) {
     char name[24];
     std::snprintf(name, sizeof name, "WireC%d", (index % 6 + 6) % 6 + 1);
-    return control.controlHost().findColour(name);
+    return control.controlHost().drawingResources().findColour(name);
 }
 
 vecT<float> wireJackCentre(const QV_ViewControl& control) {

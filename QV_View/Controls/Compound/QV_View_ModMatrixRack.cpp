@@ -334,7 +334,7 @@ void Control::retargetAfterDelete(int deleted, int last) {
 }
 
 void Control::deleteSlot(int module) {
-    controlHost().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "Delete Modmatrix Slot", this));
+    controlHost().undoSteps().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "Delete Modmatrix Slot", this));
     unregisterPortListening();
     resetSlot(module);
     const int last = cache.firstSlotModule + cache.slotCount - 1;

@@ -133,7 +133,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         context->drawLine({row.x, bottom}, {row.x + row.w, bottom}, 1.0f);
     }
     QV_Rect q{row.x + 1.0f, row.y + 1.0f, row.w - 2.0f, row.h - 2.0f};
-    QV_Graphic* eye = controlHost().findGraphic(node->isHidden() ? "empty" : "eye");
+    QV_Graphic* eye = controlHost().drawingResources().findGraphic(node->isHidden() ? "empty" : "eye");
     if (paintCentred(context, eye, q) < 0.0f) {
         QV_STD::printMessage("no eye");
     } else {
@@ -159,7 +159,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         q.w -= kTriangleWidth;
     }
     QV_Graphic* icon = node->getIcon();
-    if (!icon) icon = controlHost().findGraphic("GUI_ItemIcon");
+    if (!icon) icon = controlHost().drawingResources().findGraphic("GUI_ItemIcon");
     const float iconWidth = paintCentred(context, icon, q);
     if (iconWidth < 0.0f) {
         QV_STD::printMessage("no icon");
@@ -168,7 +168,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         q.w -= iconWidth;
     }
     QV_Colour* text = getColour(kNodeText);
-    context->setColour(text ? text : controlHost().findColour("black"));
+    context->setColour(text ? text : controlHost().drawingResources().findColour("black"));
     const QV_Rect nameRect{q.x + kTextInset, q.y, q.w - kTextInset - q.h, q.h};
     context->drawText(node->getName(), &nameRect, 0, 1);
     if (children > 0) {
@@ -205,7 +205,7 @@ void QV_View_NodeView::draw(QV_Context* context) {
     }
     if (!root) return;
     QV_Colour* text = getColour(kNodeText);
-    context->setColour(text ? text : controlHost().findColour("black"));
+    context->setColour(text ? text : controlHost().drawingResources().findColour("black"));
     QV_Rect header{b.x, b.y, b.w, float(headerHeight)};
     if (root->parent) {
         const QV_Rect up{b.x, b.y, float(headerHeight), float(headerHeight)};

@@ -8,6 +8,7 @@
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 
 namespace {
 const QV_ViewControl::SlotName kScrollViewColours[] = {"Content Background", "Content Frame", "Scroll Background",
@@ -24,7 +25,7 @@ constexpr float kFrameWidth = 0.8f;
 QV_PreferenceDescriptor& scrollHorizontalPreference() {
     static QV_PreferenceDescriptor item = [] {
         QV_PreferenceDescriptor made;
-        made.name = "Scroll Horizontal";
+        made.name = QV_PreferenceKeys::kScrollHorizontal.key;
         made.defaultText = "standard";
         made.kind = 1;
         made.scope = QV_PreferenceDescriptor::kAll;

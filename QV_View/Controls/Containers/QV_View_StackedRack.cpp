@@ -15,6 +15,7 @@
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 namespace {
@@ -22,7 +23,6 @@ const QV_ViewControl::SlotName kStackedRackColours[] = {"Background", "Border", 
 const QV_ViewControl::SlotName kStackedRackGraphics[] = {"RackBackground"};
 enum StackedRackColour { kStackedBackground, kStackedBorder };
 const QV_View_Property::NameCell kStackedDirectionNames[] = {"Vertical", "Horizontal", ""};
-constexpr const char* kPreferenceDomain = "StackedRack";
 constexpr const char* kFilterButtonType = "Button On-Off";
 constexpr float kExtentTolerance = 0.5f;
 constexpr float kSmallestExtent = 0.1f;
@@ -322,7 +322,8 @@ void QV_View_StackedRack::applyFilterState(bool on) {
     filterOn = on;
     showFilterOnButton();
     makePreferenceKey();
-    controlHost().setPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), on ? "YES" : "NO", 0, 1, true);
+    controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kStackedRackGroup, preferenceKey.c_str(), on ? "YES" : "NO", 0, 1,
+                                                   true);
     setRackItems(itemNames, Default);
     redraw();
 }
@@ -366,7 +367,8 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
     case QV_ControlMessage::kViewInitialized: {
         if (filterNames.empty()) parseFilter();
         makePreferenceKey();
-        const char* stored = controlHost().getPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), 0);
+        const char* stored =
+            controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kStackedRackGroup, preferenceKey.c_str(), 0);
         if (stored && std::strcmp(stored, "YES") == 0) {
             filterOn = true;
             showFilterOnButton();

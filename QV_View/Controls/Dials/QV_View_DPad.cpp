@@ -272,9 +272,9 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
     (void)phase;
     QV_ParameterInfo* param = modeParameter();
     if (!param) return true;
-    if (!controlHost().isWheelUndoOpen()) {
+    if (!controlHost().undoSteps().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", param);
-        controlHost().setWheelUndoOpen(true);
+        controlHost().undoSteps().setWheelUndoOpen(true);
     }
     if (param->style != QV_ParamStyle::k_integer || (param->flags & kPadNoWheelFlag)) return true;
     if (namedList) {

@@ -159,7 +159,7 @@ void QV_View_SnapshotDial::pasteSnapshot(int s) {
         QV_STD::printMessage("setting %d to %f", int(target), double(scrapBook[i]));
         sendTo(target, scrapBook[i]);
     }
-    controlHost().closeUndoStep();
+    controlHost().undoSteps().closeUndoStep();
 }
 
 void QV_View_SnapshotDial::interpolate(int c, int d, bool counterClockwise) {
@@ -190,7 +190,7 @@ void QV_View_SnapshotDial::interpolate(int c, int d, bool counterClockwise) {
             sendTo(target, start + (end - start) * factor);
         }
     }
-    controlHost().closeUndoStep();
+    controlHost().undoSteps().closeUndoStep();
 }
 
 void QV_View_SnapshotDial::buildRingMenu(QV_Menu::Menu* menu, int s) {
@@ -256,9 +256,9 @@ bool QV_View_SnapshotDial::mouseWheel(vecT<float> point, float dx, float dy, uin
     (void)point;
     (void)dx;
     (void)phase;
-    if (QV_ParameterInfo* p = getParamInfo(kPositionPort); p && !controlHost().isWheelUndoOpen()) {
+    if (QV_ParameterInfo* p = getParamInfo(kPositionPort); p && !controlHost().undoSteps().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", p);
-        controlHost().setWheelUndoOpen(true);
+        controlHost().undoSteps().setWheelUndoOpen(true);
     }
     turn((modifiers & QV_Keys::kShift) ? dy : dy * kUnitsPerTurn / float(snapshotCount()));
     return true;

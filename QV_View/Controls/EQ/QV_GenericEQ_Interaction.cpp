@@ -331,7 +331,7 @@ void QV_View_GenericEQ_View::doubleClick(vecT<float> point, uint32_t) {
         }
         addParameterUndo("Change Parameter", record->parameter);
         ParameterValueSet(target, &value);
-        controlHost().closeUndoStep();
+        controlHost().undoSteps().closeUndoStep();
     }
     redraw();
     activeBand_ = -1;

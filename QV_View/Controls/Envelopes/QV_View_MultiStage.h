@@ -6,8 +6,8 @@
 // on each.
 //
 // QV_View_MultiStage.cpp holds the records, ports, current envelope, incoming values, module states, timer and
-// attributes; QV_View_MultiStageDrawing.cpp the geometry and drawing; QV_View_MultiStageEditing.cpp the mouse;
-// QV_View_MultiStageMenus.cpp the two context menus and their commands.
+// attributes; QV_View_MultiStage_Drawing.cpp the geometry and drawing; QV_View_MultiStage_Editing.cpp the mouse;
+// QV_View_MultiStage_Menus.cpp the two context menus and their commands.
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -62,7 +62,7 @@ public:
     // Wheel events over the control are neither used nor passed on.
     bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return true; }
 
-    // Input (QV_View_MultiStageEditing.cpp).
+    // Input (QV_View_MultiStage_Editing.cpp).
     void doubleClick(vecT<float> point, uint32_t modifiers) override;
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
@@ -82,7 +82,7 @@ public:
     // Sends the current envelope's record to the engine.
     void sendCurrent();
 
-    // Geometry (QV_View_MultiStageDrawing.cpp).
+    // Geometry (QV_View_MultiStage_Drawing.cpp).
     void updateGraphRect();
     void deriveSpan();
     float xOfTime(float t) const;

@@ -5,7 +5,7 @@
 // Three listener ports mirror the selected segment's shape, so that three buttons elsewhere act as a radio group.
 //
 // QV_View_SegmentEnvelope.cpp holds the record, ports, properties and the magnifier link;
-// QV_View_SegmentEnvelopeDrawing.cpp the geometry and drawing; QV_View_SegmentEnvelopeEditing.cpp mouse, wheel,
+// QV_View_SegmentEnvelope_Drawing.cpp the geometry and drawing; QV_View_SegmentEnvelope_Editing.cpp mouse, wheel,
 // keys and the shape menu.
 #include <vector>
 
@@ -47,7 +47,7 @@ public:
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void draw(QV_Context* context) override;
 
-    // Input (QV_View_SegmentEnvelopeEditing.cpp).
+    // Input (QV_View_SegmentEnvelope_Editing.cpp).
     void doubleClick(vecT<float> point, uint32_t modifiers) override;
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
@@ -67,7 +67,7 @@ public:
     // Pushes the selected segment's shape into the three listening buttons.
     void reflectShapeListeners();
 
-    // Geometry (QV_View_SegmentEnvelopeDrawing.cpp). An inactive segment counts as none: its rectangle is empty.
+    // Geometry (QV_View_SegmentEnvelope_Drawing.cpp). An inactive segment counts as none: its rectangle is empty.
     QV_Rect getSegmentRect(int segment, int* span = nullptr);
     QV_Rect getToolRect(int segment, int part);
     using QV_ViewControl::hitTest;

@@ -255,9 +255,9 @@ void QV_View_SegmentSelector::validateRowSelect() {
 
 bool QV_View_SegmentSelector::handleKeyEvent(int character, uint32_t modifiers) {
     if (character == kSelectorBackspace || character == '+' || character == '-') {
-        if (!controlHost().isUndoStepOpen()) {
+        if (!controlHost().undoSteps().isUndoStepOpen()) {
             for (int port = 0; port < kRows; ++port) pushParameterUndo(port);
-            controlHost().setUndoStepOpen(true);
+            controlHost().undoSteps().setUndoStepOpen(true);
         }
         if (character != kSelectorBackspace) redraw();
         return true;

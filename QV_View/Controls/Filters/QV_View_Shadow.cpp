@@ -346,7 +346,7 @@ void QV_View_Shadow::paintShadow(QV_Context* ctx) {
 void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
     buildRelief(ctx, 1.0f, 1.0f, angle / 360.0f);
     QV_Colour* colour = getColour(0);
-    if (!colour) colour = controlHost().findColour("white");
+    if (!colour) colour = controlHost().drawingResources().findColour("white");
     if (!colour) {
         QV_STD::printMessage("QV_View_Shadow::paintShadow no Highlight colour and no \"white\": highlight skipped");
         return;

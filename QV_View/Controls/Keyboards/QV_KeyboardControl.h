@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Keyboards/QV_KeyboardPicture.h"
+#include "QV_View/Graphics/QV_PixelCachedGraphic.h"
 
 class QV_IMenuBuilder;
 
@@ -58,7 +58,7 @@ public:
     float getInternalKey() const { return internalKey_; }
     float getInternalVelocity() const { return internalVelocity_; }
     const uint8_t* getPressedKeys() const { return pressedKeys_; }
-    const QV_KeyboardPicture& getPicture() const { return picture_; }
+    const QV_PixelCachedGraphic& getPicture() const { return picture_; }
     float getWhiteWidth() const { return whiteWidth_; }
     float getBlackWidth() const { return blackWidth_; }
     float getBlackHeight() const { return blackHeight_; }
@@ -101,5 +101,5 @@ protected:
     float octaveWidth_ = 0.0f;
     float blackHeight_ = 0.0f;
     // The "KeyboardBackground" graphic, kept as pixels between repaints.
-    QV_KeyboardPicture picture_;
+    QV_PixelCachedGraphic picture_;
 };

@@ -89,7 +89,8 @@ void QV_View_Keyboard::mouseUp(vecT<float> point, uint32_t modifiers) {
 }
 
 void QV_View_Keyboard::draw(QV_Context* context) {
-    if (QV_Graphic* background = getGraphic(kBackgroundGraphic)) picture_.paint(*this, *background, context, bounds_);
+    if (QV_Graphic* background = getGraphic(kBackgroundGraphic))
+        picture_.paint(controlHost().drawingResources(), *background, context, bounds_);
     if (QV_Colour* fill = getColour(0)) {
         context->setColour(fill);
         context->fillRect(bounds_);

@@ -159,9 +159,9 @@ bool QV_View_KnobInt::mouseDrag(vecT<float> point, uint32_t) {
 
 bool QV_View_KnobInt::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!controlHost().isWheelUndoOpen()) {
+        if (!controlHost().undoSteps().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            controlHost().setWheelUndoOpen(true);
+            controlHost().undoSteps().setWheelUndoOpen(true);
         }
     const int32_t step = dy > 0.0f ? 1 : -1;
     if (mouseActive_) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -22,7 +23,6 @@ const QV_ViewControl::SlotName kLayerSelectorColours[] = {"Background", "Border"
                                                           "TextHilite"};
 const QV_ViewControl::SlotName kLayerSelectorGraphics[] = {"SelectorBackground", "SelectorForeGround"};
 enum LayerSelectorColour { kSelBackground, kSelBorder, kSelText, kSelBackgroundHilite, kSelTextHilite };
-constexpr const char* kDefaultKey = "default";
 
 enum ToggleItem { kSkipItem = 1, kVerticalItem = 2, kScrollingItem = 3, kCustomiseItem = 4 };
 
@@ -53,7 +53,7 @@ void QV_View_LayerSelector::receiveMessage(QV_Object* sender, uint32_t type, int
     } else if (type == QV_ControlMessage::kViewInitialized) {
         const int openings = data ? *static_cast<const int32_t*>(data) : 0;
         if (panes[0] && !boundWithoutDefaultView() && (openings == 0 || alwaysSyncToPrefs))
-            if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0))
+            if (const char* stored = controlHost().preferences().getPreferenceValue(getName(), QV_PreferenceKeys::kLayerSelectorDefault, 0))
                 selectLayerByName(stored);
     } else if (type == QV_ControlMessage::kTextInputEnded) {
         if (data == editedText) {
@@ -110,7 +110,7 @@ void QV_View_LayerSelector::setParameterValue(int port, const void* value) {
     currentValue = value ? *static_cast<const float*>(value) : 0.0f;
     QV_FontControl::setParameterValue(port, value);
     if (getParamInfo(0) && defaultViewParameter && currentValue == -1.0f) {
-        if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0)) {
+        if (const char* stored = controlHost().preferences().getPreferenceValue(getName(), QV_PreferenceKeys::kLayerSelectorDefault, 0)) {
             const std::string text = stored;  // the preference may change while the layer is selected
             QV_STD::printMessage("QV_View_LayerSelector %s set to %s", getName(), text.c_str());
             if (selectLayerByName(text.c_str()) && panes[0]) return;
@@ -249,7 +249,7 @@ int QV_View_LayerSelector::buttonAt(vecT<float> point) const {
 void QV_View_LayerSelector::storeDefaultView() {
     if (!panes[0]) return;
     const char* name = panes[0]->getLayerName(panes[0]->getCurrentLayer());
-    if (name) controlHost().setPreferenceValue(getName(), kDefaultKey, name, 0, 1, true);
+    if (name) controlHost().preferences().setPreferenceValue(getName(), QV_PreferenceKeys::kLayerSelectorDefault, name, 0, 1, true);
 }
 
 void QV_View_LayerSelector::selectInPanes(int layer) {

@@ -93,7 +93,7 @@ void QV_View_MidiLearnPane::receiveMessage(QV_Object* sender, uint32_t type, int
 }
 
 void QV_View_MidiLearnPane::reloadAssignments(int32_t count) {
-    controlHost().loadMidiAssignFile();
+    controlHost().editorCommands().loadMidiAssignFile();
     redraw();
     lastAssignCount = count;
 }
@@ -227,7 +227,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
     const int height = int(bounds_.h);
     QV_Rect area{0, 0, float(width), float(height)};
     // The images hold device pixels, so that the dimming stays sharp at every GUI scale.
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     QV_Rect pixels{0, 0, float(int(float(width) * scale)), float(int(float(height) * scale))};
     // An image of the right size is cleared and drawn again: a new one costs fresh memory for each of its millions
     // of pixels, which was most of a rebuild's time.
@@ -237,7 +237,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
             image->clear();
         } else {
             image.reset();
-            image.reset(controlHost().createDrawContext(&pixels));
+            image.reset(controlHost().drawingResources().createDrawContext(&pixels));
         }
         if (image) image->setScale(scale, pixels.w, pixels.h);
     };
@@ -252,7 +252,8 @@ void QV_View_MidiLearnPane::rebuildImages() {
     if (clickThroughAlpha < 1.0f) {
         prepareImage(maskImage);
         if (maskImage) {
-            if (QV_Colour* white = controlHost().findColour("white")) maskImage->setColour(white);
+            if (QV_Colour* white = controlHost().drawingResources().findColour("white"))
+                maskImage->setColour(white);
             else maskImage->setColour(0xffffffffu);
             maskImage->fillRect(area);
             const uint32_t grey = uint32_t(int32_t(clickThroughAlpha * 255.0f)) & 0xffu;

@@ -323,7 +323,7 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
     for (int k = 0; k < n; ++k) {
         auto* light = static_cast<QV_ViewLight*>(context->getLight(k));
         QV_Colour* colour = light ? light->getColour(0) : nullptr;
-        if (light && !colour) colour = light->controlHost().findColour("white");
+        if (light && !colour) colour = light->controlHost().drawingResources().findColour("white");
         colours[k] = litRgba(colour);
         const float lx = light ? light->x : 0.0f, ly = light ? light->y : 0.0f, lz = light ? light->z : 0.0f;
         directions[k] = QV_Vec3{lx * lx * lx - cx, ly * ly * ly - cy, lz * lz * lz}.normalised();

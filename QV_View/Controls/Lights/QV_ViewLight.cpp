@@ -50,7 +50,7 @@ bool QV_ViewLight::performMenuCommand(vecT<float> point, int kind, bool chosen, 
 
 void QV_ViewLight::prepare() {
     colour_ = getColour(0);
-    if (!colour_) colour_ = controlHost().findColour("white");
+    if (!colour_) colour_ = controlHost().drawingResources().findColour("white");
     softnessFactor_ = 1.0f / std::pow(2.0f, softness);
 }
 

@@ -59,7 +59,7 @@ bool QV_ViewPrimitive::performMenuCommand(vecT<float> point, int kind, bool chos
 
 void QV_ViewPrimitive::prepare() {
     QV_Colour* d = getColour(0);
-    if (!d) d = controlHost().findColour("white");
+    if (!d) d = controlHost().drawingResources().findColour("white");
     resolved_[0] = d;
     for (int slot = 1; slot < 4; ++slot) resolved_[slot] = getColour(slot) ? getColour(slot) : d;
     specularExponent_ = (specular * 0.4f) * (specular * 0.4f);

@@ -59,7 +59,8 @@ QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* host, const QV_Rect& bo
     setNumberedName("ModAssigner");
     // Only an active assigner has clients to follow: it joins the view timer when it becomes active.
     initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, false);
-    if (!getColour(kAssignerTextSlot)) setColour(controlHost().findColour("black"), kAssignerTextSlot);
+    if (!getColour(kAssignerTextSlot))
+        setColour(controlHost().drawingResources().findColour("black"), kAssignerTextSlot);
 }
 
 QV_View_ModAssigner::~QV_View_ModAssigner() {
@@ -95,15 +96,15 @@ QV_Colour* QV_View_ModAssigner::findColourSlot(const char* name) const {
 
 QV_Colour* QV_View_ModAssigner::beamColour() const {
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = controlHost().findColour("ModMatrixBeamOver")) return colour;
-    return controlHost().findColour("orange");
+    if (QV_Colour* colour = controlHost().drawingResources().findColour("ModMatrixBeamOver")) return colour;
+    return controlHost().drawingResources().findColour("orange");
 }
 
 QV_Colour* QV_View_ModAssigner::beamHighlightColour() const {
     if (QV_Colour* colour = getColour(kAssignerBeamHighlightSlot)) return colour;
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = controlHost().findColour("ModMatrixBeamOver")) return colour;
-    return controlHost().findColour("white");
+    if (QV_Colour* colour = controlHost().drawingResources().findColour("ModMatrixBeamOver")) return colour;
+    return controlHost().drawingResources().findColour("white");
 }
 
 int QV_View_ModAssigner::getAttributeNames(QV_View_Property* out) {

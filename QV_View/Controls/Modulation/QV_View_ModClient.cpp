@@ -84,8 +84,8 @@ QV_ViewControl* QV_View_ModClient::getControlInPoint(vecT<float> point, bool rel
 
 QV_Colour* QV_View_ModClient::beamColour() const {
     QV_Colour* colour = modAssigner ? modAssigner->findColourSlot("ModColour") : nullptr;
-    if (!colour) colour = controlHost().findColour("ModMatrixBeamOver");
-    if (!colour) colour = controlHost().findColour("orange");
+    if (!colour) colour = controlHost().drawingResources().findColour("ModMatrixBeamOver");
+    if (!colour) colour = controlHost().drawingResources().findColour("orange");
     return colour;
 }
 
@@ -93,8 +93,8 @@ QV_Colour* QV_View_ModClient::highlightColour() const {
     if (!modAssigner) return beamColour();
     QV_Colour* colour = modAssigner->findColourSlot("BeamHighlight");
     if (!colour) colour = modAssigner->findColourSlot("ModColour");
-    if (!colour) colour = controlHost().findColour("ModMatrixBeamOver");
-    if (!colour) colour = controlHost().findColour("white");
+    if (!colour) colour = controlHost().drawingResources().findColour("ModMatrixBeamOver");
+    if (!colour) colour = controlHost().drawingResources().findColour("white");
     return colour;
 }
 
@@ -155,7 +155,7 @@ bool QV_View_ModClient::MC_wheelMatrixParameter(vecT<float>, int steps, bool fin
     if (!MC_hitMatrixSpot(controlHost().getMousePosition()) || !isSpotLive()) return false;
     dragFine = fine;
     MC_moveDepth(float(steps) * stepSize());
-    controlHost().setWheelUndoOpen(true);
+    controlHost().undoSteps().setWheelUndoOpen(true);
     return true;
 }
 

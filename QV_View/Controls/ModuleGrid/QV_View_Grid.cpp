@@ -11,6 +11,7 @@
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -72,9 +73,9 @@ QV_View_Grid::QV_View_Grid(QV_ControlHost* host, const QV_Rect& bounds) : QV_Fon
         rebuildModulatorList();
         updateClients(currentLane);
     });
-    addMsgHandlerByName("Grid Sort Order",
+    addMsgHandlerByName(QV_PreferenceKeys::kGridSortOrder.key,
                         [this](QV_Object*, int32_t, void* value) { handleGridSortPreference(static_cast<const char*>(value)); });
-    addMsgHandlerByName("Modulator Sort Order", [this](QV_Object*, int32_t, void* value) {
+    addMsgHandlerByName(QV_PreferenceKeys::kModulatorSortOrder.key, [this](QV_Object*, int32_t, void* value) {
         handleModulatorSortPreference(static_cast<const char*>(value));
     });
 }
@@ -290,12 +291,12 @@ void QV_View_Grid::setProperty(const char* name, int32_t id, const char* value) 
 }
 
 void QV_View_Grid::getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) {
-    // The stored value is shared by every view of the editor ("AllViews").
-    gridSortItem_.name = "Grid Sort Order";
+    // Registered for every control (the group "All"); the layout reads the group "Grid" (QV_PreferenceKeys.h).
+    gridSortItem_.name = QV_PreferenceKeys::kGridSortOrder.key;
     gridSortItem_.defaultText = "Row then Column";
     gridSortItem_.kind = 1;
     gridSortItem_.scope = QV_PreferenceDescriptor::kAll;
-    modulatorSortItem_.name = "Modulator Sort Order";
+    modulatorSortItem_.name = QV_PreferenceKeys::kModulatorSortOrder.key;
     modulatorSortItem_.defaultText = "Fixed";
     modulatorSortItem_.kind = 1;
     modulatorSortItem_.scope = QV_PreferenceDescriptor::kAll;
@@ -817,8 +818,9 @@ void QV_View_Grid::start() {
         marginV = 4.0f;
     }
     if (clientModRack) {
-        handleGridSortPreference(controlHost().getPreferenceValue("Grid", "Grid Sort Order", 0));
-        handleModulatorSortPreference(controlHost().getPreferenceValue("Grid", "Modulator Sort Order", 0));
+        handleGridSortPreference(controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kGridSortOrder.group, QV_PreferenceKeys::kGridSortOrder.key, 0));
+        handleModulatorSortPreference(
+            controlHost().preferences().getPreferenceValue(QV_PreferenceKeys::kModulatorSortOrder.group, QV_PreferenceKeys::kModulatorSortOrder.key, 0));
     }
     rebuildModulatorList();
     if (clientModuleSelector) {

@@ -156,10 +156,12 @@ QV_Layout::Stack* QV_View_ModuleSelector::stack() const {
     return dynamic_cast<QV_Layout::Stack*>(getFirstChildControl());
 }
 
-bool QV_View_ModuleSelector::contextReady() const { return controlHost().getDrawContext() != nullptr; }
+bool QV_View_ModuleSelector::contextReady() const {
+    return controlHost().drawingResources().getDrawContext() != nullptr;
+}
 
 void QV_View_ModuleSelector::runStackLayout() {
-    if (QV_Layout::Stack* s = stack()) s->layout(controlHost().getDrawContext(), &bounds_);
+    if (QV_Layout::Stack* s = stack()) s->layout(controlHost().drawingResources().getDrawContext(), &bounds_);
 }
 
 void QV_View_ModuleSelector::buildContent() {
@@ -264,7 +266,7 @@ void QV_View_ModuleSelector::setupModuleButton(QV_StateButton::Control* button) 
     b.w = moduleButtonWidth;
     b.h = moduleButtonHeight;
     button->setBounds(b);
-    if (QV_Context* context = controlHost().getDrawContext()) button->fitWidthToText(context);
+    if (QV_Context* context = controlHost().drawingResources().getDrawContext()) button->fitWidthToText(context);
 }
 
 QV_StateButton::Control* QV_View_ModuleSelector::findButton(const std::string& name) const {

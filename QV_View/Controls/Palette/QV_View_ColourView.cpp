@@ -84,7 +84,7 @@ void QV_View_ColourView::setProperty(const char* name, int32_t id, const char* v
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value) return;
     if (std::strcmp(name, "editColour") == 0)
-        editedColour = controlHost().findColour(value);
+        editedColour = controlHost().drawingResources().findColour(value);
     else if (std::strcmp(name, "MainEditor") == 0)
         mainEditor = true;
 }
@@ -122,14 +122,14 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
     redraw();
     if (!portZeroLinked() && !mainEditor && colour) sendToHost(0, QV_ControlMessage::kEditColour, -1, colour);
     tellRequester(colour);
-    controlHost().setLastChosenColour(colour);
+    controlHost().drawingResources().setLastChosenColour(colour);
 }
 
 void QV_View_ColourView::chooseColour(QV_Colour* colour) {
     if (!colour) {
         colour = new QV_Colour(host_, nullptr);
         // The editor's colour list takes it and keeps it for its life.
-        if (!controlHost().adoptColour(colour)) {
+        if (!controlHost().drawingResources().adoptColour(colour)) {
             delete colour;
             return;
         }
@@ -239,7 +239,8 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     parentControl->addControl(made, kAllLayers, true);
     static const char* const kColourPaletteSlotColours[8] = {"grey40", "trans black", "grey20",      "invisible",
                                                    "grey60", "greyA0",      "trans white", "orange"};
-    for (int i = 0; i < 8; ++i) made->setColour(controlHost().findColour(kColourPaletteSlotColours[i]), i);
+    for (int i = 0; i < 8; ++i)
+        made->setColour(controlHost().drawingResources().findColour(kColourPaletteSlotColours[i]), i);
     static const char* const kColourPaletteSettings[][2] = {
         {"Heading Height", "25.00"},      {"Label Font Size", "9.00"},   {"Label Inset Y", "3.00"},
         {"Integer Label Offset", "18.00"}, {"Default Cell Span X", "3"}, {"Default Cell Span Y", "2"},

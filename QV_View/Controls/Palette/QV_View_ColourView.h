@@ -6,8 +6,8 @@
 // and offers the commands that make, copy, rename, delete and edit colours.
 //
 // QV_View_ColourView.cpp: set-up, script properties, the edited colour, the editor refresh and messages;
-// QV_View_ColourViewInput.cpp: drawing, handles, mouse and wheel; QV_View_ColourViewCommands.cpp: the menus and
-// colour commands; QV_View_ColourViewItems.cpp: the palette items, their choices and the cell menu.
+// QV_View_ColourView_Input.cpp: drawing, handles, mouse and wheel; QV_View_ColourView_Commands.cpp: the menus and
+// colour commands; QV_View_ColourView_Items.cpp: the palette items, their choices and the cell menu.
 //
 // Colours belong to the editor's colour list and are never freed while the editor lives (deleting one only marks
 // it), so the view, its palette cells and their drag payloads may keep plain pointers to them.

@@ -5,8 +5,8 @@
 // clients may be attached; only the first is shown. A group can be shown in a second, empty palette through a
 // satellite that this palette owns.
 //
-// QV_View_Palette.cpp: record, clients, item list, layout and animation; QV_View_PaletteInput.cpp: hit test,
-// mouse, wheel, hover, drag and pop-ups; QV_View_PaletteDrawing.cpp: drawing; QV_View_PaletteScript.cpp: GUI
+// QV_View_Palette.cpp: record, clients, item list, layout and animation; QV_View_Palette_Input.cpp: hit test,
+// mouse, wheel, hover, drag and pop-ups; QV_View_Palette_Drawing.cpp: drawing; QV_View_Palette_Script.cpp: GUI
 // script lines, satellites and the edit-mode menu.
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 namespace QV_PaneOffscreen {
 
 bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area) {
-    return fit(image, owner, area, owner.controlHost().getGUIScale());
+    return fit(image, owner, area, owner.controlHost().drawingResources().getGUIScale());
 }
 
 bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area, float scale) {
@@ -18,7 +18,7 @@ bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const 
     const int pixelHeight = int(std::lround(float(height) * scale));
     if (!image) {
         QV_Rect size{0, 0, float(pixelWidth), float(pixelHeight)};
-        image.reset(owner.controlHost().createDrawContext(&size));
+        image.reset(owner.controlHost().drawingResources().createDrawContext(&size));
         if (!image) return false;
     }
     if (image->getScale() != scale || image->getPixelWidth() != pixelWidth || image->getPixelHeight() != pixelHeight) {

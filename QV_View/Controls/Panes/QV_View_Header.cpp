@@ -31,7 +31,7 @@ QV_ViewControl* QV_View_Header::create(QV_ControlHost* host, const QV_Rect& boun
 QV_View_Header::QV_View_Header(QV_ControlHost* host, const QV_Rect& bounds) : QV_FontControl(host, bounds) {
     setNumberedName("Header");
     initControl(0, 0, nullptr, 0, nullptr, 6, kHeaderColours, 4, kHeaderGraphics, false);
-    if (getColour(kHeaderText)) setColour(controlHost().findColour("black"), kHeaderText);
+    if (getColour(kHeaderText)) setColour(controlHost().drawingResources().findColour("black"), kHeaderText);
 }
 
 void QV_View_Header::forgetDelegate(const QV_ControlDelegateBase* gone) {

@@ -49,17 +49,17 @@ QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* host, const QV_R
 
 QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* host, const QV_Rect& bounds) {
     auto* pane = new QV_View_Pane(host, bounds);
-    QV_Graphic* shape = pane->controlHost().findGraphic("defaultRoundRect");
+    QV_Graphic* shape = pane->controlHost().drawingResources().findGraphic("defaultRoundRect");
     if (!shape) {
-        auto* round = new QV_RoundRect(host, pane->controlHost().getCurrentThemeIndex());
+        auto* round = new QV_RoundRect(host, pane->controlHost().drawingResources().getCurrentThemeIndex());
         round->setName("defaultRoundRect");
         const char* colourNames[2] = {"defaultBackground", "defaultBorder"};
         for (int slot = 0; slot < 2; ++slot)
-            if (QV_Colour* colour = pane->controlHost().findColour(colourNames[slot])) {
+            if (QV_Colour* colour = pane->controlHost().drawingResources().findColour(colourNames[slot])) {
                 round->setColour(slot, colour);
                 pane->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
             }
-        pane->controlHost().addGraphic(round);
+        pane->controlHost().drawingResources().addGraphic(round);
         shape = round;
     }
     pane->setGraphic(shape, 0);
@@ -122,7 +122,7 @@ void QV_View_Pane::setParameterValue(int port, const void* value) {
     }
     float layer = 0.0f;
     if (value) std::memcpy(&layer, value, sizeof layer);
-    if (!controlHost().isGuiThread()) {
+    if (!controlHost().timers().isGuiThread()) {
         // Only the ring is touched here; the timer stores the value and switches on the GUI thread.
         ring_->push(int32_t(layer));
         return;

@@ -2,7 +2,7 @@
 // The layered container of the editor: child controls on up to 32 named layers, one layer shown at a time. The
 // shown layer follows a parameter on the "LayerMem" port (from any thread: other threads queue it in a lock-free
 // ring that the timer drains), client controls, modifier keys, named selections and children that ask to be
-// revealed. A pane can draw through an offscreen image (QV_View_PaneDrawing.cpp), collapse its parent section,
+// revealed. A pane can draw through an offscreen image (QV_View_Pane_Drawing.cpp), collapse its parent section,
 // be dragged inside its parent or reordered inside a rack, and carries the editor-wide size, skin and gamma menu.
 #include <cstdint>
 #include <memory>
@@ -60,7 +60,7 @@ public:
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     bool performEditMenu(vecT<float> point, bool open) override;
 
-    // --- Drawing (QV_View_PaneDrawing.cpp).
+    // --- Drawing (QV_View_Pane_Drawing.cpp).
     void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
                      bool withSiblings) override;
     void drawAsOverlay(QV_Context* context) override;

@@ -66,7 +66,7 @@ void QV_View_ShapeView::boundsChanged() {
         offscreen_->setSize(int(b.w), int(b.h));
     } else {
         QV_Rect rect = b;
-        offscreen_.reset(controlHost().createDrawContext(&rect));
+        offscreen_.reset(controlHost().drawingResources().createDrawContext(&rect));
     }
 }
 
@@ -234,12 +234,12 @@ void QV_View_ShapeView::selectShape(QV_Shape* shape) {
     setLabelText(shape ? shape->getName() : "shape lab");
     updateColourViews();
     redraw();
-    controlHost().setLastShownShape(shape);
+    controlHost().drawingResources().setLastShownShape(shape);
 }
 
 void QV_View_ShapeView::stepShape(bool forward) {
     std::vector<QV_Shape*> shapes;
-    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().drawingResources().getGraphicsRoot(); g; g = g->getNextInList())
         if (QV_Shape* shape = asShownShape(g); shape && shape->isActive() && shape->isAlive()) shapes.push_back(shape);
     std::stable_sort(shapes.begin(), shapes.end(), [forward](QV_Shape* a, QV_Shape* b) {
         const int order = strcasecmp(a->getName(), b->getName());
@@ -263,7 +263,7 @@ void QV_View_ShapeView::assignColour(QV_Colour* colour, int index) {
     shape_->setColour(index, colour);
     shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
     updateColourViews();
-    controlHost().setLastChosenColour(colour);
+    controlHost().drawingResources().setLastChosenColour(colour);
 }
 
 void QV_View_ShapeView::updateColourViews() {

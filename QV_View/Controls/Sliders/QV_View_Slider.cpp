@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -60,13 +61,13 @@ QV_SliderPreference makePreference(const char* name, const char* defaultText, in
 
 const QV_SliderPreference& QV_View_Slider::iterativeModePreference() {
     static const QV_SliderPreference item =
-        makePreference("Iterative Mode", "Off", QV_PreferenceDescriptor::kPerType, kIterativeModeTexts, 3);
+        makePreference(QV_PreferenceKeys::kIterativeMode, "Off", QV_PreferenceDescriptor::kPerType, kIterativeModeTexts, 3);
     return item;
 }
 
 const QV_SliderPreference& QV_View_Slider::scrollHorizontalPreference() {
     static const QV_SliderPreference item =
-        makePreference("Scroll Horizontal", "standard", QV_PreferenceDescriptor::kAll, kScrollHorizontalTexts, 2);
+        makePreference(QV_PreferenceKeys::kScrollHorizontal.key, "standard", QV_PreferenceDescriptor::kAll, kScrollHorizontalTexts, 2);
     return item;
 }
 
@@ -76,7 +77,7 @@ void QV_View_Slider::getPreferenceDescriptors(std::vector<const QV_PreferenceDes
 }
 
 bool QV_View_Slider::handlesPreference(const char* name) {
-    return name && std::strcmp(name, "Iterative Mode") == 0;
+    return name && std::strcmp(name, QV_PreferenceKeys::kIterativeMode) == 0;
 }
 
 void QV_View_Slider::preferenceChanged(const char* name, void* value) {

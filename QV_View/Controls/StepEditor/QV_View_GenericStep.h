@@ -89,7 +89,7 @@ public:
     void timer() override;
     void draw(QV_Context* context) override;
 
-    // Input (QV_View_GenericStepEditing.cpp).
+    // Input (QV_View_GenericStep_Editing.cpp).
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
@@ -99,7 +99,7 @@ public:
     void mouseLeave() override;
     bool handleKeyEvent(int character, uint32_t modifiers) override;
 
-    // Menu and operations (QV_View_GenericStepOperations.cpp).
+    // Menu and operations (QV_View_GenericStep_Operations.cpp).
     bool performContextMenu(vecT<float> point, uint32_t flags);
     void buildContextMenu(QV_Menu::Menu& menu);
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
@@ -113,7 +113,7 @@ public:
     void prepareWorkbench();
     void commitWorkbench();
 
-    // Clipboard (QV_View_GenericStepClipboard.cpp).
+    // Clipboard (QV_View_GenericStep_Clipboard.cpp).
     void copySteps();
     int readClipboard();
     void pasteValues();

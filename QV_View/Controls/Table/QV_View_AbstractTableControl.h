@@ -184,10 +184,14 @@ public:
 
 protected:
     // The editor, reached only through the control's host.
-    QV_Colour* findEditorColour(const char* colourName) const { return controlHost().findColour(colourName); }
+    QV_Colour* findEditorColour(const char* colourName) const {
+        return controlHost().drawingResources().findColour(colourName);
+    }
     QV_IMenuBuilder* editorMenus() const { return controlHost().getMenuBuilder(); }
     QV_ViewControl* editorRootControl() const { return controlHost().getRootViewControl(); }
-    void requestTimerTick() { controlHost().editorCommands().onTimer(); }
+    // Runs the editor's whole tick inside the press, so that what the row change asked for (its redraw among it)
+    // is done before the column's interaction acts, which may open a menu or a text input that waits for the user.
+    void runEditorTickNow() { controlHost().timers().runTickNow(); }
     bool isInEditorTree(const QV_ViewControl* control) const { return controlHost().isInTree(control); }
     bool isChained() const { return masterTable || slaveTable; }
     bool inEditMode() const { return (getEditFlags() & kEditable) != 0; }

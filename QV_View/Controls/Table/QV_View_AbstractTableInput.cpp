@@ -62,7 +62,7 @@ bool QV_View_AbstractTableControl::mouseDown(vecT<float> point, uint32_t modifie
             int slot = 0;
             if (!rowSlotAt(d, &slot)) return true;
             setCurrentRow(slot, true, true);
-            requestTimerTick();
+            runEditorTickNow();
             if (AbstractTableColumn* target = firstColumnWithId(id))
                 if (AbstractTableColumnInteraction* interaction = target->getInteraction())
                     interaction->mouseDown(point, modifiers, getAbsoluteRow(slot));
@@ -150,7 +150,7 @@ void QV_View_AbstractTableControl::doubleClick(vecT<float> point, uint32_t modif
     currentVisibleRow = slot;
     currentRow = slot + getMasterRows() + firstRow;
     redraw();
-    requestTimerTick();
+    runEditorTickNow();
     if (AbstractTableColumn* target = firstColumnWithId(id))
         if (AbstractTableColumnInteraction* interaction = target->getInteraction())
             interaction->doubleClick(point, modifiers);

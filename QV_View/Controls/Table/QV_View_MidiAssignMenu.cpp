@@ -7,6 +7,7 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Table/MidiAssignMenuColumns.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -177,12 +178,12 @@ void QV_View_MidiAssignMenu::collectLearnableParameters() {
 }
 
 int QV_View_MidiAssignMenu::getNumRows() {
-    MidiAssignMap* map = controlHost().midiAssignMap();
+    MidiAssignMap* map = controlHost().preferences().midiAssignMap();
     return map ? map->getNumberOfMIDIassigns() : 0;
 }
 
 MidiAssignRecord* QV_View_MidiAssignMenu::recordAt(int row) {
-    MidiAssignMap* map = controlHost().midiAssignMap();
+    MidiAssignMap* map = controlHost().preferences().midiAssignMap();
     const int count = map ? map->getNumberOfMIDIassigns() : 0;
     if (row == count) return &newAssign;
     return row >= 0 && row < count ? &map->getAssigns()[row] : nullptr;
@@ -368,7 +369,7 @@ void QV_View_MidiAssignMenu::flowRows(bool withExtraRow) {
 void QV_View_MidiAssignMenu::deleteRow(int row) {
     const int count = getNumRows();
     if (row >= 0 && row < count) {
-        if (MidiAssignMap* map = controlHost().midiAssignMap()) {
+        if (MidiAssignMap* map = controlHost().preferences().midiAssignMap()) {
             MidiAssignMap::Edit edit(*map);
             map->setNumberOfMIDIassigns(count - 1);
         }
@@ -401,7 +402,7 @@ void QV_View_MidiAssignMenu::deleteAllMidiAssigns() {
 }
 
 void QV_View_MidiAssignMenu::reload(int count) {
-    controlHost().loadMidiAssignFile();
+    controlHost().editorCommands().loadMidiAssignFile();
     redraw();
     lastWriteCount = count;
 }
@@ -412,7 +413,7 @@ void QV_View_MidiAssignMenu::timer() {
     if (tickCounter >= kRefreshTicks) {
         tickCounter = 0;
         if (isVisible() && getFileWriteCount() != lastWriteCount) {
-            controlHost().loadMidiAssignFile();
+            controlHost().editorCommands().loadMidiAssignFile();
             redraw();
             lastWriteCount = getFileWriteCount();
         }
@@ -452,7 +453,8 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
     QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const char* names[] = {"CtrlA", "CtrlB", "CtrlC", "CtrlD"};
-    const char* keys[] = {"Control A Default", "Control B Default", "Control C Default", "Control D Default"};
+    const QV_PreferenceKey keys[] = {QV_PreferenceKeys::kControlADefault, QV_PreferenceKeys::kControlBDefault,
+                                     QV_PreferenceKeys::kControlCDefault, QV_PreferenceKeys::kControlDDefault};
     QV_ParameterInfo* controls[4] = {};
     for (int i = 0; i < 4; ++i) controls[i] = engine->findParameter("PCore", names[i]);
     if (!controls[0]) {
@@ -468,6 +470,7 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
         if (!controls[i]) continue;
         const int index = int(engine->getParameterValueFloat(controls[i]->ParamID, false));
         if (index < 0 || size_t(index) >= options.size()) continue;
-        controlHost().setPreferenceValue("AudioPrefs", keys[i], options[size_t(index)].data(), 0, 3, true);
+        controlHost().preferences().setPreferenceValue(keys[i].group, keys[i].key, options[size_t(index)].data(), 0, 3,
+                                                       true);
     }
 }

@@ -227,10 +227,10 @@ void QV_View_ModulationTable::setWithUndo(QV_ParameterInfo* parameter, float val
     if (!engine || !parameter) return;
     addParameterUndo("Change Parameter", parameter);
     engine->view_setParameter(parameter->ParamID, &value);
-    controlHost().closeUndoStep();
+    controlHost().undoSteps().closeUndoStep();
 }
 
-void QV_View_ModulationTable::closeDepthUndo() { controlHost().closeUndoStep(); }
+void QV_View_ModulationTable::closeDepthUndo() { controlHost().undoSteps().closeUndoStep(); }
 
 void QV_View_ModulationTable::deleteRow(int row) {
     if (isExtraRow(row)) {

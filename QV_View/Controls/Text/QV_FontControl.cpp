@@ -8,6 +8,7 @@
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -23,19 +24,20 @@ const char* const kFontMenuSizeNames[] = {"6px",  "7px",  "8px",  "9px",  "10px"
                                           "14px", "18px", "22px", "28px", "36px", "48px", "72px"};
 
 // The editor preference read as a number; a missing one is stored with the default, which is answered.
-int fontPreferenceInt(QV_ControlHost* host, const char* key, int defaultValue) {
+int fontPreferenceInt(QV_ControlHost* host, const QV_PreferenceKey& name, int defaultValue) {
     if (!host) return defaultValue;
-    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::atoi(text);
-    host->setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
+    if (const char* text = host->preferences().getPreferenceValue(name.group, name.key, 0)) return std::atoi(text);
+    host->preferences().setPreferenceValue(name.group, name.key, std::to_string(defaultValue).c_str(), 0, 0, true);
     return defaultValue;
 }
 
-float fontPreferenceFloat(QV_ControlHost* host, const char* key, float defaultValue) {
+float fontPreferenceFloat(QV_ControlHost* host, const QV_PreferenceKey& name, float defaultValue) {
     if (!host) return defaultValue;
-    if (const char* text = host->getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
+    if (const char* text = host->preferences().getPreferenceValue(name.group, name.key, 0))
+        return std::strtof(text, nullptr);
     char text[64];
     QV_STD::snprintf(text, sizeof text, "%f", double(defaultValue));
-    host->setPreferenceValue("Font", key, text, 0, 0, true);
+    host->preferences().setPreferenceValue(name.group, name.key, text, 0, 0, true);
     return defaultValue;
 }
 
@@ -70,10 +72,10 @@ void buildFontList(QV_ControlHost* host) {
 }  // namespace
 
 QV_FontControl::QV_FontControl(QV_ControlHost* host, const QV_Rect& bounds) : QV_ViewControl(host, bounds) {
-    fontAlignment_ = fontPreferenceInt(host, "FontAlignment", 1);
-    fontVAlignment_ = fontPreferenceInt(host, "FontVAlignment", 1);
-    fontSize_ = fontPreferenceFloat(host, "FontSize", 9.0f);
-    fontVOffset_ = fontPreferenceFloat(host, "FontVOffset", -2.0f);
+    fontAlignment_ = fontPreferenceInt(host, QV_PreferenceKeys::kFontAlignment, 1);
+    fontVAlignment_ = fontPreferenceInt(host, QV_PreferenceKeys::kFontVAlignment, 1);
+    fontSize_ = fontPreferenceFloat(host, QV_PreferenceKeys::kFontSize, 9.0f);
+    fontVOffset_ = fontPreferenceFloat(host, QV_PreferenceKeys::kFontVOffset, -2.0f);
     setFont(nullptr);
     if (liveFontControls == 0) buildFontList(host);
     ++liveFontControls;

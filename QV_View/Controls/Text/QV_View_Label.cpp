@@ -94,7 +94,7 @@ QV_View_Label::QV_View_Label(QV_ControlHost* host, const QV_Rect& bounds) : QV_F
     QV_copyTextCut(text, getName(), kTextSize - 1);
     redraw();
     initControl(0, 2, kLabelPorts, 0, nullptr, 2, kLabelColours, 1, kLabelGraphics, false);
-    if (!getColour(1)) setColour(controlHost().findColour("black"), 1);
+    if (!getColour(1)) setColour(controlHost().drawingResources().findColour("black"), 1);
 }
 
 QV_View_Label::~QV_View_Label() { labelFreeAligned(longText); }

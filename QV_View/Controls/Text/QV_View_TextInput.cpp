@@ -33,7 +33,7 @@ QV_View_TextInput::QV_View_TextInput(QV_ControlHost* host, const QV_Rect& bounds
     setNumberedName("TextInput");
     text.reserve(size_t(kDefaultLimit));
     initControl(0, 1, kTextInputPorts, 0, nullptr, 7, kTextInputColours, 2, kTextInputGraphics, false);
-    if (getColour(kTextInputText)) setColour(controlHost().findColour("black"), kTextInputText);
+    if (getColour(kTextInputText)) setColour(controlHost().drawingResources().findColour("black"), kTextInputText);
 }
 
 void QV_View_TextInput::forgetDelegate(const QV_ControlDelegateBase* gone) {

@@ -1,5 +1,6 @@
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -158,7 +159,8 @@ void QV_KeyFocusVisualizer::draw(QV_Context* context) {
 bool QV_KeyFocusVisualizer::mouseDown(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    controlHost().setPreferenceValue("AllViews", "KeyControl", isKeyControlOn() ? "NO" : "YES", 0, 1, true);
+    controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kKeyControl.group, QV_PreferenceKeys::kKeyControl.key, isKeyControlOn() ? "NO" : "YES", 0, 1,
+                                                   true);
     redraw();
     return false;
 }

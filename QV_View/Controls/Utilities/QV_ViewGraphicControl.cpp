@@ -68,7 +68,7 @@ QV_ViewGraphicControl::~QV_ViewGraphicControl() {
 
 QV_View_StackGraphic* QV_ViewGraphicControl::getStack() {
     if (!stack_) return nullptr;
-    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().drawingResources().getGraphicsRoot(); g; g = g->getNextInList())
         if (g == stack_) return stack_;
     QV_STD::printMessage("QV_ViewGraphicControl %s: its stack is gone", getName());
     stack_ = nullptr;
@@ -211,7 +211,7 @@ void QV_ViewGraphicControl::draw(QV_Context* context) {
     const QV_Rect local = stackRect();
     if (!offscreen_) {
         QV_Rect size = local;
-        offscreen_.reset(controlHost().createDrawContext(&size));
+        offscreen_.reset(controlHost().drawingResources().createDrawContext(&size));
         fitOffscreen();
     }
     if (offscreen_) {
@@ -260,7 +260,7 @@ void QV_ViewGraphicControl::drawElementProperties(QV_Context* context) {
 
 void QV_ViewGraphicControl::fitOffscreen() {
     if (!offscreen_) return;
-    const float scale = controlHost().getGUIScale();
+    const float scale = controlHost().drawingResources().getGUIScale();
     const int pw = int(bounds_.w * scale), ph = int(bounds_.h * scale);
     offscreen_->setSize(pw, ph);
     offscreen_->setScale(scale, float(pw), float(ph));

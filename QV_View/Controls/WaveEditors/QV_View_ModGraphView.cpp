@@ -122,12 +122,12 @@ void QV_View_ModGraphView::drawCells(QV_Context* context) {
         }
         if (cellBorder > 0.0f) {
             QV_Colour* border = getColour(ModGraphTables::kCellBorder);
-            context->setColour(border ? border : controlHost().findColour("black"));
+            context->setColour(border ? border : controlHost().drawingResources().findColour("black"));
             const float b = cellBorder;
             context->strokeRect({cell.x + b / 2.0f, cell.y + b / 2.0f, cell.w - b, cell.h - b}, b);
         }
         QV_Colour* text = getColour(ModGraphTables::kText);
-        context->setColour(text ? text : controlHost().findColour("black"));
+        context->setColour(text ? text : controlHost().drawingResources().findColour("black"));
         if (font_) context->setFont(font_);
         context->setFontSize(fontSize_);
         char name[32];
@@ -140,7 +140,7 @@ void QV_View_ModGraphView::drawCells(QV_Context* context) {
 
 void QV_View_ModGraphView::setArrowColour(QV_Context* context, int slot, bool hovered) {
     QV_Colour* colour = getColour(hovered ? ModGraphTables::kArrowUp : slot);
-    context->setColour(colour ? colour : controlHost().findColour(hovered ? "white" : "black"));
+    context->setColour(colour ? colour : controlHost().drawingResources().findColour(hovered ? "white" : "black"));
 }
 
 void QV_View_ModGraphView::drawDown(QV_Context* context, const Connections& c, int k, bool hovered) {

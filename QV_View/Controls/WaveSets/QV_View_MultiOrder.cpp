@@ -156,7 +156,7 @@ void QV_View_MultiOrder::draw(QV_Context* context) {
     if (QV_Graphic* background = getGraphic(0)) background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
     auto colour = [this](int slot, const char* fallback) {
         QV_Colour* c = getColour(slot);
-        return c ? c : controlHost().findColour(fallback);
+        return c ? c : controlHost().drawingResources().findColour(fallback);
     };
     QV_Colour* fill = colour(0, "trans black");
     QV_Colour* border = colour(1, "grey");

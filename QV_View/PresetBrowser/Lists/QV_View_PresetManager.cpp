@@ -50,7 +50,7 @@ QV_View_PresetManager::QV_View_PresetManager(QV_ControlHost* host, const QV_Rect
     : QV_ViewControl(host, bounds) {
     setNumberedName("PresetManager");
     initControl(0, 1, kFolderTreePorts, 0, nullptr, kColourCount, kFolderTreeColours, 1, kFolderTreeGraphics, true);
-    if (!getColour(kText)) setColour(controlHost().findColour("black"), kText);
+    if (!getColour(kText)) setColour(controlHost().drawingResources().findColour("black"), kText);
 }
 
 QV_View_PresetManager::~QV_View_PresetManager() = default;

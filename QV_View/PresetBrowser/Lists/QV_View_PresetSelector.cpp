@@ -43,7 +43,7 @@ QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* host, const QV_Re
     setNumberedName("PresetSelector");
     initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),
                 kPresetSelectorGraphics, false);
-    if (!getColour(kText)) setColour(controlHost().findColour("black"), kText);
+    if (!getColour(kText)) setColour(controlHost().drawingResources().findColour("black"), kText);
 }
 
 QV_View_PresetSelector::~QV_View_PresetSelector() = default;
@@ -84,7 +84,7 @@ void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, in
                 favouriteIcons.clear();
                 const int count = QV_PresetListItemMarks::favouriteCount(*list);
                 for (int kind = 0; kind < count; ++kind)
-                    favouriteIcons.push_back(QV_Presets::loadFavouriteIcon(kind, list->getViewMan()));
+                    favouriteIcons.push_back(QV_Presets::loadFavouriteIcon(kind, list->editorServices()));
             }
             redraw();
             break;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "QV_Files/PresetList/QV_BrowserPreferences.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
+#include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -22,15 +24,17 @@ static_assert(std::size(kPreferencesGraphics) == QV_View_PreferencesMenu::kGraph
 constexpr float kPreferencesStartWidth = 217.0f;
 constexpr size_t kGroupNameCharacters = 31;
 
-// Keys the table never lists: they are set elsewhere in the editor or are of no use to the user.
-const char* const kIgnoredPreferenceKeys[] = {
-    "LayerSelector", "KeyControl", "NKS Colour Fit", "NKS Auto Map", "PrefixParamNamesWithModule",
-    "ShortModuleName", "Mouse Wheel Timeout", "TouchPad Wheel Timeout", "Auto Tag Features",
-    // The preset browser's own switches (group "PresetBrowser").
-    "ShowJunk", "ShowEmptyFolders", "ShowTagInspector", "ShowPresetInspector", "Profile Preset Scan",
-    "Slow Preset Scan", "Consolidate Library", "Hide Search History Folder", "Hide Saved Searches Folder",
-    "Hide Bank Folder", "Hide Favourites Folder", "Hide Junk Folder", "Hide Tags Folder", "Hide Author Folder",
-    "Hide Random Folder", "Hide Duplicate Names Folder", "Factory Content Creation"};
+// Keys the table never lists: they are set elsewhere in the editor or are of no use to the user; so are the preset
+// browser's own switches (BrowserPreferences::menuDefinitions), which its menu shows.
+const char* const kIgnoredPreferenceKeys[] = {"LayerSelector",
+                                              QV_PreferenceKeys::kKeyControl.key,
+                                              QV_PreferenceKeys::kNksColourFit.key,
+                                              QV_PreferenceKeys::kNksAutoMap.key,
+                                              QV_PreferenceKeys::kPrefixParameterNames.key,
+                                              QV_PreferenceKeys::kShortModuleNames.key,
+                                              QV_PreferenceKeys::kMouseWheelTimeout.key,
+                                              QV_PreferenceKeys::kTouchPadWheelTimeout.key,
+                                              QV_PreferenceKeys::kAutoTagFeatures.key};
 
 std::string cutName(const std::string& text) {
     return PresetToolsText::cutToBytes(text, QV_View_PreferencesMenu::kNameCut);
@@ -169,7 +173,9 @@ void QV_View_PreferencesMenu::rebuildGroups() {
         groups_.push_back(std::move(group));
     }
     for (const char* key : kIgnoredPreferenceKeys) addOnce(preferenceIgnoreList_, key);
-    QV_PreferencesView* store = controlHost().getPreferencesView();
+    for (const QV_PreferenceKeyDefinition* definition : BrowserPreferences::menuDefinitions())
+        addOnce(preferenceIgnoreList_, definition->key);
+    QV_PreferencesView* store = controlHost().preferences().getPreferencesView();
     const int count = store ? store->getNumberOfPreferences() : 0;
     for (int i = 0; i < count; ++i) {
         QV_PreferenceEntry* entry = store->getPreferenceAt(i);

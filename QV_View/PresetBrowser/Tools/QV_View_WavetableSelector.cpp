@@ -122,7 +122,8 @@ void QV_View_WavetableSelector::listenerValueChanged(int index, void* value, QV_
     QV_STD::printMessage("QV_View_WavetableSelector::listenerValueChanged %d %d", index, int(received));
     if (received == 0.0f) return;
     if (QV_ParameterInfo* parameter = getParamInfo(kFilePort))
-        controlHost().addUndoObject(new QV_ViewControl_ParameterUndo(getHost(), "Change Wave Table", parameter, this));
+        controlHost().undoSteps().addUndoObject(
+            new QV_ViewControl_ParameterUndo(getHost(), "Change Wave Table", parameter, this));
     switch (index) {
         case kPreviousFolder:
             QV_STD::printMessage("PREVIOUS FOLDER");

@@ -251,7 +251,7 @@ void QV_UnorderedSplineEditor::syncGuides() {
         if (shapeIconsPending) {
             char graphicName[32];
             std::snprintf(graphicName, sizeof graphicName, "Curve_Shape%d.svg", s + 1);
-            if (dynamic_cast<QV_View_SVG*>(controlHost().findGraphic(graphicName)))
+            if (dynamic_cast<QV_View_SVG*>(controlHost().drawingResources().findGraphic(graphicName)))
                 UnoSpline::fitIntoRect(*shape, QV_Rect{0.0f, 0.0f, 1.0f, 1.0f});
             lookedUp = true;
         }

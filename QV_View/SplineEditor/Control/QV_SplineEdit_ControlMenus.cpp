@@ -128,9 +128,9 @@ void QV_UnorderedSplineEditor::mouseUp(vecT<float> point, uint32_t) {
 }
 
 void QV_UnorderedSplineEditor::recordKeyUndo() {
-    if (controlHost().isUndoStepOpen()) return;
+    if (controlHost().undoSteps().isUndoStepOpen()) return;
     for (int port : {kEditCurvePort, kGuide1Port, kGuide2Port, kGuide3Port}) pushParameterUndo(port);
-    controlHost().setUndoStepOpen(true);
+    controlHost().undoSteps().setUndoStepOpen(true);
 }
 
 bool QV_UnorderedSplineEditor::handleKeyEvent(int character, uint32_t modifiers) {

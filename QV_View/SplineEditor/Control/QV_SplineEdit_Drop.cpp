@@ -51,7 +51,8 @@ void QV_UnorderedSplineEditor::beginTransferUndo() {
     const std::string module(moduleDescriptor.curveSetName, strnlen(moduleDescriptor.curveSetName, 8));
     auto keep = [&](QV_ParameterInfo* parameter) {
         if (parameter)
-            controlHost().addUndoObject(new QV_ViewControl_ParameterUndo(manager, "Change Parameter", parameter, this));
+            controlHost().undoSteps().addUndoObject(
+                new QV_ViewControl_ParameterUndo(manager, "Change Parameter", parameter, this));
     };
     keep(portAt(kPositionsPort)->parameter);
     for (int i = 0; i < std::min(numPositions, int(kMaxPositions)); ++i) {
@@ -61,4 +62,4 @@ void QV_UnorderedSplineEditor::beginTransferUndo() {
     for (int port : {kGuide1Port, kGuide2Port, kGuide3Port}) keep(portAt(port)->parameter);
 }
 
-void QV_UnorderedSplineEditor::endTransferUndo() { controlHost().closeUndoStep(); }
+void QV_UnorderedSplineEditor::endTransferUndo() { controlHost().undoSteps().closeUndoStep(); }

@@ -6,7 +6,7 @@
 
 QV_Colour* curveSlotColour(QV_ControlHost* host, QV_Colour* const* colours, int slot, const char* fallback) {
     if (colours && colours[slot]) return colours[slot];
-    return host && fallback ? host->findColour(fallback) : nullptr;
+    return host && fallback ? host->drawingResources().findColour(fallback) : nullptr;
 }
 
 void fillCurveStyle(CurveDrawStyle& s, const UNO_CurveMetrics& metrics, QV_ControlHost* host,

@@ -167,11 +167,11 @@ void QV_View_UnoSplineSelect::doubleClick(vecT<float> point, uint32_t) {
 // --- Keys.
 
 void QV_View_UnoSplineSelect::recordKeyUndo() {
-    if (controlHost().isUndoStepOpen()) return;
+    if (controlHost().undoSteps().isUndoStepOpen()) return;
     // What the keys change: the curve positions, and the morph position that Return sets.
     pushParameterUndo(kPositionsPort);
     pushParameterUndo(kCurveMorphPort);
-    controlHost().setUndoStepOpen(true);
+    controlHost().undoSteps().setUndoStepOpen(true);
 }
 
 bool QV_View_UnoSplineSelect::handleKeyEvent(int character, uint32_t modifiers) {

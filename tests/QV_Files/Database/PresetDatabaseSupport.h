@@ -65,7 +65,7 @@ public:
         database->removeDelegate(this);
     }
     void handleInstallationFinished(Database*) override { heard.push_back("installed"); }
-    QV_ViewMan* getViewMan() const override { return host; }
+    QV_ViewMan* editorServices() const override { return host; }
 
     QV_ViewMan* host;
     std::function<void()> onStateChanged;

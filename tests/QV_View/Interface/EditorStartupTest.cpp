@@ -104,6 +104,44 @@ TEST(EditorStartup, TheGuiScaleComesFromTheInstanceOrTheDefaultSize) {
     }
 }
 
+// A size chosen in a menu is shown at once and kept as the menu asks; the next editor of the instance opens at the
+// size kept for it, so the steps written ("GScale") and read at start-up must agree.
+TEST(EditorStartup, AChosenSizeIsShownKeptAsAskedAndReopened) {
+    using Kept = QV_EditorCommands::SizeKept;
+    struct Case {
+        const char* name;
+        int32_t index;
+        Kept kept;
+        float shown, scaleSteps, instanceOwn, reopened;
+    };
+    const Case cases[] = {
+        {"over the default", 3, Kept::ForInstanceOverDefault, 0.8f, -2.0f, 1.0f, 0.8f},
+        {"largest, over the default", 15, Kept::ForInstanceOverDefault, 2.0f, 10.0f, 1.0f, 2.0f},
+        {"for the instance only", 10, Kept::ForInstance, 1.5f, 5.0f, 0.0f, 1.0f},
+        {"as the default", 12, Kept::AsDefault, 1.7f, 0.0f, 0.0f, 1.0f},
+        {"no such size", 16, Kept::ForInstanceOverDefault, 1.0f, 0.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        removePreferenceFiles();
+        StartupEngine engine({"GScale", "GScSet"});
+        {
+            ProductViewMan host(&engine);
+            QV_Rect bounds{0, 0, 640, 480};
+            host.initialize(&bounds);
+            static_cast<QV_EditorCommands&>(host).chooseEditorSize(c.index, c.kept);
+            EXPECT_FLOAT_EQ(host.getGUIScale(), c.shown) << c.name;
+            EXPECT_FLOAT_EQ(engine.values[engine.idOf("GScale")], c.scaleSteps) << c.name;
+            EXPECT_FLOAT_EQ(engine.values[engine.idOf("GScSet")], c.instanceOwn) << c.name;
+            host.beforeDelete();
+        }
+        ProductViewMan next(&engine);
+        QV_Rect bounds{0, 0, 640, 480};
+        next.initialize(&bounds);
+        EXPECT_FLOAT_EQ(next.getGUIScale(), c.reopened) << c.name;
+        next.beforeDelete();
+    }
+}
+
 TEST(EditorStartup, TheEditorIsFittedToTheScriptOrSizedForEditMode) {
     ControlStandIns standIns;
     TempFolder scripts;

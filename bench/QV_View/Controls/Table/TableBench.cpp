@@ -61,7 +61,7 @@ void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
     table->setName("MidiAssignMenu");
     editor.root->addControl(table, QV_ViewControl::kAllLayers, false);
     table->setEditMode(false);
-    if (MidiAssignMap* map = table->controlHost().midiAssignMap()) {
+    if (MidiAssignMap* map = table->controlHost().preferences().midiAssignMap()) {
         MidiAssignMap::Edit edit(*map);
         for (int i = 0; i < 1024; ++i)
             map->addAssign(MidiAssignRecord{uint8_t(1 + i % 16), uint8_t(i % 128), i % 64, 1, 0, 2, 0, 0});

@@ -105,7 +105,7 @@ TEST(DetachedControlHost, AKnobWithoutAnEditorFollowsTheUserAndWritesNothing) {
         EXPECT_NEAR(bench.knob.getValue(QV_View_Knob::kValuePort), c.shown, 1e-4f) << c.what;
         EXPECT_TRUE(bench.engine.sent.empty()) << c.what;
         EXPECT_EQ(bench.engine.values[size_t(bench.id)], 50) << c.what;
-        const QV_ControlHost& shared = bench.knob.controlHost();
+        QV_EditorUndo& shared = bench.knob.controlHost().undoSteps();
         EXPECT_FALSE(shared.isWheelUndoOpen()) << c.what;
         EXPECT_FALSE(shared.isUndoStepOpen()) << c.what;
     }
@@ -117,11 +117,11 @@ TEST(DetachedControlHost, WhatIsHandedToNoEditorStaysWithTheCallerOrIsDeleted) {
     QV_ControlHost& host = control.controlHost();
 
     auto* colour = new QV_Colour(nullptr, "kept");
-    EXPECT_FALSE(host.adoptColour(colour));
+    EXPECT_FALSE(host.drawingResources().adoptColour(colour));
     delete colour;
 
     int deleted = 0;
-    host.addUndoObject(new CountedUndo(deleted));
+    host.undoSteps().addUndoObject(new CountedUndo(deleted));
     EXPECT_EQ(deleted, 1);
 
     QV_Menu::Menu model;
@@ -129,8 +129,8 @@ TEST(DetachedControlHost, WhatIsHandedToNoEditorStaysWithTheCallerOrIsDeleted) {
 
     Editor editor;
     TableControl* held = editor.add({0, 0, 10, 10});
-    EXPECT_TRUE(held->controlHost().adoptColour(new QV_Colour(&editor.host, "taken")));
-    EXPECT_FALSE(held->controlHost().adoptColour(nullptr));
+    EXPECT_TRUE(held->controlHost().drawingResources().adoptColour(new QV_Colour(&editor.host, "taken")));
+    EXPECT_FALSE(held->controlHost().drawingResources().adoptColour(nullptr));
 }
 
 }  // namespace DetachedControlHostTests

@@ -49,6 +49,12 @@ public:
     void addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) override;
     void addGraphic(QV_Graphic* graphic) override;
     void addColour(QV_Colour* colour) override;
+    // Keeps the colour, as an editor does.
+    bool adoptColour(QV_Colour* colour) override {
+        if (!colour) return false;
+        addColour(colour);
+        return true;
+    }
     bool showsHandles() override { return true; }
     bool usesDefaultGraphics() override { return true; }
     int getGraphicsFolderCount() override { return 10; }

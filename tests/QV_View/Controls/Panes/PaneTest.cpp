@@ -431,7 +431,7 @@ TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
 
     QV_MenuItemRecord gamma{nullptr, 0, (3 << 16) | 36, nullptr};
     EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &gamma));
-    EXPECT_EQ(pane->controlHost().getGraphicsGamma(), 3);
+    EXPECT_EQ(pane->controlHost().drawingResources().getGraphicsGamma(), 3);
 }
 
 namespace {

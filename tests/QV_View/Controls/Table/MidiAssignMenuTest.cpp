@@ -36,7 +36,7 @@ struct AssignEditor : ControlFixtures::Editor {
             }
         }
     }
-    MidiAssignMap& map() { return *root->controlHost().midiAssignMap(); }
+    MidiAssignMap& map() { return *root->controlHost().preferences().midiAssignMap(); }
     void addRecords(std::initializer_list<MidiAssignRecord> records) {
         MidiAssignMap::Edit edit(map());
         for (const MidiAssignRecord& record : records) map().addAssign(record);
