@@ -36,6 +36,9 @@ public:
     virtual void setEventHandler(EventHandler handler) = 0;
     // Reads what the window system has queued and hands each event to the handler; answers how many.
     virtual int pumpEvents() = 0;
+    // As pumpEvents(), for a caller whose run loop watches eventDescriptor() and pumps the window when it is
+    // readable: hands on what is already read and may spare reading the connection.
+    virtual int pumpQueuedEvents() { return pumpEvents(); }
     // The connection's descriptor for a run loop to watch; -1 when there is none.
     virtual int eventDescriptor() const { return -1; }
 

@@ -146,14 +146,26 @@ uint64_t X11Display::atom(const char* name) const { return XInternAtom(display_,
 
 void X11Display::dispatchPending() {
     if (broken()) return;
-    while (XPending(display_) > 0 && !broken()) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        for (const Registration& registration : windows_) {
-            if (registration.window == event.xany.window) {
-                registration.sink->queueX11Event(event);
-                break;
-            }
+    while (XPending(display_) > 0 && !broken()) route();
+    if (!broken()) requestAtLastRead_ = NextRequest(display_);
+}
+
+void X11Display::dispatchQueued() {
+    if (broken()) return;
+    if (NextRequest(display_) != requestAtLastRead_) {
+        dispatchPending();
+        return;
+    }
+    while (XEventsQueued(display_, QueuedAlready) > 0 && !broken()) route();
+}
+
+void X11Display::route() {
+    XEvent event;
+    XNextEvent(display_, &event);
+    for (const Registration& registration : windows_) {
+        if (registration.window == event.xany.window) {
+            registration.sink->queueX11Event(event);
+            break;
         }
     }
 }

@@ -54,6 +54,11 @@ public:
     // Reads everything the server has sent and hands each event to the sink of its window; events of windows
     // that are not registered are dropped.
     void dispatchPending();
+    // Hands on the events Xlib has already read, without a system call. Only when a request was made since the
+    // last read does it flush and read as dispatchPending() does: the request may still wait in Xlib's buffer, and
+    // waiting for a reply may have left events in the connection's own buffer, where the descriptor no longer
+    // shows them. The descriptor's readiness tells of everything else.
+    void dispatchQueued();
     void registerWindow(uint64_t window, X11EventSink* sink);
     void unregisterWindow(uint64_t window);
 
@@ -64,6 +69,8 @@ public:
 
 private:
     explicit X11Display(_XDisplay* display);
+    // Takes the next event off Xlib's queue (reading the connection when it is empty) to its window's sink.
+    void route();
 
     struct Registration {
         uint64_t window;
@@ -76,6 +83,8 @@ private:
     bool hasXFixes_ = false;
     bool hasRandr_ = false;
     bool broken_ = false;
+    // The number the next request would get when the connection was last read.
+    unsigned long requestAtLastRead_ = 0;
     std::vector<Registration> windows_;
 };
 

@@ -255,6 +255,15 @@ void X11Window::queueX11Event(const XEvent& event) {
 
 int X11Window::pumpEvents() {
     display_->dispatchPending();
+    return deliverQueued();
+}
+
+int X11Window::pumpQueuedEvents() {
+    display_->dispatchQueued();
+    return deliverQueued();
+}
+
+int X11Window::deliverQueued() {
     int delivered = 0;
     while (queueCount_ > 0) {
         const XEvent event = queue_[queueHead_];

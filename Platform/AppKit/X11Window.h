@@ -27,6 +27,7 @@ public:
     uint64_t handle() const override { return window_; }
     void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
     int pumpEvents() override;
+    int pumpQueuedEvents() override;
     int eventDescriptor() const override;
 
     CoreGraphics::Size size() const override { return points_; }
@@ -58,6 +59,8 @@ public:
     bool presentsThroughShm() const { return shmSegment_ >= 0; }
 
 private:
+    // Hands the window's queued events to the handler; answers how many.
+    int deliverQueued();
     X11Window(std::shared_ptr<X11Display> display, double backingScale);
     bool makeWindow(uint64_t parent, const std::string& title, std::string& error);
     bool makeBuffers(std::string& error);

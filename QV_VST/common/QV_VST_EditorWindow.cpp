@@ -101,7 +101,8 @@ void QV_VST_Editor::close() {
 
 void QV_VST_Editor::idle() {
     if (!isOpen() || !runLoop_) return;
-    if (window_) window_->pumpEvents();
+    // What the connection holds unread makes its descriptor readable, and the loop's pass reads it then.
+    if (window_) window_->pumpQueuedEvents();
     runLoop_->pump();
 }
 

@@ -286,6 +286,13 @@ int Harness::pumpWindow() {
     return count;
 }
 
+int Harness::pumpQueuedWindow() {
+    if (!window_) return 0;
+    const int count = window_->pumpQueuedEvents();
+    display();
+    return count;
+}
+
 bool Harness::send(InputEvent event) {
     if (!view_) return false;
     event.time = now() - openedAt_;

@@ -106,6 +106,9 @@ public:
     // A window's own events (the viewer's X11 window): reads what is queued, hands it to the editor, paints.
     // Answers how many events there were.
     int pumpWindow();
+    // As pumpWindow(), for a caller that runs loop() next: the loop reads the connection when it has data, and
+    // this hands on what is already read (see NativeWindow::pumpQueuedEvents).
+    int pumpQueuedWindow();
     // The window's close button was pressed.
     bool closeRequested() const { return closeRequested_; }
 

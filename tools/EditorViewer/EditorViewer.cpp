@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     if (!clipboard) std::fprintf(stderr, "pindra3_editor_viewer: no CLIPBOARD: %s\n", error.c_str());
     long shown = 0;
     while (!gEditorViewerStop && !harness.closeRequested() && (frames < 0 || shown < frames)) {
-        harness.pumpWindow();
+        harness.pumpQueuedWindow();
         if (clipboard) clipboard->update();
         // Asleep until the view timer or the window has something to do: one wake-up for each tick.
         harness.loop().runOnce(1.0 / 60.0);

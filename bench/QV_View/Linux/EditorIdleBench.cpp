@@ -146,7 +146,7 @@ void BM_ViewerIdle(benchmark::State& state) {
             return harness->open(error);
         },
         [&] {
-            harness->pumpWindow();
+            harness->pumpQueuedWindow();
             harness->loop().runOnce(1.0 / 60.0);
             harness->display();
         },

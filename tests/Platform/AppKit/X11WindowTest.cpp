@@ -288,6 +288,40 @@ TEST(X11Window, EventsSentToTheWindowArriveAsInputEvents) {
     EXPECT_EQ(kept[3].kind, XKind::kClose);
 }
 
+// The idle call reads the connection only when its descriptor is readable. Events Xlib already holds leave nothing
+// readable there and must still come out: those in Xlib's queue, and those read in passing while a request waited
+// for its reply.
+TEST(X11Window, EventsAlreadyReadComeOutWithoutNewDataOnTheConnection) {
+    VOXARUM_START_XVFB(xvfb);
+    X11TestPeer peer(xvfb.name());
+    ASSERT_NE(peer.display, nullptr);
+    auto window = openX11TestWindow(0, {100, 100}, 1.0);
+    ASSERT_TRUE(window);
+    Display* own = dynamic_cast<Platform::AppKit::X11Window&>(*window).display().display();
+    int closes = 0;
+    window->setEventHandler([&closes](const InputEvent& event) { closes += event.kind == XKind::kClose; });
+    XSync(own, False);
+    window->pumpEvents();  // the opening's events, up to the end of what the server sent
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window->handle();
+    close.xclient.message_type = XInternAtom(peer.display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer.display, "WM_DELETE_WINDOW", False));
+
+    XPutBackEvent(own, &close);
+    window->pumpQueuedEvents();
+    EXPECT_EQ(closes, 1);
+
+    XSendEvent(peer.display, window->handle(), False, NoEventMask, &close);
+    XSync(peer.display, False);
+    XSync(own, False);  // its reply comes after the close: the close is read on the way
+    window->pumpQueuedEvents();
+    EXPECT_EQ(closes, 2);
+    window->setEventHandler(nullptr);
+}
+
 TEST(X11Window, ScreenAndPointerQueries) {
     VOXARUM_START_XVFB(xvfb);
     X11TestPeer peer(xvfb.name());
