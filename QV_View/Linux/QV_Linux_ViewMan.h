@@ -53,10 +53,7 @@ public:
     virtual uint32_t getDisplayRefreshRate();
     void onTimer() override;
     bool hasViewTimer() const { return timerId_ != 0; }
-    // What the preset lists ask: an undo step over the whole engine state before a load, closed by the event
-    // that caused the load or else by the next tick; and every control refreshed from its parameters on the next
-    // tick.
-    void addStateUndo(const char* name, QV_Object* control) override;
+    // What the preset lists ask: every control refreshed from its parameters on the next tick.
     void requestControlRefresh() override { controlRefreshRequested_ = true; }
     bool isControlRefreshRequested() const { return controlRefreshRequested_; }
     // What the view timer's callback does with its info pointer: ticks the editor while any view manager lives.

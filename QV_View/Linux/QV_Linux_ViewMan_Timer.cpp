@@ -12,7 +12,6 @@
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 
@@ -94,20 +93,6 @@ void QV_Linux_ViewMan::setUpGUI(const QV_ProcessDescription* description, QV_Rec
 uint32_t QV_Linux_ViewMan::getDisplayRefreshRate() {
     const int32_t rate = window_ ? int32_t(window_->refreshRate()) : 60;
     return uint32_t(std::clamp(rate, 12, 120));
-}
-
-void QV_Linux_ViewMan::addStateUndo(const char* name, QV_Object* control) {
-    auto* record = new QV_ViewControl_StateUndo(this, name, dynamic_cast<QV_ViewControl*>(control));
-    addUndoObject(record);
-    // The load that follows runs at once. An undo before the next tick closes the step first.
-    setUndoStepOpen(true);
-    if (QV_ViewManContext* context = getContext())
-        context->addExec({[record](QV_ControlHost* host) {
-                              auto* viewMan = static_cast<QV_ViewMan*>(host);
-                              if (viewMan->getUndoHistory().getOpenStep() == record) viewMan->closeUndoStep();
-                              return QV_Exec::Repeat::No;
-                          },
-                          0, int32_t(QV_Exec::Kind::Always)});
 }
 
 void QV_Linux_ViewMan::onTimer() {

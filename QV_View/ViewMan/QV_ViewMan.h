@@ -496,12 +496,10 @@ public:
 
     // How many mouse presses the editor has seen; counted before each press is handled.
     uint64_t getMouseDownCount() const override { return mouseDownCount_; }
-    // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
-    // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
-    void addStateUndo(const char* name, QV_Object* control) override {
-        (void)name;
-        (void)control;
-    }
+    // What the preset lists ask of the editor. The defaults suit a view manager without controls.
+    // Records an undo step over the whole engine state (and the patch list's current preset) before a load, closed
+    // by the event that caused the load or else by the next tick.
+    void addStateUndo(const char* name, QV_Object* control) override;
     // On the next tick every control gets the current value of its parameters.
     void requestControlRefresh() override {}
 

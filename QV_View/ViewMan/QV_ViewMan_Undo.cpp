@@ -5,10 +5,26 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Base/QV_ViewControlUndo.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 void QV_ViewMan::addUndoObject(QV_UndoObject* record) { undoHistory_.add(record); }
+
+void QV_ViewMan::addStateUndo(const char* name, QV_Object* control) {
+    auto* record = new QV_ViewControl_StateUndo(this, name, dynamic_cast<QV_ViewControl*>(control));
+    addUndoObject(record);
+    // The load that follows runs at once. An undo before the next tick closes the step first.
+    setUndoStepOpen(true);
+    if (QV_ViewManContext* context = getContext())
+        context->addExec({[record](QV_ControlHost* host) {
+                              auto* viewMan = static_cast<QV_ViewMan*>(host);
+                              if (viewMan->getUndoHistory().getOpenStep() == record) viewMan->closeUndoStep();
+                              return QV_Exec::Repeat::No;
+                          },
+                          0, int32_t(QV_Exec::Kind::Always)});
+}
 
 void QV_ViewMan::closeUndoStep() {
     undoStepOpen_ = false;
