@@ -10,6 +10,7 @@
 #include "ObjectLibrary/SplineEditing/UnoSpline_GraphBounds.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 #include "tests/ObjectLibrary/SplineEditing/EveryChordDistance.h"
+#include "tests/ObjectLibrary/SplineEditing/SplineTrialPoints.h"
 
 // Named rather than anonymous: the unity build joins this file with others that have helpers of the same names.
 namespace graph_bounds_test {
@@ -17,14 +18,7 @@ namespace graph_bounds_test {
 using namespace UnoSpline;
 using Samples = std::vector<vecT<float>>;
 using spline_editing_test::everyChordDistance;
-
-Point pointAt(float x, float y, vecT<float> out, vecT<float> in) {
-    Point p;
-    p.XY = {x, y};
-    p.OV = out;
-    p.IV = in;
-    return p;
-}
+using spline_editing_test::pointAt;
 
 Samples samplesOf(const Point& a, const Point& b, const Point& c) {
     Samples samples;
@@ -34,19 +28,13 @@ Samples samplesOf(const Point& a, const Point& b, const Point& c) {
 }
 
 TEST(GraphBoundsTest, BoundsNeverExceedTheMeasuredDistances) {
-    struct Shape {
-        const char* what;
-        Point a, b, c;
-    };
+    using Shape = spline_editing_test::ThreePoints;
     const Shape shapes[] = {
-        {"a wave's neighbours", pointAt(0.2f, 0.3f, {0.3f, 0.1f}, {0.7f, 0.9f}),
-         pointAt(0.25f, 0.7f, {0.4f, 0.6f}, {0.6f, 0.4f}), pointAt(0.3f, 0.35f, {0.5f, 0.5f}, {0.5f, 0.5f})},
-        {"a flat run", pointAt(0.1f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}), pointAt(0.2f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}),
-         pointAt(0.3f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f})},
+        spline_editing_test::aWavesNeighbours(),
+        spline_editing_test::aFlatRun(),
         {"a steep rise beside a flat run", pointAt(0.0f, 0.0f, {0.6f, 0.0f}, {0.4f, 1.0f}),
          pointAt(0.02f, 0.9f, {0.5f, 0.5f}, {0.5f, 0.5f}), pointAt(0.6f, 0.95f, {0.3f, 0.0f}, {0.7f, 0.0f})},
-        {"far from the unit square", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
-         pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f})},
+        spline_editing_test::farFromTheUnitSquare(),
     };
     GraphBounds graph;
     for (const Shape& shape : shapes) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_HandleSearch.h"
@@ -13,6 +12,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "tests/ObjectLibrary/SplineEditing/EveryChordDistance.h"
+#include "tests/ObjectLibrary/SplineEditing/SplineTrialPoints.h"
 
 // Named rather than anonymous: the unity build joins this file with others that have helpers of the same names.
 namespace handle_search_test {
@@ -20,6 +20,8 @@ namespace handle_search_test {
 using namespace UnoSpline;
 using Samples = std::vector<vecT<float>>;
 using spline_editing_test::everyChordDistance;
+using spline_editing_test::pointAt;
+using spline_editing_test::sameBits;
 
 // 20 rounds of 81 trials, each trial measured on its own; the first to lower the error wins.
 float plainFit(const Point& p, const Point& q, const Samples& samples, float best[4]) {
@@ -51,16 +53,6 @@ float plainFit(const Point& p, const Point& q, const Samples& samples, float bes
     std::copy(parameters, parameters + 4, best);
     return bestError;
 }
-
-Point pointAt(float x, float y, vecT<float> out, vecT<float> in) {
-    Point p;
-    p.XY = {x, y};
-    p.OV = out;
-    p.IV = in;
-    return p;
-}
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(HandleSearchTest, FitsExactlyAsThePlainSearch) {
     struct Case {

@@ -6,29 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "tests/ObjectLibrary/SplineEditing/EveryChordDistance.h"
+#include "tests/ObjectLibrary/SplineEditing/SplineTrialPoints.h"
 
 namespace {
 
 using namespace UnoSpline;
 using Samples = std::vector<vecT<float>>;
 using spline_editing_test::everyChordDistance;
-
-Point pointAt(float x, float y, vecT<float> out, vecT<float> in) {
-    Point p;
-    p.XY = {x, y};
-    p.OV = out;
-    p.IV = in;
-    return p;
-}
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using spline_editing_test::pointAt;
+using spline_editing_test::sameBits;
 
 TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
     struct Shape {
@@ -121,19 +113,13 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
 // far off (where bounds come closest), with and without an anchor that serves them, on runs with zero-length
 // segments and far from the unit square.
 TEST(SamplePolylineTest, BoundsNeverExceedTheDistances) {
-    struct Shape {
-        const char* what;
-        Point a, b, c;
-    };
+    using Shape = spline_editing_test::ThreePoints;
     const Shape shapes[] = {
-        {"a wave's neighbours", pointAt(0.2f, 0.3f, {0.3f, 0.1f}, {0.7f, 0.9f}),
-         pointAt(0.25f, 0.7f, {0.4f, 0.6f}, {0.6f, 0.4f}), pointAt(0.3f, 0.35f, {0.5f, 0.5f}, {0.5f, 0.5f})},
-        {"a flat run", pointAt(0.1f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}), pointAt(0.2f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}),
-         pointAt(0.3f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f})},
+        spline_editing_test::aWavesNeighbours(),
+        spline_editing_test::aFlatRun(),
         {"a repeated point", pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}),
          pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}), pointAt(0.5f, 0.2f, {0.2f, 0.9f}, {0.8f, 0.1f})},
-        {"far from the unit square", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
-         pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f})},
+        spline_editing_test::farFromTheUnitSquare(),
     };
     for (const Shape& shape : shapes) {
         Samples samples;
