@@ -50,7 +50,7 @@ QV_View_TreeGraph::QV_View_TreeGraph(QV_ControlHost* host, const QV_Rect& bounds
 
 QV_ViewControl* QV_View_TreeGraph::listedRoot() {
     // The node may have been deleted by an edit since it was chosen: only a node still in the tree is used.
-    if (rootNode_ && !controlHost().isInTree(rootNode_)) rootNode_ = nullptr;
+    if (rootNode_ && !isInEditorTree(rootNode_)) rootNode_ = nullptr;
     if (!rootNode_) rootNode_ = controlHost().getEditRoot();
     return rootNode_;
 }
@@ -271,7 +271,7 @@ void QV_View_TreeGraph::mouseUp(vecT<float> point, uint32_t modifiers) {
             scrollBy(1);
         } else if (!target) {
             scrollBy(-1);
-        } else if (paintMode_ == kMove && draggedNode_ && controlHost().isInTree(draggedNode_)) {
+        } else if (paintMode_ == kMove && draggedNode_ && isInEditorTree(draggedNode_)) {
             if (target == draggedNode_) {
                 QV_STD::printMessage("on same!");
             } else {

@@ -142,7 +142,7 @@ void QV_View_PresetBrowser::dropLostSubViews() {
                                      presetSelector,   showJunkButton,       showTagInspectorButton, restoreButton,
                                      restoreLabel,     displayPathLabel,     searchTextInput,  databaseUpdateIndicator};
     for (const QV_ViewControl* part : parts)
-        if (part && !controlHost().isInTree(part)) {
+        if (part && !isInEditorTree(part)) {
             findSubViews();
             return;
         }

@@ -41,9 +41,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Objects/QV_GuiObject.cpp
   QV_View/Objects/QV_GuiObject_Properties.cpp
   QV_View/Objects/QV_UndoObject.cpp
-  # Controls/Base: The control base and what every control is made of: the control host (the one door from a
-  # control to its editor) and the detached host that answers for a control without one, handlers, animations,
-  # script lines, button actions and the menu lists.
+  # Controls/Base: The control base and what every control is made of: handlers, captions, animations, modifier
+  # keys, script lines, button actions and the menu lists.
   QV_View/Controls/Base/QV_ScriptControlLines.cpp
   QV_View/Controls/Base/QV_ControlCaption.cpp
   QV_View/Controls/Base/QV_Animation.cpp
@@ -63,12 +62,16 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControl_Input.cpp
   QV_View/Controls/Base/QV_ViewControl_Keys.cpp
   QV_View/Controls/Base/QV_ViewControl_Tree.cpp
-  QV_View/Controls/Base/QV_ControlHost.cpp
-  QV_View/Controls/Base/QV_DetachedControlHost.cpp
   QV_View/Controls/Base/QV_ViewControl_ModDrop.cpp
   QV_View/Controls/Base/QV_ViewControl_Inspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
   QV_View/Controls/Base/QV_EditorMenuLists.cpp
+  # Controls/Host: What a control asks of the editor that holds it: the control host (the one door from a control
+  # to its editor), the detached host that answers for a control without one, and the commands that change the
+  # whole editor.
+  QV_View/Controls/Host/QV_ControlHost.cpp
+  QV_View/Controls/Host/QV_DetachedControlHost.cpp
+  QV_View/Controls/Host/QV_EditorCommands.cpp
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor and the tree
   # graph outliner.
   QV_View/EditTools/QV_View_EditMenus.cpp
@@ -450,7 +453,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Input/QV_ControlDelegates.cpp
   QV_View/Input/QV_UndoHistory.cpp
   QV_View/Input/QV_DragSessionCore.cpp
-  # Interface: The editor's door to the engine, what the formats' view interfaces share, and the editor's commands.
+  # Interface: The editor's door to the engine and what the formats' view interfaces share.
   QV_View/Interface/QV_View_Interface.cpp
   QV_View/Interface/QV_View_Interface_Bindings.cpp
   QV_View/Interface/QV_View_Interface_Messages.cpp
@@ -462,7 +465,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp
   QV_View/Interface/QV_View_AudioManInterface.cpp
-  QV_View/Interface/QV_EditorCommands.cpp
   # Layout: Layout containers: base, resize policy, stack, line flow, spacer.
   QV_View/Layout/QV_LayoutBase.cpp
   QV_View/Layout/QV_LayoutResizePolicy.cpp

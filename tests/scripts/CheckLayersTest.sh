@@ -47,8 +47,8 @@ plant "control includes the view manager" QV_View/Controls/Sliders/QV_View_Slide
   '#include "QV_View/ViewMan/QV_ViewMan.h"' 'a concrete control includes the view manager'
 plant "room against the order" QV_View/Drawing/QV_Colour.h '#include "QV_View/Controls/Knobs/QV_View_Knob.h"' \
   'which its line in scripts/view-rooms does not allow'
-plant "room above the objects" QV_View/Objects/QV_GuiObject.cpp '#include "QV_View/Controls/Base/QV_ControlHost.h"' \
-  'the room Objects includes "QV_View/Controls/Base/QV_ControlHost.h" of the room Controls/Base'
+plant "room above the objects" QV_View/Objects/QV_GuiObject.cpp '#include "QV_View/Controls/Host/QV_ControlHost.h"' \
+  'the room Objects includes "QV_View/Controls/Host/QV_ControlHost.h" of the room Controls/Host'
 # Message numbers, masks and modifier bits: a copy under any name, an alias of the table's name, a bare number
 # handed over or tested in a receiveMessage, in the editor and in a test of it.
 plant "local message number" QV_View/Controls/Knobs/QV_View_Knob.cpp 'constexpr uint32_t kKnobRefreshMessage = 75;' \

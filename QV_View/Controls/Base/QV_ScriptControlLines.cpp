@@ -6,7 +6,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObject.h"
@@ -460,6 +460,9 @@ public:
     QV_ViewControl* getFirstChildControl() const { return static_cast<QV_ViewControl*>(firstChild); }
     QV_ViewControl* getNextControl() const { return static_cast<QV_ViewControl*>(next); }
     QV_ViewControl* getPreviousControl() const { return static_cast<QV_ViewControl*>(prev); }
+    // Whether the control is part of this control's editor now (a pointer kept across edits is checked before
+    // use); only addresses are compared, so a control already deleted may be asked about.
+    bool isInEditorTree(const QV_ViewControl* control) const;
     QV_ViewControl* getNextInTimerChain() const { return nextInTimerChain_; }
     void setNextInTimerChain(QV_ViewControl* control) { nextInTimerChain_ = control; }
     QV_ViewControl* getNextInDisplayChain() const { return nextInDisplayChain_; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 bool QV_ViewControl::rectsMeet(const QV_Rect& a, const QV_Rect& b) {

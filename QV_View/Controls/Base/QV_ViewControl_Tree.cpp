@@ -1,5 +1,5 @@
-// Edit-mode walks over the control tree that build something: copies of controls, the timer and display chains,
-// and the small look-ups around them.
+// Walks over the control tree: whether a control is in it, and the edit-mode walks that build something (copies
+// of controls, the timer and display chains) with the small look-ups around them.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -143,4 +143,22 @@ std::string QV_ViewControl::localize(const std::string& key) {
 std::string_view QV_ViewControl::localizeView(const std::string& key) {
     // Without an editor there is no table whose text could outlive the call: the key is all there is.
     return host_ ? std::string_view(host_->getLocaleString(key)) : std::string_view{};
+}
+
+bool QV_ViewControl::isInEditorTree(const QV_ViewControl* control) const {
+    if (!control) return false;
+    // Depth first without recursion over the root's subtree.
+    QV_ViewControl* const root = controlHost().getRootViewControl();
+    QV_ViewControl* node = root;
+    while (node) {
+        if (node == control) return true;
+        if (QV_ViewControl* child = node->getFirstChildControl()) {
+            node = child;
+            continue;
+        }
+        while (node != root && !node->getNextControl()) node = node->getParentControl();
+        if (node == root) return false;
+        node = node->getNextControl();
+    }
+    return false;
 }

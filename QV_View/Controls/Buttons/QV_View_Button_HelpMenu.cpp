@@ -8,7 +8,7 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"

@@ -18,7 +18,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"

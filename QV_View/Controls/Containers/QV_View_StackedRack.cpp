@@ -301,7 +301,7 @@ void QV_View_StackedRack::makePreferenceKey() {
 }
 
 IOnOffButton* QV_View_StackedRack::liveFilterButton() {
-    if (filterButton && !controlHost().isInTree(filterButton)) filterButton = nullptr;
+    if (filterButton && !isInEditorTree(filterButton)) filterButton = nullptr;
     return dynamic_cast<IOnOffButton*>(filterButton);
 }
 
@@ -467,7 +467,7 @@ void QV_View_StackedRack::drawOverlay(QV_Context* context) {
 void QV_View_StackedRack::outputProperties(FILE* file) {
     QV_ViewControl::outputProperties(file);
     if (!file) return;
-    if (QV_ViewControl* button = filterButton; button && controlHost().isInTree(button))
+    if (QV_ViewControl* button = filterButton; button && isInEditorTree(button))
         std::fprintf(file, "\nPROPERTY control='%s' name='FilterOnOffButton' id='1' value='%s'", getName(),
                      button->getName());
 }

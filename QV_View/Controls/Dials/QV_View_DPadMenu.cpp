@@ -320,7 +320,7 @@ void Control::outputProperties(FILE* file) {
     if (iterate) std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
     if (invisibleDefault)
         std::fprintf(file, "\nPROPERTY control='%s' name='invisibleDefault' id='1' value='yes'", getName());
-    if (menuPane && controlHost().isInTree(menuPane))
+    if (menuPane && isInEditorTree(menuPane))
         std::fprintf(file, "\nPROPERTY control='%s' name='menuPane' id='1' value='%s'", getName(), menuPane->getName());
 }
 

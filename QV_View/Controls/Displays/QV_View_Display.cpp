@@ -191,7 +191,7 @@ bool QV_View_Display::mouseEnter(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_Display::showPaneLayer(int layer) {
-    if (!clientPane || !controlHost().isInTree(clientPane)) return false;
+    if (!clientPane || !isInEditorTree(clientPane)) return false;
     if (layer < 0 || layer >= clientPane->getNumLayers() || layer == clientPane->getCurrentLayer()) return false;
     clientPane->showLayer(layer);
     return true;
@@ -294,7 +294,7 @@ void QV_View_Display::setProperty(const char* name, int32_t id, const char* text
 void QV_View_Display::outputProperties(FILE* file) {
     QV_FontControl::outputProperties(file);
     if (!file) return;
-    if (clientPane && controlHost().isInTree(clientPane))
+    if (clientPane && isInEditorTree(clientPane))
         std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(), clientPane->getName());
     if (iterate) std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
     if (invisibleDefault)

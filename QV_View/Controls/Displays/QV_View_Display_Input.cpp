@@ -40,7 +40,7 @@ QV_View_Display::~QV_View_Display() {
 QV_ViewControl* QV_View_Display::getDropTarget() const {
     QV_ViewControl* target = beamOf(*this).dropTarget;
     // A pointer kept across a drag is checked against the tree: its control may be gone.
-    if (target && !controlHost().isInTree(target)) beamOf(*this).dropTarget = nullptr;
+    if (target && !isInEditorTree(target)) beamOf(*this).dropTarget = nullptr;
     return beamOf(*this).dropTarget;
 }
 
@@ -128,7 +128,8 @@ bool QV_View_Display::mouseDrag(vecT<float> point, uint32_t modifiers) {
     if (dragging) {
         float d = point.y - lastPoint.y;
         if (normedMouseTravel != 0) {
-            const float height = controlHost().editorHeight();
+            const QV_ViewControl* root = controlHost().getRootViewControl();
+            const float height = root ? root->getBounds().h : 0.0f;
             if (height > 0.0f) d = d / (float(normedMouseTravel) / 100.0f * height) * (maximum - minimum);
         }
         if (std::fabs(d) < 1.0f) return true;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 QV_ViewFilterControl::QV_ViewFilterControl(QV_ControlHost* host, const QV_Rect& bounds, const char* typeName,

@@ -1,7 +1,7 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 
 void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* host) {
     if (!state || !host) return;

@@ -88,7 +88,7 @@ QV_View_Grid::~QV_View_Grid() {
 }
 
 bool QV_View_Grid::isLive(const QV_ViewControl* client) const {
-    return client && controlHost().isInTree(client);
+    return client && isInEditorTree(client);
 }
 
 void QV_View_Grid::dropDeadClients() {

@@ -106,7 +106,7 @@ void QV_View_ColourView::tellRequester(QV_Colour* colour) {
     if (!requester) return;
     // A requester deleted since it asked is not in the tree; an address taken over by a later control carries
     // another number.
-    if (!controlHost().isInTree(requester) || requester->getNumber() != requesterNumber) {
+    if (!isInEditorTree(requester) || requester->getNumber() != requesterNumber) {
         requester = nullptr;
         return;
     }

@@ -20,7 +20,7 @@
 #include "QV_View/Controls/Shapes/QV_StrokeTestShapes.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 
 namespace {

@@ -192,7 +192,6 @@ protected:
     // Runs the editor's whole tick inside the press, so that what the row change asked for (its redraw among it)
     // is done before the column's interaction acts, which may open a menu or a text input that waits for the user.
     void runEditorTickNow() { controlHost().timers().runTickNow(); }
-    bool isInEditorTree(const QV_ViewControl* control) const { return controlHost().isInTree(control); }
     bool isChained() const { return masterTable || slaveTable; }
     bool inEditMode() const { return (getEditFlags() & kEditable) != 0; }
     // A press in the scroll bar, d from the rows area's top.

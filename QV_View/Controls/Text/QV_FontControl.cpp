@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Objects/QV_PreferenceKeys.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 

@@ -78,7 +78,7 @@ QV_View_StackGraphic* QV_ViewGraphicControl::getStack() {
 void QV_ViewGraphicControl::setStack(QV_View_StackGraphic* stack) { stack_ = stack; }
 
 QV_View_NodeView* QV_ViewGraphicControl::getClientNodeView() {
-    if (clientNodeView_ && !controlHost().isInTree(clientNodeView_)) clientNodeView_ = nullptr;
+    if (clientNodeView_ && !isInEditorTree(clientNodeView_)) clientNodeView_ = nullptr;
     return clientNodeView_;
 }
 

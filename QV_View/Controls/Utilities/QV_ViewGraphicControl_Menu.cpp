@@ -115,7 +115,7 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
         if (code == kAttachNodeViewKind && index == 0) {
             // Only a node view still in the tree is taken.
             auto* chosenView = dynamic_cast<QV_View_NodeView*>(static_cast<QV_ViewControl*>(item->data));
-            clientNodeView_ = chosenView && controlHost().isInTree(chosenView) ? chosenView : nullptr;
+            clientNodeView_ = chosenView && isInEditorTree(chosenView) ? chosenView : nullptr;
             QV_STD::printMessage("Yay! clientNodeView = (QV_View_NodeView*) inQV_MenuItem->data;");
             if (QV_View_StackGraphic* stack = getStack(); stack && clientNodeView_)
                 clientNodeView_->setRootNode(stack->getRoot());

@@ -337,7 +337,7 @@ bool QV_View_MultiOrder::performMenuCommand(vecT<float> point, int kind, bool ch
     const uint32_t code = item ? uint32_t(item->id) : 0;
     if (kind == kEditMenuKind && chosen && (code & 0xFFFFu) == uint32_t(kAttachCommand)) {
         auto* chosenControl = static_cast<QV_ViewControl*>(item->data);
-        if (controlHost().isInTree(chosenControl))
+        if (isInEditorTree(chosenControl))
             linkClient(dynamic_cast<QV_View_Multipoint*>(chosenControl));
         redraw();
         return true;

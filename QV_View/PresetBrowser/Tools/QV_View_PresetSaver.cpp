@@ -181,7 +181,7 @@ void QV_View_PresetSaver::moduleClick() {
         presets->setPresetSaver(name, this);
     }
     if (auto* label = dynamic_cast<QV_View_Label*>(findNamed("_PresetType"))) label->setTextString(listName_);
-    if (!clientPane_ || !controlHost().isInTree(clientPane_)) return;
+    if (!clientPane_ || !isInEditorTree(clientPane_)) return;
     if (clientPane_->isVisible()) {
         if (boundHere) clientPane_->setVisible(false, kAllLayers, false);
     } else {

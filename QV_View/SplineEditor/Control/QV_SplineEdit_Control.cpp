@@ -14,7 +14,7 @@
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_ClipboardClass.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"

@@ -5,7 +5,7 @@
 
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {

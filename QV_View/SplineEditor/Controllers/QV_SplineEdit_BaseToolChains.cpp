@@ -16,7 +16,7 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurvePaste.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 

@@ -2,7 +2,7 @@
 
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.h"
 #include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Style.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 
 QV_Colour* curveSlotColour(QV_ControlHost* host, QV_Colour* const* colours, int slot, const char* fallback) {
     if (colours && colours[slot]) return colours[slot];

@@ -11,7 +11,7 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 
 namespace {
 

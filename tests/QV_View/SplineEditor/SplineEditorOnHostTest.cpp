@@ -2,7 +2,7 @@
 // module's curves as it does in the editor.
 #include <gtest/gtest.h>
 
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 #include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
 
 namespace SplineEditorOnHostTests {

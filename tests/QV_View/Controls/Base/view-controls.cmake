@@ -3,7 +3,7 @@ voxarum_test(test_control_base SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_detached_control_host SOURCES
-  QV_View/Controls/Base/DetachedControlHostTest.cpp
+  QV_View/Controls/Host/DetachedControlHostTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_control_drawing SOURCES

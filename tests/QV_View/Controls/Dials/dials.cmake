@@ -1,6 +1,6 @@
 # On the fake control host, in the program that links no view manager.
 voxarum_test(test_dials SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Dials/EncoderRGBTest.cpp
   QV_View/Controls/Dials/RadiusDialTest.cpp
   QV_View/Controls/Dials/SnapshotDialTest.cpp
@@ -13,7 +13,7 @@ voxarum_test(test_dpad SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_dials_golden SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Dials/DialsGoldenTest.cpp
   LIBS voxarum_golden_images
   AREA ControlHost

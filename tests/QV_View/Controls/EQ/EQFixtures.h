@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
 #include "tests/QV_View/Input/ControlDoubles.h"
 

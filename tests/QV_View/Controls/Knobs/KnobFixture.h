@@ -12,7 +12,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
 #include "tests/QV_View/Input/ControlDoubles.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceDoubles.h"
 
 namespace KnobOnHostTests {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 #include "tests/QV_View/Input/ControlDoubles.h"
 
 namespace OverlayPanesTests {

@@ -1,18 +1,18 @@
 # On the fake control host, in the program that links no view manager.
 voxarum_test(test_mod_client SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Modulation/ModClientTest.cpp
   LIBS voxarum_view
   AREA ControlHost
 )
 voxarum_test(test_overlay_panes SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Modulation/OverlayPanesTest.cpp
   LIBS voxarum_view
   AREA ControlHost
 )
 voxarum_test(test_control_link SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Compound/ControlLinkTest.cpp
   LIBS voxarum_view
   AREA ControlHost

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 #include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Objects/QV_Object.h"

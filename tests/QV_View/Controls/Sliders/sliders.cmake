@@ -8,7 +8,7 @@ voxarum_test(test_scrollbar_allocation SOURCES
 )
 # On the fake control host, in the program that links no view manager.
 voxarum_test(test_sliders SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Sliders/SliderTest.cpp
   QV_View/Controls/Sliders/FaderBoxMeterTest.cpp
   QV_View/Controls/Sliders/RangeSliderTest.cpp

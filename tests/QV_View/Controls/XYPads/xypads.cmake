@@ -1,6 +1,6 @@
 # On the fake control host, in the program that links no view manager.
 voxarum_test(test_xypads SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/XYPads/MultiXYTest.cpp
   QV_View/Controls/XYPads/XYPadTest.cpp
   QV_View/Controls/XYPads/MetaRangeTest.cpp
@@ -13,7 +13,7 @@ voxarum_test(test_meta_xy SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_xypads_golden SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/XYPads/PadsGoldenTest.cpp
   LIBS voxarum_golden_images
   AREA ControlHost

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -11,7 +11,6 @@
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -20,24 +19,6 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
-
-bool QV_ControlHost::isInTree(const QV_ViewControl* control) {
-    if (!control) return false;
-    // Depth first without recursion over the root's subtree.
-    QV_ViewControl* const root = getRootViewControl();
-    QV_ViewControl* node = root;
-    while (node) {
-        if (node == control) return true;
-        if (QV_ViewControl* child = node->getFirstChildControl()) {
-            node = child;
-            continue;
-        }
-        while (node != root && !node->getNextControl()) node = node->getParentControl();
-        if (node == root) return false;
-        node = node->getNextControl();
-    }
-    return false;
-}
 
 const char* QV_ControlHost::productName() {
     const QV_ProcessDescription* description = getProcessDescription();
@@ -68,11 +49,6 @@ std::vector<QV_Object*> QV_ControlHost::registeredObjects(uint32_t mask) {
         if (entry.object && (uint32_t(entry.mask) & mask) != 0) found.push_back(entry.object);
     }
     return found;
-}
-
-float QV_ControlHost::editorHeight() {
-    QV_ViewControl* root = getRootViewControl();
-    return root ? root->getBounds().h : 0.0f;
 }
 
 int32_t QV_ControlHost::addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data) {

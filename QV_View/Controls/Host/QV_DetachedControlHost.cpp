@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_DetachedControlHost.h"
+#include "QV_View/Controls/Host/QV_DetachedControlHost.h"
 
 #include "QV_View/Objects/QV_UndoObject.h"
 

@@ -1,4 +1,4 @@
-#include "tests/QV_View/Controls/Base/FakeControlHost.h"
+#include "tests/QV_View/Controls/Host/FakeControlHost.h"
 
 #include <cstring>
 

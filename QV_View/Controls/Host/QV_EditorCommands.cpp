@@ -1,4 +1,4 @@
-#include "QV_View/Interface/QV_EditorCommands.h"
+#include "QV_View/Controls/Host/QV_EditorCommands.h"
 
 #include <cstring>
 #include <string_view>

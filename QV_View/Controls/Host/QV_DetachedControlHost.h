@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Alerts.h"
-#include "QV_View/Controls/Base/QV_ControlHost.h"
-#include "QV_View/Interface/QV_EditorCommands.h"
+#include "QV_View/Controls/Host/QV_ControlHost.h"
+#include "QV_View/Controls/Host/QV_EditorCommands.h"
 
 class QV_DetachedControlHost : public QV_ControlHost,
                                public QV_EditorCommands,

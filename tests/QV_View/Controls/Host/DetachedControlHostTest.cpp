@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_DetachedControlHost.h"
+#include "QV_View/Controls/Host/QV_DetachedControlHost.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Objects/QV_UndoObject.h"

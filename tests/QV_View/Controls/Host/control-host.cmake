@@ -1,7 +1,7 @@
 # Controls over the fake control host, in a program of their own: it links the editor's library but no view
 # manager, which the second test proves from the program's symbols.
 voxarum_test(test_controls_on_fake_host SOURCES
-  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Host/FakeControlHost.cpp
   QV_View/Controls/Knobs/KnobOnHostTest.cpp
   QV_View/SplineEditor/SplineEditorOnHostTest.cpp
   LIBS voxarum_view

@@ -5,7 +5,7 @@
 // What the editor shares by topic is asked through one door per topic, reached from here: preferences(),
 // undoSteps(), timers() and drawingResources() (QV_Files/EditorServices/, where the preset library reaches them too).
 // What changes the whole editor (its appearance, themes, script parts, the command channel, redrawing it whole) is
-// not asked here but through editorCommands() (QV_View/Interface/QV_EditorCommands.h), so that the few controls that
+// not asked here but through editorCommands() (QV_EditorCommands.h, beside this one), so that the few controls that
 // command the editor show it at the call site. What stays here is the control's own: its place on screen and among
 // the overlays, menus and text input, selection and the control tree, hints, pointer, wheel and keys, MIDI learn,
 // presets and the clipboard.
@@ -23,7 +23,7 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
-#include "QV_View/Interface/QV_EditorCommands.h"
+#include "QV_View/Controls/Host/QV_EditorCommands.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -175,9 +175,6 @@ public:
     static QV_ControlHost& detached();
     bool isDetached() const { return this == &detached(); }
 
-    // Whether the control is part of the editor's tree now (a pointer kept across edits is checked before use);
-    // only addresses are compared.
-    bool isInTree(const QV_ViewControl* control);
     // The running product's names: its short name, the plug-in's display name, and the module holding its "Vers"
     // parameter; empty without a product.
     const char* productName();
@@ -188,8 +185,6 @@ public:
     char* createValueNameList(const QV_ParameterInfo* parameter);
     // Every object registered with the editor's broadcast under a flag of the mask, in registration order.
     std::vector<QV_Object*> registeredObjects(uint32_t mask);
-    // The editor's height in points (its root control's); 0 without a root.
-    float editorHeight();
 
     // The menu table: an entry without icon whose data is a pointer, and the flags of a checkable entry.
     int32_t addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_DetachedControlHost.h"
+#include "QV_View/Controls/Host/QV_DetachedControlHost.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
