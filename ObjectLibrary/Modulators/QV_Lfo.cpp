@@ -143,7 +143,7 @@ int64_t QV_Lfo::currentUnitCounter() {
 }
 
 void QV_Lfo::sendGateMessage(bool on, int32_t argument) {
-    sendToHost(0, on ? QV_Message_LfoGateOn : QV_Message_LfoGateOff, argument, nullptr);
+    sendToRegistry(0, on ? QV_Message_LfoGateOn : QV_Message_LfoGateOff, argument, nullptr);
 }
 
 void QV_Lfo::notifyTrigger(bool high, int32_t voice, bool force) {

@@ -193,7 +193,7 @@ void ModulePresetList::notifyListChanged() { sendMessage(QV_Message_ItemsChanged
 
 void ModulePresetList::sendMessage(uint32_t type, int32_t argument, void* data) {
     QV_Object* root = host ? host->getRootControl() : nullptr;
-    if (root) root->sendToHost(0, type, argument, data);
+    if (root) root->sendToRegistry(0, type, argument, data);
 }
 
 void ModulePresetList::rebuildFolderTree() {

@@ -79,6 +79,6 @@ int32_t QV_VST_base::setChunk(void* data, int32_t size, bool) {
             else view->externSetPresetName(headerName.c_str());
         }
     }
-    audioMan->sendToHost(0, kStateLoadedMessage, int32_t(elapsed / 1000000.0), nullptr);
+    audioMan->sendToRegistry(0, kStateLoadedMessage, int32_t(elapsed / 1000000.0), nullptr);
     return 1;
 }

@@ -261,7 +261,7 @@ void QV_View_EditMenus::updateText() {
             if (!text_) break;
             std::snprintf(shownText_, kShownTextSize, "%.62s", text_);
             if (announcing_ && bound_ && text_ == bound_->getName())
-                sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, bound_);
+                sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, bound_);
             break;
         default: break;
     }
@@ -332,10 +332,10 @@ void QV_View_EditMenus::applyValue() {
             redraw();
         }
         if (bound_) bound_->mouseWheel({0, 0}, 0.0f, 0.0f, 0, 0);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, colour);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, colour);
         if (QV_Colour* gradient = dynamic_cast<QV_Colour*>(colour->parent))
             if (gradient->isGradient())
-                sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, gradient);
+                sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, gradient);
     } else if (mode_ == kModeAttribute && bound_) {
         bound_->redraw();
     }

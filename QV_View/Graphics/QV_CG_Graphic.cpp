@@ -164,7 +164,7 @@ bool QV_CG_Graphic::reload(bool withSiblings) {
     removeFromCache();
     image_.reset();
     const bool failed = loadIntoFields();
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_PngGraphic::reload(withSiblings) || failed;
 }
 

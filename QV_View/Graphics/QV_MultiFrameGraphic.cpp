@@ -63,7 +63,7 @@ float QV_MultiFrameGraphic::getHeight() const { return frameSize(true); }
 
 void QV_MultiFrameGraphic::setLevel(float level) {
     if (naming_.isLED) {
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
         ledLevel_ = level;
     }
     QV_Graphic::setLevel(level);
@@ -98,7 +98,7 @@ void QV_MultiFrameGraphic::insertFrameSorted(QV_Graphic* frame) {
         return;
     }
     while (current->next && std::strcmp(current->getName(), frame->getName()) < 0) current = current->next;
-    if (host) frame->setHost(host);
+    if (registry) frame->setRegistry(registry);
     if (std::strcmp(current->getName(), frame->getName()) > 0) QV_Tree::insertBefore(frame, current);
     else QV_Tree::insertAfter(frame, current);
 }

@@ -36,7 +36,7 @@ void QV_Shape::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument
         const int used = std::min(getNumColours(), kMaxColours);
         for (int i = 0; i < used; ++i) {
             if (colours_[i] != data) continue;
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
             break;
         }
     }
@@ -161,7 +161,7 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
         }
     }
     if (guiHost_) guiHost_->postInfoDisplayRecord(1, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
 }
 
 bool QV_Shape::scanFinite(const char* text, float& target) {

@@ -315,14 +315,16 @@ void QV_View_Interface::updateModulatorUsage(bool force, int arg) {
             if (!force && bit == ((last >> i) & 1u)) continue;
             char* name = modSourceString_ + size_t(first + i) * kComNameEntry;
             setModuleActiveByName(name, bit != 0);
-            if (root) root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModuleState, int32_t(bit), name);
+            if (root)
+                root->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModuleState, int32_t(bit),
+                                     name);
         }
     };
     report(1, std::min(numModulators_ - 1, kMaxModulatorsPerMask), mask1, lastModUsage1_);
     report(24, std::min(numModulators_ - 24, kMaxModulatorsPerMask), mask2, lastModUsage2_);
     lastModUsage1_ = mask1;
     lastModUsage2_ = mask2;
-    if (root) root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulatorsChanged, arg, nullptr);
+    if (root) root->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulatorsChanged, arg, nullptr);
 }
 
 bool QV_View_Interface::affectsModulationDisplay(const QV_ParameterInfo* record) const {

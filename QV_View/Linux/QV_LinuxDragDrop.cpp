@@ -101,7 +101,7 @@ void QV_LinuxDragDrop::updatePosition(double x, double y, uint32_t modifiers) {
 void QV_LinuxDragDrop::announceFeedback() {
     if (!core_.takeInfoTextUpdated()) return;
     if (QV_Object* root = viewMan_->getRootControl())
-        root->sendToHost(0, QV_ControlMessage::kInfoText, 0, getCurrentSession());
+        root->sendToRegistry(0, QV_ControlMessage::kInfoText, 0, getCurrentSession());
 }
 
 // --- Out of the editor.

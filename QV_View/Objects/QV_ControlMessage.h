@@ -1,5 +1,5 @@
 #pragma once
-// The message numbers and broadcast masks that the editor's objects exchange through sendToHost / receiveMessage,
+// The message numbers and broadcast masks that the editor's objects exchange through sendToRegistry / receiveMessage,
 // one name per number, with what the argument and the data carry. A number is declared nowhere else: grep its
 // name to find every sender and every handler.
 //

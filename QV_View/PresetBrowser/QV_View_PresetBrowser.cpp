@@ -512,7 +512,7 @@ void QV_View_PresetBrowser::adoptSelectedSearch(const void* listName) {
         if (group && group->parentID) {
             std::string name = list->getModuleName();
             if (QV_ViewControl* root = controlHost().getRootViewControl())
-                root->sendToHost(0, QV_ControlMessage::kShowTagGroup, int32_t(group->id), &name);
+                root->sendToRegistry(0, QV_ControlMessage::kShowTagGroup, int32_t(group->id), &name);
         }
         tagFilter->setSelection(item->tagsIncluded, item->allInGroup);
     }

@@ -176,7 +176,7 @@ void QV_View_PresetInspector::handleCreateSearchFromTags() {
         if (first && first->parentID)
             if (QV_ViewControl* root = controlHost().getRootViewControl()) {
                 std::string name = list->getModuleName();
-                root->sendToHost(0, QV_ControlMessage::kShowTagGroup, int32_t(first->id), &name);
+                root->sendToRegistry(0, QV_ControlMessage::kShowTagGroup, int32_t(first->id), &name);
             }
     }
     auto item = QV_Presets::SavedSearches::addSearch(*library->getSearchHistory(), "", tagIDs, {}, std::nullopt,

@@ -354,6 +354,6 @@ bool QV_View_PresetTagger::setVisible(bool visible, uint32_t layerMask, bool wit
     const bool result = QV_FontControl::setVisible(visible, layerMask, withSiblings);
     if (twoLevel && isVisible() != before)
         if (QV_ViewControl* root = controlHost().getRootViewControl())
-            root->sendToHost(0, QV_ControlMessage::kTaggerVisibility, isVisible() ? 1 : 0, this);
+            root->sendToRegistry(0, QV_ControlMessage::kTaggerVisibility, isVisible() ? 1 : 0, this);
     return result;
 }

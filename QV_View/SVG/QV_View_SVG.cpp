@@ -114,7 +114,7 @@ const char* QV_View_SVG::getTypeName() const { return "scalable vector graphic";
 
 bool QV_View_SVG::reload(bool withSiblings) {
     coloursDirty_ = true;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_Graphic::reload(withSiblings);
 }
 
@@ -289,6 +289,6 @@ void QV_View_SVG::nudgeParameter(int index, float delta) {
     }
     if (guiHost_) {
         guiHost_->postInfoDisplayRecord(1, false);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     }
 }

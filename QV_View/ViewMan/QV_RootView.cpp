@@ -103,7 +103,7 @@ bool QV_RootView::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_STD::printMessage("Yay: %s", kTools[tool].name);
         if (viewMan_) viewMan_->handleKeyEvent(uint32_t(kTools[tool].key), 0);
     } else {
-        sendToHost(0, QV_ControlMessage::kBackgroundClick, 0, nullptr);
+        sendToRegistry(0, QV_ControlMessage::kBackgroundClick, 0, nullptr);
     }
     return false;
 }
@@ -299,7 +299,7 @@ bool QV_RootView::runMenuItem(int item, QV_MenuItemRecord* record) {
             auto* key = record ? static_cast<char*>(record->data) : nullptr;
             if (!key) break;
             if (std::strcmp(key, "i") == 0) QV_STD::printMessage("fake inspector i pressed");
-            sendToHost(0, QV_ControlMessage::kKeyText, 0, key);
+            sendToRegistry(0, QV_ControlMessage::kKeyText, 0, key);
             break;
         }
         default: break;

@@ -429,7 +429,7 @@ void QV_ViewMan::loadScript(const char* text, int length, bool editSetup) {
 }
 
 void QV_ViewMan::forwardScriptCommand(QV_ScriptLine* line, int tokenCount) {
-    sendToHost(0, QV_ControlMessage::kScriptCommand, tokenCount, line);
+    sendToRegistry(0, QV_ControlMessage::kScriptCommand, tokenCount, line);
 }
 
 void QV_ViewMan::setViewProperty(const char* name, int id, const char* value) {

@@ -19,7 +19,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -188,7 +188,8 @@ std::string QV_ViewMan::partialScriptPath(const QV_ViewControl* control) const {
 
 void QV_ViewMan::saveScript(bool optimised) {
     if (scriptRootView_)
-        scriptRootView_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kAnnounceDeletion, 0, nullptr);
+        scriptRootView_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kAnnounceDeletion, 0,
+                                        nullptr);
     optimisedSave_ = optimised;
     if (optimised) {
         const std::time_t now = std::time(nullptr);
@@ -211,17 +212,17 @@ void QV_ViewMan::saveScript(bool optimised) {
     writePreferenceDefaults(file, getPreferencesView());
     if (findColour(nullptr)) {
         writeBanner(file, "\n*\t\t\t\t\t   Colours                           *");
-        if (getObjectHost())
-            getObjectHost()->broadcast(nullptr, QV_ControlMessage::kColoursMask, QV_ControlMessage::kWriteScript,
+        if (getObjectRegistry())
+            getObjectRegistry()->broadcast(nullptr, QV_ControlMessage::kColoursMask, QV_ControlMessage::kWriteScript,
                                        optimised, file);
     }
-    if (getGraphicsRoot() && getObjectHost()) {
+    if (getGraphicsRoot() && getObjectRegistry()) {
         writeBanner(file, "\n*\t\t\t\t\t Graphics                            *");
         // Every graphic's own lines first, so that the second pass may place members that all exist already.
         setWritingStyle(optimised);
-        getObjectHost()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScript, optimised,
-                                   file);
-        getObjectHost()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScriptTail,
+        getObjectRegistry()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScript,
+                                       optimised, file);
+        getObjectRegistry()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScriptTail,
                                    optimised, file);
         setWritingStyle(false);
     }

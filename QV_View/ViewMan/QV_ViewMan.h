@@ -1,6 +1,6 @@
 #pragma once
 // The editor of one plug-in instance: one view manager per open editor window. It owns what the editor shows and
-// does (control tree, graphics, colours, cursors, themes, the object host of every editor object, a private audio
+// does (control tree, graphics, colours, cursors, themes, the object registry of every editor object, a private audio
 // manager) and reaches the engine only through its view interface. Work from other threads arrives only through
 // addParameterPortExec; everything else, the process-wide bookkeeping included, runs on the main thread only.
 //
@@ -56,7 +56,7 @@ class QV_Colour;
 class QV_Graphic;
 class QV_IMenuBuilder;
 class QV_Locale;
-class QV_ObjectHost;
+class QV_ObjectRegistry;
 class QV_PreferencesView;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
@@ -101,7 +101,7 @@ public:
     static constexpr int kPreferencesScriptPath = 8;
     static constexpr int kMaxMidiLearnTargets = 8;
     static constexpr int kDirtyRectCount = 8;
-    static constexpr int32_t kObjectHostCapacity = 20000;
+    static constexpr int32_t kObjectRegistryCapacity = 20000;
     static constexpr uint32_t kObjectFlags = 512;
     static constexpr double kDefaultWheelTimeout = 0.4;
 
@@ -386,7 +386,7 @@ public:
     virtual int32_t reservedQuery() { return 0; }
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
-    // recorded or shown, and controls simply join the object host.
+    // recorded or shown, and controls simply join the object registry.
     // The view manager is the editor: it answers its own commands and every door by topic.
     QV_EditorCommands& editorCommands() override { return *this; }
     QV_EditorPreferences& preferences() override { return *this; }
@@ -474,13 +474,13 @@ public:
     void* getUserPointer() const { return userPointer_; }
     bool isBeingDeleted() const override { return beingDeleted_; }
     int sendToControls(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
-        return sendToHost(mask, type, argument, data);
+        return sendToRegistry(mask, type, argument, data);
     }
     void scheduleModulatorActivityUpdate(bool flag, int32_t argument);
     bool isModulatorActivityRequested() const { return modulatorActivityRequested_; }
     int32_t getModulatorActivityArgument() const { return modulatorActivityArgument_; }
     QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
-    QV_ObjectHost* getObjectHost() const override { return objectHost_.get(); }
+    QV_ObjectRegistry* getObjectRegistry() const override { return objectRegistry_.get(); }
     const QV_Rect* getDirtyRects() const { return dirtyRects_.get(); }
     double getMouseWheelTimeout() const { return mouseWheelTimeout_; }
     double getTouchPadWheelTimeout() const { return touchPadWheelTimeout_; }
@@ -958,7 +958,7 @@ public:
 protected:
     // The editor of a view interface (null: an editor without engine). Only platform view managers construct it.
     QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags, void* nativeView);
-    // A view manager without context, engine or object host, for the doubles of the code below the editor.
+    // A view manager without context, engine or object registry, for the doubles of the code below the editor.
     QV_ViewMan();
 
     uint64_t mouseDownCount_ = 0;
@@ -1015,7 +1015,7 @@ private:
     bool modulatorActivityFlag_ = false;
     int32_t modulatorActivityArgument_ = -1;
     int32_t complexUpdateParameterId_ = 0;
-    std::unique_ptr<QV_ObjectHost> objectHost_;
+    std::unique_ptr<QV_ObjectRegistry> objectRegistry_;
     QV_View_ControlsRegistrar* registrar_ = nullptr;
     QV_ViewControl* selection_ = nullptr;
     QV_ViewControl* rootView_ = nullptr;

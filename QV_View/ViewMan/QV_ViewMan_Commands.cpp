@@ -101,7 +101,7 @@ void QV_ViewMan::dispatchCommand(uint32_t code, const char* argument) {
                                   : code == commandCode("pbSD") ? QV_ControlMessage::kShowDirectory
                                                                 : QV_ControlMessage::kShowSearch;
             static char presetsModule[] = "Presets";
-            if (rootControl_) rootControl_->sendToHost(0, type, 0, presetsModule);
+            if (rootControl_) rootControl_->sendToRegistry(0, type, 0, presetsModule);
             return;
         }
         case commandCode("_pst"): {

@@ -11,7 +11,7 @@
 
 void QV_ViewMan::registerControl(QV_ViewControl* control, QV_ViewControl* parent) {
     (void)parent;
-    if (control) control->setHost(objectHost_.get());
+    if (control) control->setRegistry(objectRegistry_.get());
 }
 
 QV_InfoDisplayRecord* QV_ViewMan::getInfoDisplayRecord(int index) {

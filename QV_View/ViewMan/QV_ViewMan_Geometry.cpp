@@ -26,7 +26,7 @@ void QV_ViewMan::setGUIScale(float scale) {
     const float height = std::floor(root.h * scale);
     if (QV_Context* context = getDrawContext()) context->setScale(scale, width, height);
     if (viewInterface_) viewInterface_->resize(width, height);
-    sendToHost(0, QV_ControlMessage::kBoundsChanged, 0, nullptr);
+    sendToRegistry(0, QV_ControlMessage::kBoundsChanged, 0, nullptr);
     redrawAll();
 }
 

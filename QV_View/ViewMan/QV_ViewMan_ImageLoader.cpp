@@ -1,6 +1,6 @@
 // The image loader: a thread per editor that loads the images in use in the background, so that start-up and a
 // colour-space change do not wait for every picture. The GUI thread hands it the graphics to load when it starts
-// it, so the loader never walks the object host while the GUI thread registers objects; its final redraw is a
+// it, so the loader never walks the object registry while the GUI thread registers objects; its final redraw is a
 // flag that the next tick turns into a whole-view invalidation.
 #include <chrono>
 #include <thread>
@@ -8,7 +8,7 @@
 #include "QV_View/Graphics/QV_PngGraphic.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -21,9 +21,9 @@ void QV_ViewMan::startImageLoader() {
     // The previous loader ended by itself (the running bit was free): it is not joined here.
     if (imageLoader_.joinable()) imageLoader_.detach();
     imagesToLoad_.clear();
-    if (objectHost_)
-        for (int32_t i = 0; i < objectHost_->getCount(); ++i)
-            if (auto* graphic = dynamic_cast<QV_PngGraphic*>(objectHost_->entryAt(i).object))
+    if (objectRegistry_)
+        for (int32_t i = 0; i < objectRegistry_->getCount(); ++i)
+            if (auto* graphic = dynamic_cast<QV_PngGraphic*>(objectRegistry_->entryAt(i).object))
                 if (graphic->getUserCount() > 0 && !graphic->isLoaded()) imagesToLoad_.push_back(graphic);
     imageLoader_ = std::thread(&QV_ViewMan::runImageLoader, this);
 }

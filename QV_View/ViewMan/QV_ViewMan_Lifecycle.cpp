@@ -11,7 +11,7 @@
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_Trace.h"
@@ -59,9 +59,9 @@ QV_ViewMan::QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags,
     nativeView_ = nativeView;
     flags = kObjectFlags;
 
-    objectHost_ = std::make_unique<QV_ObjectHost>(kObjectHostCapacity);
-    setHost(objectHost_.get());
-    objectHost_->setName("ViewHost");
+    objectRegistry_ = std::make_unique<QV_ObjectRegistry>(kObjectRegistryCapacity);
+    setRegistry(objectRegistry_.get());
+    objectRegistry_->setName("ViewHost");
 
     registrar_ = QV_View_ControlsRegistrar::getInstance();
     dirtyRects_ = std::make_unique<QV_Rect[]>(kDirtyRectCount);
@@ -70,7 +70,7 @@ QV_ViewMan::QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags,
     if (viewInterface_) viewInterface_->initialize(this);
     scheduleModulatorActivityUpdate(false, -1);
 
-    privateAudioMan_ = std::make_unique<QV_AudioMan>(objectHost_.get(), 2, 0);
+    privateAudioMan_ = std::make_unique<QV_AudioMan>(objectRegistry_.get(), 2, 0);
     privateAudioMan_->engage();
 
     if (viewInterface_) {
@@ -147,8 +147,8 @@ void QV_ViewMan::beforeDelete() {
 void QV_ViewMan::releaseProcessState() {
     holdsProcessState_ = false;
     --gLiveViewCount;
-    setHost(nullptr);
-    objectHost_.reset();
+    setRegistry(nullptr);
+    objectRegistry_.reset();
     // The registrar counts its users: each editor gives its use back, the last one deletes it.
     QV_View_ControlsRegistrar::releaseInstance();
     registrar_ = nullptr;

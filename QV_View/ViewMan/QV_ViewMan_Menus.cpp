@@ -13,7 +13,7 @@
 #include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -137,9 +137,9 @@ const char* QV_ViewMan::getGraphicGroupName(int32_t index) { return QV_EditorMen
 
 void QV_ViewMan::addGraphicsMenu(int32_t parent, int32_t value) {
     std::vector<QV_Graphic*> graphics;
-    if (QV_ObjectHost* host = objectHost_.get()) {
-        for (int32_t i = 0; i < host->getCount(); ++i) {
-            QV_Object* object = host->entryAt(i).object;
+    if (QV_ObjectRegistry* objects = objectRegistry_.get()) {
+        for (int32_t i = 0; i < objects->getCount(); ++i) {
+            QV_Object* object = objects->entryAt(i).object;
             if (!object || object == this) continue;
             if (auto* graphic = dynamic_cast<QV_Graphic*>(object)) graphics.push_back(graphic);
         }

@@ -50,7 +50,7 @@ T* QV_ViewMan::findInFoundList(FoundList<T>& list, const char* name, bool resort
 void QV_ViewMan::addGraphic(QV_Graphic* graphic) {
     if (!graphic) return;
     // Registered like colours, so that the script writer's and the image loader's broadcasts reach it.
-    graphic->setHost(objectHost_.get());
+    graphic->setRegistry(objectRegistry_.get());
     if (!firstGraphic_) {
         firstGraphic_ = lastGraphic_ = graphic;
         return;
@@ -89,7 +89,7 @@ QV_Graphic* QV_ViewMan::findGraphicInTree(const char* name, int32_t variant) {
 
 void QV_ViewMan::addColour(QV_Colour* colour) {
     if (!colour) return;
-    colour->setHost(objectHost_.get());
+    colour->setRegistry(objectRegistry_.get());
     if (!firstColour_) firstColour_ = colour;
     else firstColour_->appendSibling(colour);
 }

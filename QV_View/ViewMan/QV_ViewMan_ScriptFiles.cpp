@@ -339,7 +339,7 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
     }
     if (editRoot) {
         editRoot->setVisible(true, QV_ViewControl::kAllLayers, true);
-        editRoot->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
+        editRoot->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
     // Into the log, not onto the host's terminal.

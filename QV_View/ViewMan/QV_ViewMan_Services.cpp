@@ -19,7 +19,7 @@ void QV_ViewMan::setHintText(const char* text, QV_ViewControl* source) {
     const char* hint = text ? text : "";
     if (std::strncmp(hint, hintText_, kHintTextSize - 1) != 0) {
         if (hintText_[0] && rootControl_)
-            rootControl_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 0, hintText_);
+            rootControl_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 0, hintText_);
         QV_STD::strcpy32(hintText_, hint);
     }
     if (source) {
@@ -27,7 +27,7 @@ void QV_ViewMan::setHintText(const char* text, QV_ViewControl* source) {
             if (QV_ListenerRecord* record = source->getListener(i); record && record->source)
                 record->source->receiveMessage(source, QV_ControlMessage::kNameSelected, 1, hintText_);
     } else if (rootControl_) {
-        rootControl_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 1, hintText_);
+        rootControl_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 1, hintText_);
     }
 }
 
@@ -76,11 +76,13 @@ bool QV_ViewMan::presetListDatabaseReady(ModulePresetList* list) { return list &
 bool QV_ViewMan::isPresetDatabaseNotReady() { return !presetListDatabaseReady(interfacePresetList("Presets")); }
 
 void QV_ViewMan::handleViewAttachedToWindow() {
-    if (rootControl_) rootControl_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewAttached, 0, nullptr);
+    if (rootControl_)
+        rootControl_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewAttached, 0, nullptr);
 }
 
 void QV_ViewMan::handleViewDetachedFromWindow() {
-    if (rootControl_) rootControl_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewDetached, 0, nullptr);
+    if (rootControl_)
+        rootControl_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewDetached, 0, nullptr);
     // Once per editor: the teardown closes the record too, and only the first close counts.
     closeInstanceRecord();
     if (viewInterface_) viewInterface_->editorClosing();

@@ -254,13 +254,13 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
         rootControl_->registerPreferences(true, collected);
     }
     timed("QV_ViewMan::initialize before QV_Message_ViewInitialized %f");
-    editRoot->sendToHost(0, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
+    editRoot->sendToRegistry(0, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     if (viewInterface_) viewInterface_->sendCom("AudioMan", "COM_VIEW_INITIALIZED", "");
     timed("QV_ViewMan::initialize after QV_Message_ViewInitialized %f");
     updateUndoButtons();
 
     int32_t uiSize = 0;
-    editRoot->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeExtraSize, 0, &uiSize);
+    editRoot->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeExtraSize, 0, &uiSize);
     QV_STD::printMessage("size of UI: %d", uiSize);
 
     scheduleModulatorActivityUpdate(true, 0);

@@ -94,7 +94,7 @@ void QV_ViewMan::runTimerChain() {
 
 void QV_ViewMan::addControlToTree(QV_ViewControl* control, QV_ViewControl* parent) {
     if (!control) return;
-    control->setHost(objectHost_.get());
+    control->setRegistry(objectRegistry_.get());
     if (!parent) {
         if (!rootControl_) rootControl_ = control;
         else rootControl_->appendSibling(control);

@@ -10,7 +10,7 @@
 #include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_PluginDefinition.h"
@@ -29,7 +29,7 @@ void copyName(char* target, size_t capacity, const char* text) {
 
 }  // namespace
 
-QV_AudioMan::QV_AudioMan(QV_ObjectHost* givenHost, int32_t mainChannels, int32_t aux)
+QV_AudioMan::QV_AudioMan(QV_ObjectRegistry* givenRegistry, int32_t mainChannels, int32_t aux)
     : QV_Object(nullptr), mainChannelCount(mainChannels), auxCount(aux) {
     QV_RenderHooks render;
     render.processBlock.bind<&QV_AudioMan::getProcessBlock>(this);
@@ -49,17 +49,17 @@ QV_AudioMan::QV_AudioMan(QV_ObjectHost* givenHost, int32_t mainChannels, int32_t
     std::memset(buffer1, 0, sizeof(float) * QV_FFT::kWorkBufferFloats);
     buffer1[0] = 1.0f;
 
-    if (!givenHost) QV_logSystemReport();
+    if (!givenRegistry) QV_logSystemReport();
     lastTickTime = QV_STD::absoluteTime();
     // The mask is taken when the object registers: set it first, so that the kind "AudioMan" reaches us in a
-    // wrapper's host too.
+    // wrapper's registry too.
     flags = QV_MessageMask_AudioManager;
-    if (givenHost) {
-        setHost(givenHost);
+    if (givenRegistry) {
+        setRegistry(givenRegistry);
     } else {
-        ownHost = new QV_ObjectHost(256);
-        ownHost->setName("AudioHost");
-        setHost(ownHost);
+        ownRegistry = new QV_ObjectRegistry(256);
+        ownRegistry->setName("AudioHost");
+        setRegistry(ownRegistry);
     }
 
     copyName(info.name, sizeof info.name, "QV_Plugin");
@@ -95,10 +95,10 @@ QV_AudioMan::~QV_AudioMan() {
     processMemory = nullptr;
     processBlock = nullptr;
     QV_InstanceRecs::release(pluginId);
-    if (ownHost) {
-        setHost(nullptr);
-        delete ownHost;
-        ownHost = nullptr;
+    if (ownRegistry) {
+        setRegistry(nullptr);
+        delete ownRegistry;
+        ownRegistry = nullptr;
     }
 }
 
@@ -192,7 +192,7 @@ void QV_AudioMan::setRenderMode(int32_t mode) {
     if (mode == renderMode) return;
     renderMode = mode;
     QV_STD::printMessage("QV_Message_RenderModeChanged! %d", mode);
-    sendToHost(QV_MessageMask_All, QV_Message_RenderModeChanged, mode, nullptr);
+    sendToRegistry(QV_MessageMask_All, QV_Message_RenderModeChanged, mode, nullptr);
 }
 
 void QV_AudioMan::addPluginInterfaceChannelMap(void* map, int32_t busType) {

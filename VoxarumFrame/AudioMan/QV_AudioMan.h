@@ -1,5 +1,5 @@
 #pragma once
-// The audio manager of one plug-in instance: it owns the instance's object host (or joins the wrapper's), the
+// The audio manager of one plug-in instance: it owns the instance's object registry (or joins the wrapper's), the
 // parameter core, the main circuit with every module, the message object "iCom", the stop watch and the
 // process block, and it is the door through which wrappers, editor and modules reach the engine.
 //
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "VoxarumFrame/Voices/QV_SampleDelay.h"
-#include "VoxarumFrame/AudioMan/QV_AudioManControllerHost.h"
+#include "VoxarumFrame/AudioMan/QV_AudioManControllerAdapter.h"
 #include "VoxarumFrame/Render/QV_AudioManRender.h"
 #include "VoxarumFrame/AudioMan/QV_AudioManServices.h"
 #include "VoxarumFrame/Render/QV_AudioThreadState.h"
@@ -41,7 +41,7 @@ class QV_AudioObject;
 class QV_InterComObject;
 class QV_MainLoopCircuit;
 class QV_PresetAdapter;
-class QV_ObjectHost;
+class QV_ObjectRegistry;
 class QV_ParameterCoreAccess;
 class QV_StandAloneParams;
 class QV_StopWatch;
@@ -86,8 +86,8 @@ public:
         kReportAfterTransportChange = 16,
     };
 
-    // Without a host the audio manager makes its own ("AudioHost", 256 entries) and registers first in it.
-    QV_AudioMan(QV_ObjectHost* host, int32_t mainChannelCount, int32_t auxCount);
+    // Without a registry the audio manager makes its own ("AudioHost", 256 entries) and registers first in it.
+    QV_AudioMan(QV_ObjectRegistry* registry, int32_t mainChannelCount, int32_t auxCount);
     QV_AudioMan(const QV_AudioMan&) = delete;
     QV_AudioMan& operator=(const QV_AudioMan&) = delete;
     // Overrides release their own modules first; the base disengages, deletes the module tree and the process
@@ -215,7 +215,7 @@ public:
     QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
     QV_StopWatch* getStopWatch() const { return stopWatch; }
-    QV_ObjectHost* getOwnHost() const { return ownHost; }
+    QV_ObjectRegistry* getOwnRegistry() const { return ownRegistry; }
     bool hasIdleTimer() const { return idleTimer != nullptr; }
     int32_t getEngageState() const { return engageState.load(std::memory_order_relaxed); }
 
@@ -427,7 +427,7 @@ protected:
     void startIdleTimer();
 
     // Identity and host.
-    QV_ObjectHost* ownHost = nullptr;
+    QV_ObjectRegistry* ownRegistry = nullptr;
     uint32_t pluginId = 0;
     char hostName[kNameSize] = {};
     char pluginApi[kNameSize] = {};
@@ -524,8 +524,8 @@ protected:
     std::atomic<int32_t> currentMidiBank{0};
 
     // Control changes and MIDI learn.
-    friend class QV_AudioManControllerHost;
+    friend class QV_AudioManControllerAdapter;
     int32_t controllerSourceNumbers[4] = {0, 0, 0, 0};
-    QV_AudioManControllerHost controllerHost{*this};
+    QV_AudioManControllerAdapter controllerHost{*this};
     QV_MidiControllerPath controllerPath{controllerHost};
 };

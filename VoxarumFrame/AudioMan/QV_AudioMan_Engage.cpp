@@ -42,7 +42,7 @@ void QV_AudioMan::addModule(QV_AudioObject* module) {
     if (!module) return;
     if (!mainCircuit) {
         mainCircuit = new QV_MainLoopCircuit(this, mainChannelCount, 0);
-        mainCircuit->setHost(host);
+        mainCircuit->setRegistry(registry);
     }
     mainCircuit->add(module);
 }
@@ -77,9 +77,9 @@ void QV_AudioMan::engage() {
     bufferSectionCount = 1;
     modSourceCount = 1;
     circuitCount = 0;
-    sendToHost(QV_MessageMask_All, QV_Message_NumberBufferSections, 0, &bufferSectionCount);
-    sendToHost(QV_MessageMask_All, QV_Message_NumberModSources, 0, &modSourceCount);
-    sendToHost(QV_MessageMask_All, QV_Message_NumberCircuits, 0, &circuitCount);
+    sendToRegistry(QV_MessageMask_All, QV_Message_NumberBufferSections, 0, &bufferSectionCount);
+    sendToRegistry(QV_MessageMask_All, QV_Message_NumberModSources, 0, &modSourceCount);
+    sendToRegistry(QV_MessageMask_All, QV_Message_NumberCircuits, 0, &circuitCount);
 
     layOutProcessMemory(bufferSectionCount, circuitCount);
     detectCpuFeatures();
@@ -92,12 +92,12 @@ void QV_AudioMan::engage() {
               "module memory exceeds the process memory");
 
     int32_t numbered = 0;
-    sendToHost(QV_MessageMask_All, QV_Message_NumberModules, 0, &numbered);
+    sendToRegistry(QV_MessageMask_All, QV_Message_NumberModules, 0, &numbered);
     processBlock->moduleCount = numbered;
     const size_t tableBytes = sizeof(QV_AudioObject*) * size_t(numbered > 0 ? numbered : 1);
     moduleTable = static_cast<QV_AudioObject**>(QV_ALLOCATE(tableBytes));
     std::memset(moduleTable, 0, tableBytes);
-    sendToHost(QV_MessageMask_All, QV_Message_FillModuleTable, 0, moduleTable);
+    sendToRegistry(QV_MessageMask_All, QV_Message_FillModuleTable, 0, moduleTable);
     processBlock->moduleTable = moduleTable;
 
     mainCircuit->linkMidiChain(this);
@@ -106,7 +106,7 @@ void QV_AudioMan::engage() {
     processBlock->gateChainHead = this;
 
     moduleCount = 0;
-    sendToHost(QV_MessageMask_AudioModule, QV_Message_Ping, QV_Message_CountModule, nullptr);
+    sendToRegistry(QV_MessageMask_AudioModule, QV_Message_Ping, QV_Message_CountModule, nullptr);
     buildModuleInfo();
 
     // The table build calls configureParameters once all records are in.
@@ -115,7 +115,7 @@ void QV_AudioMan::engage() {
     processBlock->quartersPerBar = 4.0f;
     processBlock->tempo = 120.0;
     processBlock->position = 0.0;
-    sendToHost(QV_MessageMask_AudioModule, QV_Message_FillCircuitTable, 0, processBlock->circuitIds);
+    sendToRegistry(QV_MessageMask_AudioModule, QV_Message_FillCircuitTable, 0, processBlock->circuitIds);
 
     if (instanceRecord && !instanceRecord->preferences) {
         bool created = false;
@@ -221,7 +221,7 @@ void QV_AudioMan::buildModuleInfo() {
     moduleCount = count;
     moduleInfos = static_cast<QV_ModuleInfo*>(QV_ALLOCATE(sizeof(QV_ModuleInfo) * size_t(count > 0 ? count : 1)));
     std::memset(moduleInfos, 0, sizeof(QV_ModuleInfo) * size_t(count > 0 ? count : 1));
-    sendToHost(QV_MessageMask_AudioModule, QV_Message_FillModuleInfo, 0, moduleInfos);
+    sendToRegistry(QV_MessageMask_AudioModule, QV_Message_FillModuleInfo, 0, moduleInfos);
 
     for (int32_t i = 0; i < count; ++i) {
         QV_ModuleInfo& record = moduleInfos[i];

@@ -83,11 +83,11 @@ void QV_AudioMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argum
                                              "find matching preference for message: %s",
                                              payload);
                 } else if (std::strcmp(subject, "PRESET_CHANGED_VIA_GUI") == 0) {
-                    sendToHost(QV_MessageMask_AudioModule, QV_Message_PresetChangedViaGui, 0, nullptr);
+                    sendToRegistry(QV_MessageMask_AudioModule, QV_Message_PresetChangedViaGui, 0, nullptr);
                 } else if (std::strcmp(subject, "SET_PLUGIN_INIT_STATE") == 0) {
                     void* text = const_cast<char*>(payload);
                     receiveMessage(this, QV_Message_SetPluginInitState, 0, text);
-                    sendToHost(QV_MessageMask_AudioModule, QV_Message_SetPluginInitState, 0, text);
+                    sendToRegistry(QV_MessageMask_AudioModule, QV_Message_SetPluginInitState, 0, text);
                 }
             }
             break;

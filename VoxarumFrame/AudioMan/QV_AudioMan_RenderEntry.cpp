@@ -56,7 +56,7 @@ void QV_AudioMan::render() {
         std::fill(std::begin(presetFadeLast), std::end(presetFadeLast), 0.0f);
     }
     if (resetRequested.exchange(false, std::memory_order_relaxed))
-        sendToHost(QV_MessageMask_All, QV_Message_Reset, 0, nullptr);
+        sendToRegistry(QV_MessageMask_All, QV_Message_Reset, 0, nullptr);
     handOverEvents();
 
     // Bypassed by the host without a bypass parameter: the host keeps its buffers as they are.

@@ -1,5 +1,5 @@
 #pragma once
-// Numbers of the framework messages that objects broadcast through their host. Only the numbers travel;
+// Numbers of the framework messages that objects broadcast through their registry. Only the numbers travel;
 // the meaning of argument and data for each is documented beside the number.
 
 #include <cstdint>

@@ -133,7 +133,7 @@ void QV_MainLoopCircuit::receiveMessage(QV_Object* sender, uint32_t type, int32_
             if (pb && source > 0 && source < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[source] = 0.0f;
         }
     } else if (type == QV_Message_MainLoopNotice && argument == kMainLoopNoticeRequest) {
-        sendToHost(QV_MessageMask_AudioManager, QV_Message_MainLoopNotice, kMainLoopNoticeForward, data);
+        sendToRegistry(QV_MessageMask_AudioManager, QV_Message_MainLoopNotice, kMainLoopNoticeForward, data);
     }
     QV_CircuitObject::receiveMessage(sender, type, argument, data);
 }

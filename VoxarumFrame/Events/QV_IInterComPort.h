@@ -1,6 +1,6 @@
 #pragma once
 // What the preference stores need of the engine's message object: posting a text message to the editor side and
-// broadcasting a framework message through the object's host. The message object implements it.
+// broadcasting a framework message through the object's registry. The message object implements it.
 
 #include <cstdint>
 
@@ -8,8 +8,8 @@ class QV_IInterComPort {
 public:
     // Overrides queue one message (addressee list, subject, payload texts) for the other side; any thread.
     virtual void post(const char* addressees, const char* subject, const char* payload) = 0;
-    // Overrides broadcast through their own host (the message object's sendToHost) and return the host's count.
-    virtual int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) = 0;
+    // Overrides broadcast through their own registry (the message object's sendToRegistry) and return its count.
+    virtual int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) = 0;
 
 protected:
     ~QV_IInterComPort() = default;

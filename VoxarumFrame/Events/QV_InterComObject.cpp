@@ -71,8 +71,8 @@ void QV_InterComObject::post(const char* addressees, const char* subject, const 
     QV_InterComRing::post(addressees, subject, payload);
 }
 
-int QV_InterComObject::sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) {
-    return QV_AudioObject::sendToHost(mask, type, argument, data);
+int QV_InterComObject::sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) {
+    return QV_AudioObject::sendToRegistry(mask, type, argument, data);
 }
 
 void QV_InterComObject::deliver(const char* text, int32_t maxLength) {
@@ -91,7 +91,7 @@ void QV_InterComObject::deliver(const char* text, int32_t maxLength) {
                 mask |= 1u << kind;
                 isKind[i] = true;
             }
-    if (mask) sendToHost(mask, QV_Message_InterCom, 0, nullptr);
+    if (mask) sendToRegistry(mask, QV_Message_InterCom, 0, nullptr);
 
     for (int i = 0; i < count; ++i) {
         if (isKind[i]) continue;

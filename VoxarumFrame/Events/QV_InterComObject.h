@@ -37,7 +37,7 @@ public:
     const char* getInterComPayload() const override { return currentPayload; }
 
     void post(const char* addressees, const char* subject, const char* payload) override;
-    int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override;
+    int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) override;
 
 private:
     void deliver(const char* text, int32_t maxLength);

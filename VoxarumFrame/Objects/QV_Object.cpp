@@ -1,39 +1,39 @@
 #include "VoxarumFrame/Objects/QV_Object.h"
 
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 
-QV_Object::QV_Object(QV_ObjectHost* newHost) : host(newHost) {
-    if (host) host->registerObject(this);
+QV_Object::QV_Object(QV_ObjectRegistry* newRegistry) : registry(newRegistry) {
+    if (registry) registry->registerObject(this);
 }
 
-QV_Object::QV_Object(const QV_Object& other) : flags(other.flags), host(other.host) {
-    if (host) host->registerObject(this);
+QV_Object::QV_Object(const QV_Object& other) : flags(other.flags), registry(other.registry) {
+    if (registry) registry->registerObject(this);
 }
 
 QV_Object::~QV_Object() {
-    if (host) host->unregisterObject(this);
+    if (registry) registry->unregisterObject(this);
 }
 
-void QV_Object::setHost(QV_ObjectHost* newHost) {
-    if (host) host->unregisterObject(this);
-    host = newHost;
-    if (host) host->registerObject(this);
+void QV_Object::setRegistry(QV_ObjectRegistry* newRegistry) {
+    if (registry) registry->unregisterObject(this);
+    registry = newRegistry;
+    if (registry) registry->registerObject(this);
 }
 
-int QV_Object::sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) {
-    if (!host) return 0;
-    return host->broadcast(this, mask, type, argument, data);
+int QV_Object::sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) {
+    if (!registry) return 0;
+    return registry->broadcast(this, mask, type, argument, data);
 }
 
 void QV_Object::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
         case QV_Message_HostGoingAway:
-            // The host is being destroyed and no longer keeps entries: forget it without unregistering.
-            host = nullptr;
+            // The registry is being destroyed and no longer keeps entries: forget it without unregistering.
+            registry = nullptr;
             break;
         case QV_Message_Ping:
-            // A ping sent by the host itself has nobody to answer.
+            // A ping sent by the registry itself has nobody to answer.
             if (sender) sender->receiveMessage(this, static_cast<uint32_t>(argument), QV_Message_Ping, data);
             break;
         default:
@@ -43,4 +43,4 @@ void QV_Object::receiveMessage(QV_Object* sender, uint32_t type, int32_t argumen
 
 const char* QV_Object::getName() const { return "Object"; }
 
-void QV_Object::shareHost(QV_Object& object, const QV_Object& other) { object.setHost(other.host); }
+void QV_Object::shareRegistry(QV_Object& object, const QV_Object& other) { object.setRegistry(other.registry); }

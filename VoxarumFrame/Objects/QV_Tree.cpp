@@ -46,11 +46,11 @@ QV_Tree::~QV_Tree() {
     }
 }
 
-void QV_Tree::setHost(QV_ObjectHost* newHost) {
-    if (newHost == host) return;
-    QV_Object::setHost(newHost);
-    if (firstChild) firstChild->setHost(newHost);
-    if (next) next->setHost(newHost);
+void QV_Tree::setRegistry(QV_ObjectRegistry* newRegistry) {
+    if (newRegistry == registry) return;
+    QV_Object::setRegistry(newRegistry);
+    if (firstChild) firstChild->setRegistry(newRegistry);
+    if (next) next->setRegistry(newRegistry);
 }
 
 const char* QV_Tree::getName() const { return "Tree Object"; }
@@ -63,7 +63,7 @@ void QV_Tree::appendSibling(QV_Tree* node) {
     last->next = node;
     node->prev = last;
     node->parent = last->parent;
-    if (last->host) node->setHost(last->host);
+    if (last->registry) node->setRegistry(last->registry);
 }
 
 void QV_Tree::add(QV_Tree* child) {
@@ -74,7 +74,7 @@ void QV_Tree::add(QV_Tree* child) {
         firstChild = child;
         child->parent = this;
     }
-    if (host) child->setHost(host);
+    if (registry) child->setRegistry(registry);
 }
 
 int QV_Tree::countChildren() const {

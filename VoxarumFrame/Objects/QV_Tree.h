@@ -13,20 +13,20 @@ public:
     static constexpr int kNameFieldSize = 32;
 
     QV_Tree();
-    // A new node with the object's flags and host, registered there, with no links.
+    // A new node with the object's flags and registry, registered there, with no links.
     explicit QV_Tree(const QV_Object& object);
     QV_Tree(const QV_Tree& other);
     // Overrides release their own resources; the base then destroys the first child's list and the
     // following siblings, and unregisters.
     ~QV_Tree() override;
 
-    // Also gives the new host to the whole subtree and to every following sibling.
-    void setHost(QV_ObjectHost* newHost) override;
+    // Also gives the new registry to the whole subtree and to every following sibling.
+    void setRegistry(QV_ObjectRegistry* newRegistry) override;
     const char* getName() const override;
 
-    // Overrides must link the node behind the last sibling of this list, under the same parent and host.
+    // Overrides must link the node behind the last sibling of this list, under the same parent and registry.
     virtual void appendSibling(QV_Tree* node);
-    // Overrides must append the child behind the existing children and give it this node's host.
+    // Overrides must append the child behind the existing children and give it this node's registry.
     virtual void add(QV_Tree* child);
     // Overrides return the number of direct children.
     virtual int countChildren() const;
@@ -36,7 +36,7 @@ public:
     // (0: the whole text); "OSC1" also finds "OSC10: ...", the first match in pre-order wins.
     virtual QV_Tree* findByNamePrefix(const char* text, int length);
 
-    // List surgery; parents' first-child links stay right, hosts are not touched.
+    // List surgery; parents' first-child links stay right, registries are not touched.
     static void unlink(QV_Tree* node);
     static void insertAfter(QV_Tree* node, QV_Tree* other);
     static void insertBefore(QV_Tree* node, QV_Tree* other);

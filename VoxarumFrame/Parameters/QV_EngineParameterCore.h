@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "VoxarumFrame/AudioMan/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/AudioMan/QV_AudioManCoreAdapter.h"
 #include "VoxarumFrame/Parameters/QV_ParaMan.h"
 #include "VoxarumFrame/PatchState/QV_ParaManState.h"
 #include "VoxarumFrame/PatchState/QV_PatchTextReader.h"
@@ -17,7 +17,7 @@ namespace QV_ParameterCoreBuild {
 // Holds the adapter so that it exists before, and outlives, the core built on it.
 struct HostHolder {
     explicit HostHolder(QV_AudioMan& audioMan) : adapter(audioMan) {}
-    QV_AudioManCoreHost adapter;
+    QV_AudioManCoreAdapter adapter;
 };
 }  // namespace QV_ParameterCoreBuild
 

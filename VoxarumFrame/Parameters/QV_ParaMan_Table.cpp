@@ -105,8 +105,8 @@ void QV_ParaMan::buildSourceTables() {
         sourceNames[j].code = j == 0 ? kSourceInL2 : kUnfilledSource;
         sourceNames[j].lastValue = 0;
     }
-    if (host) {
-        sendToHost(QV_MessageMask_All, QV_Message_FillModSourceNames, 1, sourceNames);
+    if (registry) {
+        sendToRegistry(QV_MessageMask_All, QV_Message_FillModSourceNames, 1, sourceNames);
     } else if (QV_AudioObject* root = mainCircuit()) {
         root->receiveMessage(this, QV_Message_FillModSourceNames, 1, sourceNames);
     }

@@ -164,7 +164,8 @@ void QV_ParaMan::applyToModule(int32_t id, float extra) {
     }
     if (flags & QV_ParamFlag::k_broadcastChange)
         if (QV_AudioObject* module = moduleOf(id))
-            module->sendToHost(QV_MessageMask_All, QV_Message_ProcessFunctionChanged, module->getModuleId(), module);
+            module->sendToRegistry(QV_MessageMask_All, QV_Message_ProcessFunctionChanged, module->getModuleId(),
+                                   module);
 }
 
 void QV_ParaMan::notifyModule(int32_t id, float* value, float extra) {

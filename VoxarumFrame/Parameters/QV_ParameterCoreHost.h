@@ -2,7 +2,7 @@
 // Everything the parameter core asks of the engine of its instance: what every module may ask, the host's
 // identity and preferences, the display values, and what the core's state code (compact state, binary chunks,
 // patch text, keywords and object paths) needs to write and read a patch. The audio manager answers through
-// QV_AudioManCoreHost; tests give the core a small stand-in.
+// QV_AudioManCoreAdapter; tests give the core a small stand-in.
 //
 // Threads: the state operations run on the thread that loads or saves state (the main thread).
 

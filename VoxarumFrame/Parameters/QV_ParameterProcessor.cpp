@@ -39,7 +39,7 @@ void QV_ParameterProcessor::setSampleRate(QV_ProcessBlock* processBlock) {
     }
     if (!announced) {
         announced = 1;
-        sendToHost(0, QV_Message_ParameterProcessorReady, 0, nullptr);
+        sendToRegistry(0, QV_Message_ParameterProcessorReady, 0, nullptr);
     }
 }
 

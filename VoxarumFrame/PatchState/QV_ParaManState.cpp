@@ -85,7 +85,7 @@ void QV_ParaManState::stopGlides() { paraMan->suspendGlides(); }
 void QV_ParaManState::suspendGlides() { paraMan->suspendGlides(); }
 
 void QV_ParaManState::broadcast(uint32_t type, int32_t argument) {
-    paraMan->sendToHost(QV_MessageMask_All, type, argument, nullptr);
+    paraMan->sendToRegistry(QV_MessageMask_All, type, argument, nullptr);
 }
 
 char* QV_ParaManState::metaTextWithCapacity(MetaText which, int32_t capacity, int32_t* outCapacity) {

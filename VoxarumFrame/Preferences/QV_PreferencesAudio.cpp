@@ -5,7 +5,7 @@
 
 #include "VoxarumFrame/Preferences/QV_AudioPrefItems.h"
 #include "VoxarumFrame/Midi/QV_MIDIAssign.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_Trace.h"
@@ -81,7 +81,7 @@ void QV_PreferencesAudio::destroy(QV_PreferencesAudio* store) {
     for (QV_PreferencesAudio*& slot : table.slots) {
         if (slot != store) continue;
         QV_STD::printMessage("QV_PreferencesAudio::destroy instance destroyed");
-        if (store->host) store->host->unregisterObject(store);
+        if (store->registry) store->registry->unregisterObject(store);
         delete store;
         slot = nullptr;
         return;
@@ -129,7 +129,8 @@ QV_PreferencesAudio::~QV_PreferencesAudio() {
 }
 
 void QV_PreferencesAudio::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kMapChangedMessage) QV_STD::printMessage("got the message! Host= %s", host ? host->getName() : "");
+    if (type == kMapChangedMessage)
+        QV_STD::printMessage("got the message! Host= %s", registry ? registry->getName() : "");
     QV_Object::receiveMessage(sender, type, argument, data);
 }
 

@@ -136,5 +136,5 @@ void QV_PreferencesAudio::sendUpdateMessage(QV_IInterComPort* interCom) {
     interCom->post(QV_PreferenceMessages::kPreferences, QV_PreferenceMessages::kMidiAssignMapChanged, counter);
     interCom->post(QV_PreferenceMessages::kMidiLearnPane, QV_PreferenceMessages::kMidiAssignMapChanged, counter);
     interCom->post(QV_PreferenceMessages::kMidiAssignMenu, QV_PreferenceMessages::kMidiAssignMapChanged, counter);
-    interCom->sendToHost(1, kMapChangedMessage, 0, nullptr);
+    interCom->sendToRegistry(1, kMapChangedMessage, 0, nullptr);
 }

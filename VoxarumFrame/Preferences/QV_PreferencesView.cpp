@@ -9,7 +9,7 @@
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
 #include "VoxarumFrame/Preferences/QV_View_IPreferenceListener.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_Trace.h"
@@ -90,7 +90,7 @@ void QV_PreferencesView::destroy(QV_PreferencesView* store) {
     for (QV_PreferencesView*& slot : instances) {
         if (!store || slot != store) continue;
         QV_STD::printMessage("QV_PreferencesView::destroy instance destroyed");
-        if (store->host) store->host->unregisterObject(store);
+        if (store->registry) store->registry->unregisterObject(store);
         delete store;
         slot = nullptr;
         return;
@@ -288,7 +288,7 @@ bool QV_PreferencesView::loadMidiAssignMap(const boost::filesystem::path& path, 
 
 void QV_PreferencesView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == kReceivedMessage) {
-        QV_STD::printMessage("got the message! Host= %s", host ? host->getName() : "");
+        QV_STD::printMessage("got the message! Host= %s", registry ? registry->getName() : "");
         return;
     }
     QV_Object::receiveMessage(sender, type, argument, data);

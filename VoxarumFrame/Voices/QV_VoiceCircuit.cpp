@@ -225,7 +225,7 @@ void QV_VoiceCircuit::resetVoices() {
     s->glideSpread = glideSpread;
     s->glideSpreadLength = glideSpreadLength;
     resetWord = 1;
-    sendToHost(0, QV_Message_VoiceCircuitSampleRate, 0, nullptr);
+    sendToRegistry(0, QV_Message_VoiceCircuitSampleRate, 0, nullptr);
     head->voicesActiveReported = 0;
     if (s->modWheelSection == 0) {
         const int32_t section = voiceServices ? voiceServices->findModSource("ModWheel") : 0;

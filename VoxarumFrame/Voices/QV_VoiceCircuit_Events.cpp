@@ -443,7 +443,7 @@ void QV_VoiceCircuit::setVoicesActive(bool active) {
     if (!head) return;
     if (active) {
         if (!head->voicesActiveReported) {
-            sendToHost(0, QV_Message_VoicesActive, 0, nullptr);
+            sendToRegistry(0, QV_Message_VoicesActive, 0, nullptr);
             head->voicesActiveReported = 1;
         }
         return;
@@ -451,7 +451,7 @@ void QV_VoiceCircuit::setVoicesActive(bool active) {
     for (int32_t i = 0; i < numVoices; ++i)
         if (voices[i].playing != 0 && voices[i].note().velocity > 0) return;
     if (head->voicesActiveReported) {
-        sendToHost(0, QV_Message_VoicesIdle, 0, nullptr);
+        sendToRegistry(0, QV_Message_VoicesIdle, 0, nullptr);
         head->voicesActiveReported = 0;
     }
 }

@@ -140,7 +140,7 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     for (int32_t c = 0; c < kChannels; ++c) voicePerChannel[c] = -1;
     QV_VoiceCircuitState* head = state();
     if (head && (sounding != head->playingVoicesReported || (voiceCount == 0 && head->playingVoicesReported != 0))) {
-        if (sounding == 0) sendToHost(0, QV_Message_VoicesSilent, 0, nullptr);
+        if (sounding == 0) sendToRegistry(0, QV_Message_VoicesSilent, 0, nullptr);
         head->playingVoicesReported = sounding;
     }
     noteCountOps.flushAll(voiceServices);

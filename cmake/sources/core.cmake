@@ -11,9 +11,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/AudioMan/QV_AudioMan_MultiChannel.cpp
   VoxarumFrame/AudioMan/QV_AudioManEvents.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_RenderHooks.cpp
-  VoxarumFrame/AudioMan/QV_AudioManControllerHost.cpp
+  VoxarumFrame/AudioMan/QV_AudioManControllerAdapter.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_MidiLearn.cpp
-  VoxarumFrame/AudioMan/QV_AudioManCoreHost.cpp
+  VoxarumFrame/AudioMan/QV_AudioManCoreAdapter.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_Parameters.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_Lookups.cpp
   VoxarumFrame/AudioMan/QV_AudioMan_ValueTexts.cpp
@@ -123,7 +123,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Objects: The object model: objects, trees, the object host, named registries.
   VoxarumFrame/Objects/QV_NamedEntryRegistry.cpp
   VoxarumFrame/Objects/QV_Object.cpp
-  VoxarumFrame/Objects/QV_ObjectHost.cpp
+  VoxarumFrame/Objects/QV_ObjectRegistry.cpp
   VoxarumFrame/Objects/QV_DestructionWatch.cpp
   VoxarumFrame/Objects/QV_Tree.cpp
   VoxarumFrame/Objects/QV_ObjectProperties.cpp

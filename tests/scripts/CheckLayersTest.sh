@@ -63,10 +63,10 @@ plant "alias of the table" tests/QV_View/Controls/Knobs/KnobTest.cpp 'constexpr 
   'kLink renames QV_ControlMessage::kModulationLink'
 plant "second table" QV_View/Controls/Panes/QV_View_Pane.h 'namespace QV_PaneMessage {' \
   'declares the message table QV_PaneMessage'
-plant "bare number sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToHost(2048, 75, 0, nullptr); }' \
-  'sendToHost gets message number the bare number 75'
-plant "bare mask sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToHost(2048, QV_ControlMessage::kViewInitialized, 0, nullptr); }' \
-  'sendToHost gets message mask the bare number 2048'
+plant "bare number sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToRegistry(2048, 75, 0, nullptr); }' \
+  'sendToRegistry gets message number the bare number 75'
+plant "bare mask sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToRegistry(2048, QV_ControlMessage::kViewInitialized, 0, nullptr); }' \
+  'sendToRegistry gets message mask the bare number 2048'
 plant "foreign name sent" tests/QV_View/Controls/Knobs/KnobTest.cpp 'void planted(QV_ViewControl& c) { c.receiveMessage(nullptr, Knob::kRefresh, 0, nullptr); }' \
   'receiveMessage gets message number Knob::kRefresh, a name outside the table'
 plant "bare number handled" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == 75) return; }' \
@@ -130,7 +130,7 @@ spare "counts named after messages" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'constexpr int kAssignMessageTicks = 5; constexpr size_t kMaxMessageLength = 511; constexpr int kInboxMessages = 64;'
 spare "a type passed on" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == QV_Message_Ping) next->receiveMessage(s, type, a, d); }'
-spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.cpp \
+spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectRegistryTest.cpp \
   'constexpr uint32_t kPlantedMessage = 92;'
 spare "other flags and bit positions" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedFlags(uint32_t flags, uint32_t modifiers) { return (flags & 1u) != 0 && (modifiers & QV_Keys::kShift) != 0; }'

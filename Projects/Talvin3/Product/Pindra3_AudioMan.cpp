@@ -95,7 +95,7 @@ void Pindra3_AudioMan::createMainCircuit() {
     // than by the first addModule.
     if (mainCircuit) return;
     mainCircuit = new QV_MainLoopCircuit(this, mainChannelCount, 0);
-    mainCircuit->setHost(host);
+    mainCircuit->setRegistry(registry);
 }
 
 void Pindra3_AudioMan::addToVoices(QV_AudioObject* module) { voiceCircuit->add(module); }

@@ -16,7 +16,7 @@
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_PreferenceKeys.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -277,9 +277,9 @@ void QV_ViewControl::addAssignToMenu(int menu) {
 void QV_ViewControl::addAttachPaneMenu(QV_Menu::Menu* menu, QV_ViewControl** target) {
     if (!menu || !target) return;
     QV_Menu::Menu* panes = menu->addSubMenu("Attach Pane", true);
-    QV_ObjectHost* host = host_ ? host_->getObjectHost() : nullptr;
-    for (int32_t i = 0; host && i < host->getCount(); ++i) {
-        auto* pane = dynamic_cast<QV_ViewControl*>(host->entryAt(i).object);
+    QV_ObjectRegistry* objects = host_ ? host_->getObjectRegistry() : nullptr;
+    for (int32_t i = 0; objects && i < objects->getCount(); ++i) {
+        auto* pane = dynamic_cast<QV_ViewControl*>(objects->entryAt(i).object);
         if (!pane || pane == this || !pane->isContainer() || (pane->getEditFlags() & kEditDisposed) != 0 ||
             pane->getNumLayers() <= 1)
             continue;

@@ -15,6 +15,6 @@ inline int32_t QV_addTypeChoiceMenu(QV_ViewControl& asker, QV_IMenuBuilder& menu
     std::strncpy(request.typeName, typeName, sizeof request.typeName - 1);
     request.current = current;
     request.code = code;
-    asker.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, submenu, &request);
+    asker.sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, submenu, &request);
     return submenu;
 }

@@ -94,7 +94,7 @@ QV_ViewControl::~QV_ViewControl() {
             QV_STD::printMessage("%s ViewMan->updateDisplayChain();", name_);
             if (host_) host_->timers().updateDisplayChain();
         }
-        sendToHost(0, QV_ControlMessage::kDeleted, 0, nullptr);
+        sendToRegistry(0, QV_ControlMessage::kDeleted, 0, nullptr);
     }
 
     if (host_) {

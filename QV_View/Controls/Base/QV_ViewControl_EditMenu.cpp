@@ -14,7 +14,7 @@
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Controls/Base/QV_EditMenuModules.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "QV_View/Objects/QV_ControlTypeInfo.h"
 
@@ -50,7 +50,7 @@ const char* defaultLayerName(int layer) {
 // The colours of the registry the colour menus list, sorted by name without regard to case.
 std::vector<QV_Colour*> collectEditMenuColours(QV_ControlHost* host, const QV_Object* except) {
     std::vector<QV_Colour*> colours;
-    QV_ObjectHost* objects = host ? host->getObjectHost() : nullptr;
+    QV_ObjectRegistry* objects = host ? host->getObjectRegistry() : nullptr;
     for (int32_t i = 0; objects && i < objects->getCount(); ++i) {
         const QV_ObjectEntry& entry = objects->entryAt(i);
         if ((uint32_t(entry.mask) & QV_ControlMessage::kColoursMask) == 0 || entry.object == except) continue;
@@ -185,7 +185,7 @@ void QV_ViewControl::addListenersMenu(QV_IMenuBuilder* menus) {
     for (int l = 0; l < numListenerPorts_; ++l) {
         int portMenu = menus->beginSubMenu(listeners, listenerDescriptors_[l].name, 0, false);
         // Port providers answer by adding their matching ports to this submenu.
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortProviderSearch, l, &portMenu);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortProviderSearch, l, &portMenu);
     }
 }
 

@@ -73,7 +73,7 @@ void QV_ViewControl::resizeBy(bool selection, float left, float top, float right
     if (visible_) redraw();
     if (host_ && host_->undoSteps().isRecordingUndo()) {
         QV_ControlMessage::PartnerBounds moved{0, left, top, right, bottom};
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerBounds, 0, &moved);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerBounds, 0, &moved);
     }
     boundsChanged();
 }

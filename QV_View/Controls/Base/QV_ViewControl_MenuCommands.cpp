@@ -75,7 +75,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
             redraw();
             if ((type->flags & QV_ControlTypeInfo::kLabelBits) != 0)
                 child->createLabel(type->flags & QV_ControlTypeInfo::kLabelBits);
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, child);
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, child);
             return true;
         }
         case 2:

@@ -87,7 +87,7 @@ void QV_ViewControl::setGraphic(QV_Graphic* graphic, int32_t index) {
     if (graphic) graphic->addUser(this);
     redraw();
     if (host_ && host_->undoSteps().isRecordingUndo())
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, index, graphic);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, index, graphic);
 }
 
 void QV_ViewControl::setColour(QV_Colour* colour, int32_t index) {
@@ -105,7 +105,7 @@ void QV_ViewControl::setColour(QV_Colour* colour, int32_t index) {
     colours_[size_t(index)] = colour;
     redraw();
     if (host_ && host_->undoSteps().isRecordingUndo())
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerColour, index, colour);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerColour, index, colour);
 }
 
 void QV_ViewControl::setGraphicByName(QV_Graphic* graphic, const char* slotName) {
@@ -115,7 +115,7 @@ void QV_ViewControl::setGraphicByName(QV_Graphic* graphic, const char* slotName)
         if (graphic) graphic->addUser(this);
         redraw();
         if (host_ && host_->undoSteps().isRecordingUndo())
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, i, graphic);
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, i, graphic);
     }
     if (nextSelected_) nextSelected_->setGraphicByName(graphic, slotName);
 }
@@ -211,7 +211,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             if (isSelected() && sender) sender->receiveMessage(this, uint32_t(argument), int32_t(M::kSelectionQuery), data);
             return true;
         case M::kAnnounceDeletion:
-            if (disposed) sendToHost(0, M::kDeleted, 0, nullptr);
+            if (disposed) sendToRegistry(0, M::kDeleted, 0, nullptr);
             return true;
         case M::kDeleted:
             if (QV_ViewControl* control = senderControl(); control && control == partner_) partner_ = control->partner_;

@@ -174,7 +174,7 @@ void QV_ViewControl::applyParameterValue(int port, const void* value) {
     if (value && record.parameter && keepsLocalValue(record.parameter->style))
         std::memcpy(&record.localValue, value, sizeof record.localValue);
     if (record.listenerCount != 0)
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortValueChanged, port,
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortValueChanged, port,
                    const_cast<void*>(value));
     if (!record.execs.empty() && host_) host_->timers().addParameterPortExec(&record);
     redraw();

@@ -158,7 +158,7 @@ void Control::draw(QV_Context* context) {
 }
 
 void Control::clearInfoDisplay() {
-    if (hasUserData(kButtonInfoKey)) sendToHost(0, QV_ControlMessage::kInfoText, 0, nullptr);
+    if (hasUserData(kButtonInfoKey)) sendToRegistry(0, QV_ControlMessage::kInfoText, 0, nullptr);
 }
 
 void Control::doubleClick(vecT<float> point, uint32_t modifiers) {
@@ -195,7 +195,8 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
 bool Control::mouseEnter(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    if (hasUserData(kButtonInfoKey)) sendToHost(0, QV_ControlMessage::kInfoText, 0, static_cast<QV_StringProvider*>(this));
+    if (hasUserData(kButtonInfoKey))
+        sendToRegistry(0, QV_ControlMessage::kInfoText, 0, static_cast<QV_StringProvider*>(this));
     return true;
 }
 

@@ -146,7 +146,8 @@ void QV_View_Button::setParameterValue(int port, const void* value) {
     if (value) std::memcpy(&values_[kCurrent], value, sizeof(float));
     applyParameterValue(0, value);
     if (isMaster_)
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kCurrent]), nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kCurrent]),
+                       nullptr);
     if (clientPane_) paneFollowsValue(values_[kCurrent]);
 }
 
@@ -206,11 +207,12 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
         return false;
     }
     if (isMaster_)
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kOnValue]), nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kOnValue]),
+                       nullptr);
     if (master_) {
         master_->pushParameterUndo(0);
-        master_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kOnValue]),
-                            nullptr);
+        master_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue,
+                                int32_t(values_[kOnValue]), nullptr);
         master_->sendValue(0, values_[kOnValue]);
         master_->showValueHint();
         redraw();

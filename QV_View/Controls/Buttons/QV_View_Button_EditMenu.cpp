@@ -49,7 +49,7 @@ bool QV_View_Button::performEditMenu(vecT<float> point, bool open) {
                                         uint32_t(QV_ControlHost::checkableFlags(pushOnly_ != 0)), nullptr);
     addTableSeparator(*this);
     const int32_t panes = controlHost().beginSubMenu(0, "Attach Pane", nullptr, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     addTableSeparator(*this);
     for (const QV_EditorMenuLists::ButtonAction& action : QV_EditorMenuLists::buttonActions())
         controlHost().addMenuEntry(0, kViewManActionCode, action.name, 0,

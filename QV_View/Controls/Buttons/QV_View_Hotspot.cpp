@@ -37,20 +37,20 @@ bool QV_View_Hotspot::mouseDown(vecT<float> point, uint32_t modifiers) {
                          "padding-top:2px; overflow:visible; }",
                          kImageFolder);
     if (parentControl)
-        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 0, nullptr);
+        parentControl->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 0, nullptr);
     QV_STD::printMessage("</style>");
     QV_STD::printMessage("<DIV class=\"image_map\">");
     if (parentControl)
-        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 1, nullptr);
+        parentControl->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 1, nullptr);
     QV_STD::printMessage("</DIV>");
     if (parentControl)
-        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 2, nullptr);
+        parentControl->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 2, nullptr);
     return true;
 }
 
 void QV_View_Hotspot::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type != QV_ControlMessage::kHotspotPage) {
-        // The framework's own messages (the host going away among them) still reach the base.
+        // The framework's own messages (the registry going away among them) still reach the base.
         QV_ViewControl::receiveMessage(sender, type, argument, data);
         return;
     }

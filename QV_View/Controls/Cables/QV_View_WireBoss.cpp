@@ -16,10 +16,11 @@
 
 void QV_View_WireIn::bossSetUp() {
     int count = 1;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, QV_ControlMessage::kWireCountAll, &count);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, QV_ControlMessage::kWireCountAll,
+                   &count);
     table_.assign(size_t(count), TableEntry{});
     registerWithBoss(this);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireRegister, count, table_.data());
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireRegister, count, table_.data());
 }
 
 void QV_View_WireIn::registerWithBoss(QV_View_WireIn* boss) {
@@ -179,7 +180,7 @@ void QV_View_WireIn::removeOrphanWires() {
 
 void QV_View_WireIn::findBossLate() {
     QV_STD::printMessage("no wire boss found!!!");
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
     if (boss_) {
         QV_STD::printMessage("ALERT! Wireboss was not propagated!");
         return;
@@ -201,7 +202,7 @@ void QV_View_WireIn::findBossLate() {
     connectParameterPort(kWireSeqText, sequenceParameter);
     connectParameterPort(kWireColourText, colourParameter);
     viewInitialized();
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
     if (boss_) QV_STD::printMessage("You, %s Wireboss is %s", getName(), boss_->getName());
     else QV_STD::printMessage("still no boss :-(");
 }

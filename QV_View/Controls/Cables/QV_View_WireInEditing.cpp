@@ -159,7 +159,7 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
             invalidatePath();
         } else {
             auto* into = isWireType(target, "Wire In") ? static_cast<QV_View_WireIn*>(target) : nullptr;
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWirePlugMoved, 0, into);
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWirePlugMoved, 0, into);
             if (into) into->setProperty("WireColor", 0, std::to_string(colourIndex_).c_str());
             invalidatePath();
             source_ = nullptr;
@@ -225,7 +225,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         if (name < 5)
             controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kWireWeight.group, QV_PreferenceKeys::kWireWeight.key, QV_WireStyle::weightNames[name], 0,
                                                            0, true);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
     } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
@@ -233,7 +233,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         if (name < 4)
             controlHost().preferences().setPreferenceValue(QV_PreferenceKeys::kWireTransparency.group, QV_PreferenceKeys::kWireTransparency.key,
                                                            QV_WireStyle::transparencyNames[name], 0, 0, true);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();
     } else if (kind == kEditMenuKind && type == kWireOwnItem && index == 1) {

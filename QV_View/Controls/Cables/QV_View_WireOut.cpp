@@ -48,8 +48,8 @@ QV_ViewControl* QV_View_WireOut::create(QV_ControlHost* host, const QV_Rect& bou
 }
 
 void QV_View_WireOut::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    // Outputs take no part in the control messages; only the object root's own bookkeeping (a host going away)
-    // is kept, so that a destroyed host is never unregistered from.
+    // Outputs take no part in the control messages; only the object root's own bookkeeping (a registry going away)
+    // is kept, so that a destroyed registry is never unregistered from.
     QV_Object::receiveMessage(sender, type, argument, data);
 }
 
@@ -135,7 +135,7 @@ bool QV_View_WireOut::mouseDown(vecT<float> point, uint32_t modifiers) {
     dragEnd = point;
     if (modifiers == QV_Keys::kControl) {
         int wires = 0;
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, 0, &wires);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, 0, &wires);
         QV_STD::printMessage("numWires: %d", wires);
         moveAll = true;
     } else {
@@ -181,7 +181,7 @@ void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
     if (moveAll) {
         controlHost().invalidateRect(wireLineBox(dragStart, dragEnd));
         const bool onOutput = std::strcmp(targetType, "Wire Out") == 0;
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireSourceMoved, 0,
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireSourceMoved, 0,
                    onOutput ? const_cast<char*>(target->getName()) : nullptr);
     } else {
         updatePath(true);

@@ -235,9 +235,9 @@ bool QV_View_ControlLink::performEditMenu(vecT<float> point, bool open) {
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menuId1 = menus->beginSubMenu(0, "Linked Control 1", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLinkTargets, menuId1, linkedControl1);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLinkTargets, menuId1, linkedControl1);
     menuId2 = menus->beginSubMenu(0, "Linked Control 2", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLinkTargets, menuId2, linkedControl2);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLinkTargets, menuId2, linkedControl2);
     if (open) menus->showMenu();
     return true;
 }

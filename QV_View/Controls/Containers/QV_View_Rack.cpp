@@ -62,7 +62,7 @@ void QV_View_Rack::setChildVisibleClipped(QV_ViewControl* child, bool visible) {
 void QV_View_Rack::selectLayer(int unit) {
     if (unit < 0 || unit >= kMaxUnits) return;
     currentLayer_ = uint8_t(unit);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, unit, nullptr);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, unit, nullptr);
     redraw();
 }
 
@@ -111,9 +111,9 @@ void QV_View_Rack::setUnitState(const char* name, int32_t operation) {
     if (operation != kSelect) return;
     if (std::strncmp(selectedUnit, unitNames[unit], kNameSize) != 0) {
         if (selectedUnit[0] != '\0')
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 0, selectedUnit);
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 0, selectedUnit);
         QV_copyName(selectedUnit, unitNames[unit]);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 1, selectedUnit);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 1, selectedUnit);
     }
     if (autoScrollMode != kNoAutoScroll) bringUnitIntoView(unit);
 }

@@ -436,7 +436,7 @@ bool QV_View_StackedRack::performEditMenu(vecT<float> point, bool open) {
     std::strncpy(request.typeName, kFilterButtonType, sizeof request.typeName - 1);
     request.current = filterButton;
     request.code = kFilterButtonCommand;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, submenu, &request);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, submenu, &request);
     return open ? menus->showMenu() : true;
 }
 

@@ -124,7 +124,7 @@ void Control::toggleMenu() {
             menuPane->showLayer(0);
             return;
         }
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kMenuLayerOpened, 0, this);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kMenuLayerOpened, 0, this);
         sendFloat(kLayerPort, float(menuPaneLayer));
         menuPane->showLayer(menuPaneLayer);
     }
@@ -355,7 +355,7 @@ bool Control::performEditMenu(vecT<float> point, bool open) {
                        checked(invisibleDefault), nullptr);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int panes = menus->beginSubMenu(0, "Attach Menu Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, panes, menuPane);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, panes, menuPane);
     return open ? menus->showMenu() : true;
 }
 

@@ -106,7 +106,7 @@ void QV_View_SnapshotDial::selectSnapshot(int s) {
             continue;
         }
         int32_t data = int32_t(offset);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModuleRebase, snapParams[i], &data);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModuleRebase, snapParams[i], &data);
     }
     redraw();
 }

@@ -202,7 +202,7 @@ void QV_View_Display::setParameterValue(int port, const void* newValue) {
     if (port != kIntegerPort || !newValue) return;
     std::memcpy(&value, newValue, sizeof value);
     if (showPaneLayer(int(value - minimum + 0.5f)))
-        sendToHost(QV_ControlMessage::kViewsMask, QV_Message_MidiAssignChanged, 0, nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_Message_MidiAssignChanged, 0, nullptr);
 }
 
 void QV_View_Display::setValueIndex(int index, QV_ParameterInfo* other) {

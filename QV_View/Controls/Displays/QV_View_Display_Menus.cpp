@@ -252,7 +252,7 @@ bool QV_View_Display::performEditMenu(vecT<float> point, bool open) {
     auto checked = QV_ControlHost::checkableFlags;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int panes = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, panes, clientPane);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, panes, clientPane);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, (kIterateItem << 16) | kDisplayCommand, "iterate", 0, checked(iterate), nullptr);
     menus->addMenuItem(0, (kInvisibleDefaultItem << 16) | kDisplayCommand, "invisible Default", 0,

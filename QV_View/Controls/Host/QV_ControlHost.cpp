@@ -16,7 +16,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
@@ -42,10 +42,10 @@ char* QV_ControlHost::createValueNameList(const QV_ParameterInfo* parameter) {
 
 std::vector<QV_Object*> QV_ControlHost::registeredObjects(uint32_t mask) {
     std::vector<QV_Object*> found;
-    QV_ObjectHost* host = getObjectHost();
-    if (!host) return found;
-    for (int32_t i = 0; i < host->getCount(); ++i) {
-        const QV_ObjectEntry& entry = host->entryAt(i);
+    QV_ObjectRegistry* objects = getObjectRegistry();
+    if (!objects) return found;
+    for (int32_t i = 0; i < objects->getCount(); ++i) {
+        const QV_ObjectEntry& entry = objects->entryAt(i);
         if (entry.object && (uint32_t(entry.mask) & mask) != 0) found.push_back(entry.object);
     }
     return found;

@@ -33,7 +33,7 @@ class ModulePresetList;
 class QV_Cursor;
 class QV_Graphic;
 class QV_Object;
-class QV_ObjectHost;
+class QV_ObjectRegistry;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
 class QV_ViewControl;
@@ -111,7 +111,7 @@ public:
     virtual QV_ViewControl* getHoverControl() = 0;
     virtual void setTemplateControl(QV_ViewControl* control) = 0;
     virtual QV_ViewControl* getTemplateControl() const = 0;
-    virtual QV_ObjectHost* getObjectHost() const = 0;
+    virtual QV_ObjectRegistry* getObjectRegistry() const = 0;
     virtual void setObjectInstance(int32_t number) = 0;
     // Whether the script being written leaves out what equals its default.
     virtual bool isOptimisedSave() const = 0;

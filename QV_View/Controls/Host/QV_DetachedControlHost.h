@@ -109,7 +109,7 @@ public:
     bool getEditMode() override { return false; }
     void setTemplateControl(QV_ViewControl*) override {}
     QV_ViewControl* getTemplateControl() const override { return nullptr; }
-    QV_ObjectHost* getObjectHost() const override { return nullptr; }
+    QV_ObjectRegistry* getObjectRegistry() const override { return nullptr; }
     void setObjectInstance(int32_t) override {}
     bool isOptimisedSave() const override { return false; }
     bool isMouseControlFromPointer() const override { return false; }

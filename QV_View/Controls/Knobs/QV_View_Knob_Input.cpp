@@ -72,7 +72,7 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
             if (const QV_ParameterInfo* source = engine->findParameter(module->shortName, "Source")) {
                 const int number = int(engine->getParameterValueFloat(source->ParamID, false));
                 if (number > 0)
-                    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, number, nullptr);
+                    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, number, nullptr);
             }
     }
     if ((modifiers & QV_Keys::kOption) != 0) {

@@ -424,7 +424,7 @@ bool QV_View_LayerSelector::performEditMenu(vecT<float> point, bool open) {
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int submenu = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, submenu, panes[0]);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, submenu, panes[0]);
     menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, (kScrollingItem << 16) | kToggleCommand, "scrolling", 0,
                        QV_ControlHost::checkableFlags(scrolling), nullptr);

@@ -150,7 +150,7 @@ std::vector<QV_View_ModAssigner::MatrixModule> QV_View_ModAssigner::matrixModule
 }
 
 void QV_View_ModAssigner::broadcastRelease() {
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, -1, nullptr);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, -1, nullptr);
 }
 
 void QV_View_ModAssigner::scanRoutings() {
@@ -163,10 +163,10 @@ void QV_View_ModAssigner::scanRoutings() {
     for (const MatrixModule& m : matrixModules()) {
         if ((m.first <= 0 && m.second <= 0) || m.src != source) continue;
         if (m.first > 0)
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.first,
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.first,
                        engine->findParameterInModule(m.module, "Depth1"));
         if (m.second > 0)
-            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.second,
+            sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.second,
                        engine->findParameterInModule(m.module, "Depth2"));
     }
 }

@@ -430,7 +430,7 @@ bool QV_View_Grid::isModuleSelected(std::string_view name) const { return contai
 
 void QV_View_Grid::sendSelectionMessage(const std::string& name, int32_t argument) {
     std::string copy = name;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, argument, copy.data());
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, argument, copy.data());
 }
 
 void QV_View_Grid::clearSelection() {

@@ -396,14 +396,15 @@ bool QV_View_Grid::performEditMenu(vecT<float> point, bool open) {
     for (const auto& entry : submenus) {
         const int32_t submenu = controlHost().beginSubMenu(0, entry.text, nullptr, false);
         if (entry.message == QV_ControlMessage::kLayerMenu) {
-            sendToHost(QV_ControlMessage::kViewsMask, entry.message, submenu, const_cast<QV_ViewControl*>(entry.current));
+            sendToRegistry(QV_ControlMessage::kViewsMask, entry.message, submenu,
+                           const_cast<QV_ViewControl*>(entry.current));
             continue;
         }
         QV_ControlMessage::TypeMenuRequest request{};
         std::strncpy(request.typeName, entry.type, sizeof request.typeName - 1);
         request.current = const_cast<QV_ViewControl*>(entry.current);
         request.code = entry.kind;
-        sendToHost(QV_ControlMessage::kViewsMask, entry.message, submenu, &request);
+        sendToRegistry(QV_ControlMessage::kViewsMask, entry.message, submenu, &request);
     }
     return open ? controlHost().showMenu(0) != 0 : true;
 }

@@ -35,7 +35,7 @@ void QV_Colour_ChangeUndo::restore(const State& state) {
     colour_->setLocation(state.location);
     // Hue, saturation and value follow from the channels just restored.
     colour_->updateHSV();
-    colour_->sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour_);
+    colour_->sendToRegistry(0, QV_ControlMessage::kColourChanged, 0, colour_);
 }
 
 bool QV_Colour_ChangeUndo::commit() {

@@ -120,7 +120,7 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
     updateEditor();
     refreshPalette();
     redraw();
-    if (!portZeroLinked() && !mainEditor && colour) sendToHost(0, QV_ControlMessage::kEditColour, -1, colour);
+    if (!portZeroLinked() && !mainEditor && colour) sendToRegistry(0, QV_ControlMessage::kEditColour, -1, colour);
     tellRequester(colour);
     controlHost().drawingResources().setLastChosenColour(colour);
 }
@@ -167,7 +167,7 @@ void QV_View_ColourView::updateEditor() {
         if (record && record->source) record->source->setParameterValue(record->sourcePortIndex(), channels[port]);
     }
     postColourInfo();
-    sendToHost(0, QV_ControlMessage::kColourChanged, 0, editedColour);
+    sendToRegistry(0, QV_ControlMessage::kColourChanged, 0, editedColour);
     if (mainEditor) layoutMainEditor();
 }
 
@@ -261,7 +261,7 @@ void QV_View_ColourView::listenerValueChanged(int index, void* value, QV_Listene
             editedColour->setRGBA(channels[0], channels[1], channels[2], channels[3]);
         }
         QV_STD::printMessage("changing ColourProperty of %s", editedColour->getName());
-        sendToHost(0, QV_ControlMessage::kColourChanged, 0, editedColour);
+        sendToRegistry(0, QV_ControlMessage::kColourChanged, 0, editedColour);
         postColourInfo();
     }
     redraw();

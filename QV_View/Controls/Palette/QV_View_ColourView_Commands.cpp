@@ -136,7 +136,7 @@ void QV_View_ColourView::newGradient() {
     updateColourTree(gradient);
     updateEditor();
     redraw();
-    if (!portZeroLinked() && !mainEditor) sendToHost(0, QV_ControlMessage::kEditColour, -1, gradient);
+    if (!portZeroLinked() && !mainEditor) sendToRegistry(0, QV_ControlMessage::kEditColour, -1, gradient);
     controlHost().drawingResources().setLastChosenColour(gradient);
 }
 
@@ -172,7 +172,7 @@ void QV_View_ColourView::finishColourRename(bool committed) {
     renameBuffer_[sizeof renameBuffer_ - 1] = '\0';
     colour->setName(wholeUtf8Characters(renameBuffer_));
     if (colour == editedColour) setLabelText(colour->getName());
-    sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour);
+    sendToRegistry(0, QV_ControlMessage::kColourChanged, 0, colour);
     redraw();
 }
 
@@ -194,7 +194,7 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
             element->setStatusFlags(false, true, false);
             element->setRGBA(0.0f, 0.0f, 0.0f, 0.0f);
         }
-        sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour);
+        sendToRegistry(0, QV_ControlMessage::kColourChanged, 0, colour);
         refreshPalette();
     }
     controlHost().editorCommands().redrawAll();
@@ -286,7 +286,8 @@ bool QV_View_ColourView::performMenuCommand(vecT<float> point, int kind, bool ch
     if (!chosen) return true;
     if (kind == 0 && item) {
         if ((item->id & 0xFFFF) == kMenuRecordType) {
-            sendToHost(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0, const_cast<uint8_t*>(kColourMenuRecord));
+            sendToRegistry(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0,
+                           const_cast<uint8_t*>(kColourMenuRecord));
         } else if ((item->id & 0xFFFF) == kColourItemType) {
             chooseColour(static_cast<QV_Colour*>(item->data));
             return true;

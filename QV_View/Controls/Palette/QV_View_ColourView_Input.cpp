@@ -132,7 +132,7 @@ bool QV_View_ColourView::mouseDown(vecT<float> point, uint32_t modifiers) {
         updateColourTree(editedColour);
         updateEditor();
         if (editedColour) {
-            sendToHost(0, QV_ControlMessage::kEditColour, -1, editedColour);
+            sendToRegistry(0, QV_ControlMessage::kEditColour, -1, editedColour);
             return true;
         }
     }

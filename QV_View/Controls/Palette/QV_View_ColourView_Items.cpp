@@ -22,9 +22,9 @@ bool colourCellDefaultName(const char* name) {
 
 void setColourSwatchLook(QV_ColourSwatch& swatch, QV_Colour* fill, QV_Colour* frame, float borderPixels) {
     swatch.setColour(0, fill);
-    swatch.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
+    swatch.sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
     swatch.setColour(1, frame);
-    swatch.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
+    swatch.sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
     swatch.setSizesInPixels(borderPixels, kColourSwatchRadius);
 }
 

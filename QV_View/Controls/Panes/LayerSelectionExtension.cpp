@@ -75,7 +75,7 @@ void LayerSelectionExtension::performEditMenu(QV_ViewControl& host, QV_IMenuBuil
     if (!menus) return;
     if ((flags & 2) != 0) menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int submenu = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    host.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, submenu, panes[0]);
+    host.sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, submenu, panes[0]);
     if ((flags & 1) != 0) menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
 }
 

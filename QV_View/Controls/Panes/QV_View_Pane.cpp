@@ -57,7 +57,7 @@ QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* host, const QV_Rect&
         for (int slot = 0; slot < 2; ++slot)
             if (QV_Colour* colour = pane->controlHost().drawingResources().findColour(colourNames[slot])) {
                 round->setColour(slot, colour);
-                pane->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
+                pane->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
             }
         pane->controlHost().drawingResources().addGraphic(round);
         shape = round;
@@ -173,7 +173,7 @@ void QV_View_Pane::switchToLayer(int layer) {
     if (layer != currentLayer_ && first) first->setVisible(false, 1u << currentLayer_, true);
     currentLayer_ = uint8_t(layer);
     if (first) first->setVisible(visible_, 1u << layer, true);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, layer, nullptr);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, layer, nullptr);
     redraw();
 }
 
@@ -271,7 +271,7 @@ bool QV_View_Pane::setVisible(bool visible, uint32_t layerMask, bool withSibling
 void QV_View_Pane::setPaneVisible(bool visible, uint32_t layerMask) {
     visibleRequest = visible;
     setVisible(visible, layerMask, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, currentLayer_, nullptr);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, currentLayer_, nullptr);
 }
 
 void QV_View_Pane::revealChild(QV_ViewControl* child) {

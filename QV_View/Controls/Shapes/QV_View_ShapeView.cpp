@@ -218,7 +218,7 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
         case QV_ControlMessage::kColourAndInspect:
             if (argument >= 0 && shape_ && argument < shape_->getNumColours()) {
                 shape_->setColour(argument, static_cast<QV_Colour*>(data));
-                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
             break;
         default: break;
@@ -261,7 +261,7 @@ void QV_View_ShapeView::selectPreviousShape() { stepShape(false); }
 void QV_View_ShapeView::assignColour(QV_Colour* colour, int index) {
     if (!shape_) return;
     shape_->setColour(index, colour);
-    shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+    shape_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
     updateColourViews();
     controlHost().drawingResources().setLastChosenColour(colour);
 }

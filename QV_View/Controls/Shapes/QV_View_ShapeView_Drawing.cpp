@@ -63,10 +63,10 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
         for (int j = 0; j < colours; ++j) {
             if (j != hoveredColour_) {
                 shape_->setColour(j, controlHost().drawingResources().findColour("invisible"));
-                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             } else if (!remembered[j] && !shape_->getColourFlag(j)) {
                 shape_->setColour(j, controlHost().drawingResources().findColour("trans white"));
-                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
         }
     }
@@ -99,7 +99,7 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
     if (hovering)
         for (int j = 0; j < colours; ++j) {
             shape_->setColour(j, remembered[j]);
-            shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+            shape_->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
         }
 }
 

@@ -35,7 +35,7 @@ bool QV_View_AbstractTableControl::performEditMenu(vecT<float> point, bool open)
 
     // Every container answers with an entry of its own (menu type 16), checked when it is the current pane.
     const int panes = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, getDeleteAllPane());
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, getDeleteAllPane());
     addTableMenuSeparator(menus, 0);
 
     const int masters = menus->beginSubMenu(0, "Master Table", 0, false);

@@ -328,7 +328,7 @@ bool QV_View_MultiOrder::performEditMenu(vecT<float> point, bool open) {
     std::strncpy(request.typeName, "MultiPoint", sizeof request.typeName - 1);
     request.current = client;
     request.code = kAttachCommand;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, sub, &request);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, sub, &request);
     if (open) menus->showMenu();
     return true;
 }

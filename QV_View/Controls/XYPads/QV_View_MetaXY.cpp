@@ -418,7 +418,7 @@ void QV_View_MetaXY::assignFromSelection(AssignTarget target) {
     for (int port = first; port < first + 4; ++port) connectParameterPort(port, nullptr);
     answered_.clear();
     assignTarget_ = target;
-    sendToHost(0, QV_ControlMessage::kSelectionQuery, int32_t(QV_ControlMessage::kAssignFromSelection), this);
+    sendToRegistry(0, QV_ControlMessage::kSelectionQuery, int32_t(QV_ControlMessage::kAssignFromSelection), this);
     assignTarget_ = AssignTarget::None;
     // The broadcast reaches the controls in registration order; the selection chain gives the user's order: the
     // longer the chain behind a control, the earlier it was selected.

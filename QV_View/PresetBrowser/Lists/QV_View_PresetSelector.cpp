@@ -182,7 +182,7 @@ bool QV_View_PresetSelector::performMenuCommand(vecT<float> point, int kind, boo
             if (scrollType == kAuto) followScrollType();
             redraw();
         } else if (low == 7 || low == kColumnCommand) {
-            sendToHost(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0, nullptr);
+            sendToRegistry(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0, nullptr);
             return true;
         }
     }

@@ -165,6 +165,6 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
     }
     controlHost().preferences().setPreferenceValue(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
     if (key == QV_PreferenceKeys::kWireTransparency.key || key == QV_PreferenceKeys::kWireWeight.key)
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
+        sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();
 }

@@ -195,7 +195,7 @@ bool QV_View_PresetSaver::performEditMenu(vecT<float> point, bool open) {
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int panes = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
+    sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     return open ? menus->showMenu() : true;
 }
 

@@ -7,14 +7,14 @@
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Midi/QV_MidiEvent.h"
 #include "VoxarumFrame/Objects/QV_Object.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 
 namespace {
 class CountingModule : public QV_Object {
 public:
-    explicit CountingModule(QV_ObjectHost* host) : QV_Object(nullptr) {
+    explicit CountingModule(QV_ObjectRegistry* host) : QV_Object(nullptr) {
         flags = QV_MessageMask_AudioModule;
-        setHost(host);
+        setRegistry(host);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_Message_NumberModules) ++*static_cast<int32_t*>(data);
@@ -23,13 +23,13 @@ public:
 };
 
 void BM_BroadcastToModules(benchmark::State& state) {
-    QV_ObjectHost host{256};
+    QV_ObjectRegistry host{256};
     QV_Object manager(&host);
     std::vector<std::unique_ptr<CountingModule>> modules;
     for (int64_t i = 0; i < state.range(0); ++i) modules.push_back(std::make_unique<CountingModule>(&host));
     for (auto _ : state) {
         int32_t counter = 0;
-        manager.sendToHost(QV_MessageMask_All, QV_Message_NumberModules, 0, &counter);
+        manager.sendToRegistry(QV_MessageMask_All, QV_Message_NumberModules, 0, &counter);
         benchmark::DoNotOptimize(counter);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -7,7 +7,7 @@
 
 #include "ObjectLibrary/Modulators/QV_Lfo.h"
 #include "tests/VoxarumFrame/Circuits/EngineTestSupport.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 
 struct SentMessage {
     uint32_t type;
@@ -59,8 +59,8 @@ public:
         module->replicaStride = stride;
         module->firstModSource = kSection;
         module->firstBufferSection = kSection;
-        module->setHost(&host);
-        listener.setHost(&host);
+        module->setRegistry(&host);
+        listener.setRegistry(&host);
         module->memoryAssigned(&block());
         entries = std::vector<CircuitModule>(size_t(voices));
         for (int32_t v = 0; v < voices; ++v) {
@@ -73,8 +73,8 @@ public:
         function = module->getProcessFunction(&block());
     }
     ~ModuleRig() {
-        module->setHost(nullptr);
-        listener.setHost(nullptr);
+        module->setRegistry(nullptr);
+        listener.setRegistry(nullptr);
     }
 
     QV_ProcessBlock& block() { return holder->block; }
@@ -106,7 +106,7 @@ public:
     int32_t voices;
     int32_t stride = 0;
     FakeAudioMan& audioMan;
-    QV_ObjectHost host{16};
+    QV_ObjectRegistry host{16};
     MessageListener listener;
     std::unique_ptr<AlignedBlock> holder;
     std::vector<float> buffer = std::vector<float>(kSections * QV_ProcessBlock::kSectionFloats, 0.0f);

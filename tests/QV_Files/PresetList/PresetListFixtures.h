@@ -33,7 +33,7 @@ struct Message {
 
 class RecordingRoot : public QV_Object {
 public:
-    int sendToHost(uint32_t, uint32_t type, int32_t argument, void* data) override {
+    int sendToRegistry(uint32_t, uint32_t type, int32_t argument, void* data) override {
         messages.push_back({type, argument, data});
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A view manager without a platform: no draw context, no native text input, alerts answered with the first
-// button. Built light (no engine, no object host) for the doubles of the code below the editor, or full over a
+// button. Built light (no engine, no object registry) for the doubles of the code below the editor, or full over a
 // view interface for the view manager's own tests.
 #include "QV_View/ViewMan/QV_ViewMan.h"
 

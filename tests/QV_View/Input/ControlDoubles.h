@@ -16,7 +16,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
@@ -194,12 +194,12 @@ public:
     std::vector<QV_Rect> painted;
 };
 
-// Counts the messages of one type that reach the editor's host.
+// Counts the messages of one type that reach the editor's object registry.
 class MessageProbe : public QV_Object {
 public:
-    MessageProbe(QV_ObjectHost* host, uint32_t type) : QV_Object(nullptr), type_(type) {
+    MessageProbe(QV_ObjectRegistry* host, uint32_t type) : QV_Object(nullptr), type_(type) {
         flags = QV_ControlMessage::kViewsMask;
-        setHost(host);
+        setRegistry(host);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == type_) received.push_back({sender, argument});

@@ -185,8 +185,8 @@ TEST(MenuTable, GraphicsMenuFilesGraphicsByGroupSortedByName) {
     HeadlessViewMan host(&engine);
     auto* knob = new CountingGraphic("knob");
     auto* arrow = new CountingGraphic("Arrow");
-    knob->setHost(host.getObjectHost());
-    arrow->setHost(host.getObjectHost());
+    knob->setRegistry(host.getObjectRegistry());
+    arrow->setRegistry(host.getObjectRegistry());
     host.beginMenu(nullptr, nullptr, 0);
     host.addGraphicsMenu(0, 5);
     QV_MenuTable& table = host.getMenuTable();

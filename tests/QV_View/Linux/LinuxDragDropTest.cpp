@@ -163,7 +163,7 @@ TEST(LinuxDragDrop, SimulatedDropsReachTheReceiverClassifiedButNeverOpened) {
 TEST(LinuxDragDrop, FeedbackTextChangesAreAnnouncedOnce) {
     DragEditor editor;
     editor.receiver->feedback = "Copy %1";
-    MessageProbe probe(editor.host.getObjectHost(), QV_ControlMessage::kInfoText);
+    MessageProbe probe(editor.host.getObjectRegistry(), QV_ControlMessage::kInfoText);
     DropData data;
     data.files = {"/a.wav"};
     editor.dnd.dropEntered(data, PlatformOp::kEvery);

@@ -137,7 +137,7 @@ TEST(CommandDispatch, BrowserCommandsReachTheViewsAsMessages) {
     Editor editor;
     for (auto [command, type] : {std::pair{"folU", 112u}, std::pair{"cleF", 113u}, std::pair{"resP", 114u},
                                  std::pair{"pbSD", 124u}, std::pair{"pbSS", 125u}}) {
-        MessageProbe probe(editor.host.getObjectHost(), type);
+        MessageProbe probe(editor.host.getObjectRegistry(), type);
         editor.host.dispatchCommand(codeOf(command), nullptr);
         EXPECT_EQ(probe.received.size(), 1u) << command;
     }

@@ -111,7 +111,7 @@ TEST(ViewManResources, ColoursAreFoundByNameAndTheFirstIsTheDefault) {
     auto* white = new QV_Colour(&viewMan, "white", 0xFFFFFFFF);
     auto* grey = new QV_Colour(&viewMan, "grey", 0x808080FF);
     for (QV_Colour* colour : {black, white, grey}) viewMan.addColour(colour);
-    EXPECT_EQ(black->host, viewMan.getObjectHost());
+    EXPECT_EQ(black->registry, viewMan.getObjectRegistry());
 
     EXPECT_EQ(viewMan.findColour(nullptr), black);
     EXPECT_EQ(viewMan.findColour("grey"), grey);  // from the chain

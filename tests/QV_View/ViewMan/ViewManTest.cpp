@@ -8,7 +8,7 @@
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -24,10 +24,10 @@ TEST(ViewManCore, ConstructionJoinsItsOwnHostRaisesTheGuiOpenCountAndNamesTheEng
 
     EXPECT_STREQ(host.getName(), "ViewMan");
     EXPECT_EQ(host.flags, 512u);
-    ASSERT_NE(host.getObjectHost(), nullptr);
-    EXPECT_STREQ(host.getObjectHost()->getName(), "ViewHost");
-    EXPECT_EQ(host.getObjectHost()->getCapacity(), 20000);
-    EXPECT_EQ(host.getObjectHost()->entryAt(0).object, &host);
+    ASSERT_NE(host.getObjectRegistry(), nullptr);
+    EXPECT_STREQ(host.getObjectRegistry()->getName(), "ViewHost");
+    EXPECT_EQ(host.getObjectRegistry()->getCapacity(), 20000);
+    EXPECT_EQ(host.getObjectRegistry()->entryAt(0).object, &host);
     EXPECT_EQ(engine.getHost(), &host);
     ASSERT_NE(host.getPrivateAudioMan(), nullptr);
     EXPECT_EQ(host.getPrivateAudioMan()->getEngageState(), 2);

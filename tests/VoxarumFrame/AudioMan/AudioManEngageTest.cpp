@@ -4,7 +4,7 @@
 #include "VoxarumFrame/Events/QV_InterComObject.h"
 #include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
@@ -15,11 +15,11 @@ using AudioManEngage = AudioManFixture;
 TEST_F(AudioManEngage, ConstructionWithoutHostMakesItsOwnAndFillsTheDefaults) {
     LogCapture log;
     TestAudioMan man(kTestId);
-    ASSERT_NE(man.getOwnHost(), nullptr);
-    EXPECT_STREQ(man.getOwnHost()->getName(), "AudioHost");
-    EXPECT_EQ(man.getOwnHost()->getCapacity(), 256);
-    EXPECT_EQ(man.getOwnHost()->entryAt(0).object, &man);
-    EXPECT_EQ(man.getOwnHost()->entryAt(0).mask, 1);
+    ASSERT_NE(man.getOwnRegistry(), nullptr);
+    EXPECT_STREQ(man.getOwnRegistry()->getName(), "AudioHost");
+    EXPECT_EQ(man.getOwnRegistry()->getCapacity(), 256);
+    EXPECT_EQ(man.getOwnRegistry()->entryAt(0).object, &man);
+    EXPECT_EQ(man.getOwnRegistry()->entryAt(0).mask, 1);
     EXPECT_TRUE(log.contains("CPU Vendor: '"));
     EXPECT_TRUE(log.contains("Logical/Physical Cores: "));
 
@@ -45,10 +45,10 @@ TEST_F(AudioManEngage, ConstructionWithoutHostMakesItsOwnAndFillsTheDefaults) {
 
 TEST_F(AudioManEngage, AWrapperHostIsJoinedWithTheAudioManagerMask) {
     LogCapture log;
-    QV_ObjectHost host(16);
+    QV_ObjectRegistry host(16);
     {
         TestAudioMan man(kTestId, "TestSynth", &host);
-        EXPECT_EQ(man.getOwnHost(), nullptr);
+        EXPECT_EQ(man.getOwnRegistry(), nullptr);
         ASSERT_EQ(host.getCount(), 1);
         EXPECT_EQ(host.entryAt(0).mask, 1);
     }

@@ -13,7 +13,7 @@
 #include "VoxarumFrame/AudioMan/QV_AudioManServices.h"
 #include "VoxarumFrame/Circuits/QV_AudioObject.h"
 #include "VoxarumFrame/Circuits/QV_CircuitObject.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterProcessor.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
@@ -183,7 +183,7 @@ public:
     // Takes the tree, numbers it and assigns its memory.
     void engage(QV_AudioObject* tree, int32_t bufferSections = 0) {
         root = tree;
-        root->setHost(&host);
+        root->setRegistry(&host);
         int32_t modules = 0, sections = 1, sources = 1, circuits = 0;
         host.broadcast(nullptr, QV_MessageMask_All, QV_Message_NumberModules, 0, &modules);
         host.broadcast(nullptr, QV_MessageMask_All, QV_Message_NumberBufferSections, 0, &sections);
@@ -241,7 +241,7 @@ public:
 
     float* channel(int32_t index) { return pb->chunkBuffers + index * QV_ProcessBlock::kChunkSamples; }
 
-    QV_ObjectHost host;
+    QV_ObjectRegistry host;
     FakeAudioMan audioMan;
     QV_AudioObject* root = nullptr;
     QV_ProcessBlock* pb = nullptr;

@@ -16,9 +16,10 @@ struct ReceivedMessage {
 
 class RecordingObject : public QV_Object {
 public:
-    RecordingObject(QV_ObjectHost* host, uint32_t mask, std::string objectName) : QV_Object(nullptr), name(std::move(objectName)) {
+    RecordingObject(QV_ObjectRegistry* host, uint32_t mask, std::string objectName)
+        : QV_Object(nullptr), name(std::move(objectName)) {
         flags = mask;
-        setHost(host);
+        setRegistry(host);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         received.push_back({sender, type, argument, data});

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
 
 namespace QV_TreeTests {
@@ -191,43 +191,43 @@ TEST(Tree, NameComparisonStaysWithinTheNameField) {
 }
 
 TEST(Tree, HostReachesSubtreeAndFollowingSiblings) {
-    QV_ObjectHost host{32};
+    QV_ObjectRegistry registry{32};
     NamedNode root("root");
     auto* child = new NamedNode("child");
     auto* grandchild = new NamedNode("grandchild");
     root.add(child);
     child->add(grandchild);
-    EXPECT_EQ(host.getCount(), 0);
+    EXPECT_EQ(registry.getCount(), 0);
 
-    root.setHost(&host);
-    EXPECT_EQ(host.getCount(), 3);
+    root.setRegistry(&registry);
+    EXPECT_EQ(registry.getCount(), 3);
     for (QV_Tree* node : {static_cast<QV_Tree*>(&root), static_cast<QV_Tree*>(child), static_cast<QV_Tree*>(grandchild)})
-        EXPECT_EQ(node->host, &host);
+        EXPECT_EQ(node->registry, &registry);
 
     auto* late = new NamedNode("late");
-    root.add(late);  // a child added under a hosted node joins the host
-    EXPECT_EQ(late->host, &host);
-    EXPECT_EQ(host.getCount(), 4);
+    root.add(late);  // a child added under a hosted node joins the registry
+    EXPECT_EQ(late->registry, &registry);
+    EXPECT_EQ(registry.getCount(), 4);
 
-    child->setHost(nullptr);  // the child's subtree and its following sibling leave
-    EXPECT_EQ(grandchild->host, nullptr);
-    EXPECT_EQ(late->host, nullptr);
-    EXPECT_EQ(root.host, &host);
-    EXPECT_EQ(host.getCount(), 1);
+    child->setRegistry(nullptr);  // the child's subtree and its following sibling leave
+    EXPECT_EQ(grandchild->registry, nullptr);
+    EXPECT_EQ(late->registry, nullptr);
+    EXPECT_EQ(root.registry, &registry);
+    EXPECT_EQ(registry.getCount(), 1);
 }
 
 TEST(Tree, CopyIsAnUnlinkedRegisteredNode) {
-    QV_ObjectHost host{8};
+    QV_ObjectRegistry registry{8};
     NamedNode root("root");
     root.add(new NamedNode("child"));
-    root.setHost(&host);
+    root.setRegistry(&registry);
     QV_Tree copy(root);
-    EXPECT_EQ(copy.host, &host);
+    EXPECT_EQ(copy.registry, &registry);
     EXPECT_EQ(copy.firstChild, nullptr);
-    EXPECT_EQ(host.getCount(), 3);
-    QV_Object plain(&host);
+    EXPECT_EQ(registry.getCount(), 3);
+    QV_Object plain(&registry);
     QV_Tree fromObject(plain);
-    EXPECT_EQ(fromObject.host, &host);
+    EXPECT_EQ(fromObject.registry, &registry);
     EXPECT_STREQ(fromObject.getName(), "Tree Object");
     EXPECT_STREQ(plain.getName(), "Object");
 }

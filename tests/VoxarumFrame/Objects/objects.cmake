@@ -1,5 +1,5 @@
 voxarum_test(test_objects SOURCES
-  VoxarumFrame/Objects/QV_ObjectHostTest.cpp
+  VoxarumFrame/Objects/QV_ObjectRegistryTest.cpp
   VoxarumFrame/Objects/QV_TreeTest.cpp
   VoxarumFrame/Midi/QV_MidiEventTest.cpp
   VoxarumFrame/Voices/QV_EventChainTest.cpp

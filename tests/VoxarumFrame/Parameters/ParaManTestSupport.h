@@ -17,7 +17,7 @@
 #include "VoxarumFrame/Parameters/QV_ModSourceName.h"
 #include "VoxarumFrame/Circuits/QV_ModuleParameterTraits.h"
 #include "VoxarumFrame/ValueTexts/QV_NameList.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParaMan.h"
 #include "VoxarumFrame/Parameters/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
@@ -201,7 +201,7 @@ public:
     }
 
     void engage() {
-        root->setHost(&host);
+        root->setRegistry(&host);
         int32_t modules = 0, sources = 1;
         host.broadcast(nullptr, QV_MessageMask_All, QV_Message_NumberModules, 0, &modules);
         host.broadcast(nullptr, QV_MessageMask_All, QV_Message_NumberModSources, 0, &sources);
@@ -244,7 +244,7 @@ public:
     }
     QV_ParameterInfo& recordOf(int32_t id) { return core->getTable()[id]; }
 
-    QV_ObjectHost host;
+    QV_ObjectRegistry host;
     FakeCoreHost coreHost;
     RecordModule* root = nullptr;
     QV_ParaMan* core = nullptr;

@@ -188,12 +188,12 @@ TEST(ParaManCoreParameters, BroadcastFlagAnnouncesTheModule) {
     RecordModule* module = engine.addModule(
         "Osc: Osc", std::vector<QV_ParameterInfo>{intRecord("Mode", "Mode", 0, 3, 0, QV_ParamFlag::k_broadcastChange)});
     engine.engage();
-    listener.setHost(&engine.host);
+    listener.setRegistry(&engine.host);
     engine.core->setParam(engine.idOf("Osc", "Mode"), 0, 2.0f);
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(listener.heard[0].first, module->getModuleId());
     EXPECT_EQ(listener.heard[0].second, module);
-    listener.setHost(nullptr);
+    listener.setRegistry(nullptr);
 }
 
 TEST(ParaManCoreParameters, MidiCommandsFileNameAndControllersReachTheHost) {

@@ -7,6 +7,6 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/Parameters/ParamKeyWordsTest.cpp
 )
 voxarum_test(test_patchstate_engine SOURCES
-  VoxarumFrame/AudioMan/AudioManCoreHostTest.cpp
+  VoxarumFrame/AudioMan/AudioManCoreAdapterTest.cpp
   VoxarumFrame/PatchState/PatchStateEngineTest.cpp
 )

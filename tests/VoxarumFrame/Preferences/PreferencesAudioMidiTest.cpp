@@ -31,7 +31,7 @@ public:
     void post(const char* addressees, const char* subject, const char* payload) override {
         posts.push_back({addressees, subject, payload});
     }
-    int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+    int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
         broadcasts.push_back({mask, type, argument, data});
         return 0;
     }

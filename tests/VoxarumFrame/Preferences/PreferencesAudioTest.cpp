@@ -8,7 +8,7 @@
 #include "VoxarumFrame/Preferences/QV_AudioPrefItems.h"
 #include "VoxarumFrame/Preferences/QV_AudioPreferenceExtractor.h"
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "support/LogCapture.h"
 
 namespace PreferencesAudioTests {
@@ -179,10 +179,10 @@ TEST(PreferencesAudio, LimitLifecycleAndHostMessage) {
     EXPECT_EQ(QV_PreferencesAudio::create(makeDescription("LimitOneMore")), nullptr);
     EXPECT_EQ(log.text(), "ERROR more than 32 LimitOneMore QV_PreferencesAudio instances!\n");
 
-    QV_ObjectHost host(4);
+    QV_ObjectRegistry host(4);
     host.setName("Engine 1\n");
     stores.front()->flags = 1;
-    stores.front()->setHost(&host);
+    stores.front()->setRegistry(&host);
     log.clear();
     host.broadcast(nullptr, 1, QV_PreferencesAudio::kMapChangedMessage, 0, nullptr);
     host.broadcast(nullptr, 1, 191, 0, nullptr);

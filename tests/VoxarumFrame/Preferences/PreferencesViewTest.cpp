@@ -10,7 +10,7 @@
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "tests/VoxarumFrame/Midi/PreferenceFixtures.h"
 #include "VoxarumFrame/Preferences/QV_View_IPreferenceListener.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 #include "support/LogCapture.h"
 
 namespace PreferencesViewTests {
@@ -230,9 +230,9 @@ TEST_F(PreferencesView, UserInterfaceDescriptionsCopyTheMenuTexts) {
 
 TEST_F(PreferencesView, MessagesNameAndMap) {
     EXPECT_STREQ(store_->getName(), "Preferences");
-    QV_ObjectHost host(4);
+    QV_ObjectRegistry host(4);
     host.setName("EditorHost");
-    store_->setHost(&host);
+    store_->setRegistry(&host);
     store_->receiveMessage(nullptr, QV_PreferencesView::kReceivedMessage, 0, nullptr);
     EXPECT_TRUE(log_.contains("got the message! Host= EditorHost"));
     MidiAssignMap* map = store_->getMidiAssignMap();

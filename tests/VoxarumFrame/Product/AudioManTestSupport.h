@@ -181,7 +181,7 @@ struct HostCalls {
 // A product with two global modules: "Alpha" (two parameters, one source) and "Beta" with a listed child.
 class TestAudioMan : public QV_AudioMan {
 public:
-    explicit TestAudioMan(uint32_t id, const char* product = "TestSynth", QV_ObjectHost* host = nullptr)
+    explicit TestAudioMan(uint32_t id, const char* product = "TestSynth", QV_ObjectRegistry* host = nullptr)
         : QV_AudioMan(host, 2, 0) {
         std::strncpy(info.sub, product, sizeof info.sub - 1);
         selectPluginDefinition(id);

@@ -207,7 +207,7 @@ public:
 TEST(VoiceEvents, GatesReportVoicesActiveAndIdleOnce) {
     VoiceCircuitFixture f;
     MessageCounter counter;
-    counter.setHost(&f.engine.host);
+    counter.setRegistry(&f.engine.host);
     f.circuit->handleGateEvent(3, QV_Gate_OnNewStart);
     f.circuit->handleGateEvent(4, QV_Gate_OnNewStart);
     EXPECT_EQ(*f.circuit->getGateSourceMask(), (1u << 3) | (1u << 4));
@@ -222,7 +222,7 @@ TEST(VoiceEvents, GatesReportVoicesActiveAndIdleOnce) {
     f.circuit->receiveMessage(&counter, QV_Message_VoicesActive, 0, nullptr);
     f.circuit->handleGateEvent(5, QV_Gate_OnNewStart);
     EXPECT_EQ(counter.active, 1);
-    counter.setHost(nullptr);
+    counter.setRegistry(nullptr);
 }
 
 TEST(VoiceEvents, ArpeggiatorModeHandsNotesToTheScheduler) {

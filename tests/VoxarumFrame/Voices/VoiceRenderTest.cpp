@@ -149,7 +149,7 @@ TEST(VoiceRender, GlideOf50LastsHalfASecondInTimeAndRateMode) {
 TEST(VoiceRender, LastVoiceEndingBroadcastsSilenceOnce) {
     RenderFixture r;
     SilentCounter counter;
-    counter.setHost(&r.f.engine.host);
+    counter.setRegistry(&r.f.engine.host);
     r.pend(0, 60, 0);
     r.pend(1, 64, 0);
     r.run();
@@ -163,7 +163,7 @@ TEST(VoiceRender, LastVoiceEndingBroadcastsSilenceOnce) {
     r.run();
     r.run();
     EXPECT_EQ(counter.silent, 1);
-    counter.setHost(nullptr);
+    counter.setRegistry(nullptr);
 }
 
 TEST(VoiceRender, NoteOffClosesTheGateWithASlowFade) {

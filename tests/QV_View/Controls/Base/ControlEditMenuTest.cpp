@@ -285,7 +285,7 @@ TEST(ControlEditMenu, CreatingAChildPlacesItAtThePointInEditMode) {
     type.create = [](QV_ControlHost* host, const QV_Rect& bounds) -> QV_ViewControl* {
         return new TableControl(host, bounds);
     };
-    MessageProbe created(editor.host.getObjectHost(), 202);
+    MessageProbe created(editor.host.getObjectRegistry(), 202);
     QV_MenuItemRecord record{"Made", 0, 1, &type};
     EXPECT_TRUE(container->performMenuCommand({130, 140}, QV_ViewControl::kEditMenuKind, true, &record));
     QV_ViewControl* child = container->getFirstChildControl();

@@ -312,7 +312,7 @@ TEST(ViewControlPorts, LocalValuesAndListenerMessages) {
     second->setListener(1, new QV_ListenerRecord{watched, source});
     EXPECT_EQ(source->getPort(0)->listenerCount, 2);
 
-    MessageProbe probe(editor.host.getObjectHost(), QV_ControlMessage::kPortValueChanged);
+    MessageProbe probe(editor.host.getObjectRegistry(), QV_ControlMessage::kPortValueChanged);
     float value = 0.5f;
     source->setParameterValue(0, &value);
     EXPECT_EQ(probe.received.size(), 1u);
@@ -493,21 +493,21 @@ TEST(ViewControlMessages, MenuMessagesListTheControlsThatQualify) {
     TableControl* plain = editor.add({0, 0, 10, 10});
     MenuRecorder& menus = editor.host.menus;
 
-    editor.root->sendToHost(0, QV_ControlMessage::kLayerMenu, 3, layered);
+    editor.root->sendToRegistry(0, QV_ControlMessage::kLayerMenu, 3, layered);
     ASSERT_EQ(menus.items.size(), 1u);
     EXPECT_EQ(menus.items[0].data, layered);
     EXPECT_EQ(menus.items[0].flags, 0x60000);
     EXPECT_EQ(menus.items[0].value, 16);
 
     menus.items.clear();
-    editor.root->sendToHost(0, QV_ControlMessage::kContainerMenu, 3, nullptr);
+    editor.root->sendToRegistry(0, QV_ControlMessage::kContainerMenu, 3, nullptr);
     std::vector<void*> listed;
     for (const Item& item : menus.items) listed.push_back(item.data);
     EXPECT_EQ(listed, (std::vector<void*>{layered, single}));
 
     menus.items.clear();
     QV_ControlMessage::TypeMenuRequest request{"Table", plain, 77};
-    editor.root->sendToHost(0, QV_ControlMessage::kTypeMenu, 5, &request);
+    editor.root->sendToRegistry(0, QV_ControlMessage::kTypeMenu, 5, &request);
     EXPECT_EQ(menus.items.size(), 3u);  // every table control but the sender
     int checked = 0;
     for (const Item& item : menus.items) {
@@ -528,7 +528,7 @@ TEST(ViewControlMessages, APortProviderOffersItsMatchingPortsInASubMenu) {
     TableControl* listener = editor.add({0, 0, 10, 10}, {.listenerPorts = {port(0, "in", floatStyle, 1)}});
     (void)other;
     LogCapture log;
-    listener->sendToHost(0, QV_ControlMessage::kPortProviderSearch, 0, nullptr);
+    listener->sendToRegistry(0, QV_ControlMessage::kPortProviderSearch, 0, nullptr);
     EXPECT_TRUE(log.contains("potential PortProvider: _source"));
     EXPECT_TRUE(log.contains("testing for ProviderParamType 0 which is 0"));
     EXPECT_EQ(editor.host.menus.subMenus, std::vector<std::string>{"_source"});
@@ -548,7 +548,7 @@ TEST(ViewControlMessages, SelectionQueriesAndRevealRequestsTravel) {
     editor.root->addMsgHandlerById(QV_ControlMessage::kViewDetached, [&](QV_Object* sender, int32_t, void*) {
         answered.push_back(sender);
     });
-    editor.root->sendToHost(0, QV_ControlMessage::kSelectionQuery, QV_ControlMessage::kViewDetached, nullptr);
+    editor.root->sendToRegistry(0, QV_ControlMessage::kSelectionQuery, QV_ControlMessage::kViewDetached, nullptr);
     EXPECT_EQ(answered, std::vector<QV_Object*>{pane});
 
     std::vector<QV_Object*> reveals;
@@ -639,7 +639,7 @@ TEST(ViewControlGeometry, RelativeInsertionPlacesAFreshSubtreeLevelByLevel) {
     EXPECT_EQ(grandchild->getBounds().y, 56.0f);
     EXPECT_EQ(child->getLayerMask(), 0x2u);
     EXPECT_TRUE(child->isVisible());  // takes the parent's visibility
-    EXPECT_EQ(child->host, editor.host.getObjectHost());
+    EXPECT_EQ(child->registry, editor.host.getObjectRegistry());
 }
 
 TEST(ViewControlGeometry, VisibilityFollowsLayersAndTheHiddenBit) {

@@ -24,7 +24,7 @@ public:
     class Root : public QV_ViewControl {
     public:
         Root(QV_ViewMan* host, RecordingViewMan& owner) : QV_ViewControl(host, {0, 0, 100, 100}), owner_(owner) {}
-        int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+        int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
             owner_.broadcasts.push_back({mask, type, argument, data ? static_cast<const char*>(data) : ""});
             return 0;
         }
@@ -48,7 +48,7 @@ public:
         received.push_back(std::string(subject) + "|" + payload);
     }
     QV_Object* getRootControl() override { return root; }
-    int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+    int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
         broadcasts.push_back({mask, type, argument, data ? static_cast<const char*>(data) : ""});
         return 0;
     }

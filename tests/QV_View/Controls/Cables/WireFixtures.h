@@ -1,7 +1,7 @@
 #pragma once
 // A headless editor with patch cables: an engine double with source selectors of a modulation matrix and the two
 // cable text parameters, outputs for three sources, the six cable colours, and a software context for offscreen
-// painting. Everything runs through the real view manager, its object host and its undo history.
+// painting. Everything runs through the real view manager, its object registry and its undo history.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,7 +88,7 @@ struct WireEditor {
     WireEditor() : host(&engine) {
         root = new ViewInterfaceFixture::PortControl(&host, "root", {0, 0, 800, 600});
         host.setRootControl(root);
-        root->setHost(host.getObjectHost());
+        root->setRegistry(host.getObjectRegistry());
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         const uint32_t colours[6] = {0xE53935FF, 0x43A047FF, 0x1E88E5FF, 0xFDD835FF, 0x8E24AAFF, 0x00ACC1FF};
         for (int i = 0; i < 6; ++i) {
@@ -120,11 +120,13 @@ struct WireEditor {
     void add(QV_ViewControl* control) {
         root->addControl(control, QV_ViewControl::kAllLayers, false);
         // As the editor registers what its script builds, so that the controls hear each other's messages.
-        control->setHost(host.getObjectHost());
+        control->setRegistry(host.getObjectRegistry());
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     // The editor was built: every control hears it once.
-    void initialize() { root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, nullptr); }
+    void initialize() {
+        root->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, nullptr);
+    }
     // The engine changes a parameter (a preset load, a host): the controls hear the new value.
     void engineSets(int parameter, float value) { engine.view_setParameter(parameter, &value); }
     void engineSetsText(int parameter, const std::string& text) {

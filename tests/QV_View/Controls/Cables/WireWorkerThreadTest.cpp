@@ -38,7 +38,7 @@ TEST(WireWorkerThread, RendersOffTheGuiThreadAndStopsWithTheEditor) {
             EXPECT_TRUE(a->cachedImage().isCompressed());
         }
         boss->timer();
-        editor.root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewDetached, 0, nullptr);
+        editor.root->sendToRegistry(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewDetached, 0, nullptr);
         EXPECT_FALSE(QV_WirePaintWorker::isWorkerRunning());
         a->requestCacheUpdate();
         EXPECT_TRUE(QV_WirePaintWorker::isWorkerRunning()) << "the next request starts a new worker";

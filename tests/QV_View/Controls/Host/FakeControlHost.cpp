@@ -7,10 +7,10 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 
 FakeControlHost::FakeControlHost(QV_View_Interface* engine)
-    : engine_(engine), objects_(std::make_unique<QV_ObjectHost>(64)) {
+    : engine_(engine), objects_(std::make_unique<QV_ObjectRegistry>(64)) {
     if (engine_) engine_->initialize(this);
 }
 
@@ -67,7 +67,7 @@ void FakeControlHost::addParameterUndo(const char* stepName, QV_ParameterInfo* p
 QV_Object* FakeControlHost::getRootControl() { return root_; }
 
 void FakeControlHost::registerControl(QV_ViewControl* control, QV_ViewControl*) {
-    if (control) control->setHost(objects_.get());
+    if (control) control->setRegistry(objects_.get());
 }
 
 void FakeControlHost::setProcessDescription(const QV_ProcessDescription* description) {

@@ -75,7 +75,7 @@ public:
     void setMouseHideMode(int32_t mode) override { mouseHideMode_ = mode; }
     int32_t getMouseHideMode() const { return mouseHideMode_; }
     void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
-    QV_ObjectHost* getObjectHost() const override { return objects_.get(); }
+    QV_ObjectRegistry* getObjectRegistry() const override { return objects_.get(); }
     // A copy, as the view manager keeps it; without one the host describes no process.
     void setProcessDescription(const QV_ProcessDescription* description);
     const QV_ProcessDescription* getProcessDescription() const override {
@@ -102,7 +102,7 @@ private:
     bool wheelUndoOpen_ = false;
     bool describesProcess_ = false;
     int32_t mouseHideMode_ = 0;
-    std::unique_ptr<QV_ObjectHost> objects_;
+    std::unique_ptr<QV_ObjectRegistry> objects_;
     QV_ProcessDescription processDescription_{};
     char hintText_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoRecords_{};

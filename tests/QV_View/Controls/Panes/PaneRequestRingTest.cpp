@@ -15,9 +15,9 @@ namespace {
 // Records every layer the pane switches to, through its layer-changed broadcasts.
 struct LayerLog : QV_View_Pane {
     using QV_View_Pane::QV_View_Pane;
-    int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+    int sendToRegistry(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_ControlMessage::kLayerChanged) shown.push_back(argument);
-        return QV_View_Pane::sendToHost(mask, type, argument, data);
+        return QV_View_Pane::sendToRegistry(mask, type, argument, data);
     }
     std::vector<int> shown;
 };

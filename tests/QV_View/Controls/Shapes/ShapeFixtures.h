@@ -25,14 +25,14 @@ inline std::string scriptOf(QV_Graphic& graphic) {
     return text;
 }
 
-// Registered with the editor's object host like a control: counts message 55 about one graphic.
+// Registered with the editor's object registry like a control: counts message 55 about one graphic.
 class ChangeListener : public QV_Object {
 public:
     ChangeListener(QV_ControlHost& host, const QV_Graphic* graphic) : graphic_(graphic) {
         flags = QV_ControlMessage::kViewsMask;
-        setHost(host.getObjectHost());
+        setRegistry(host.getObjectRegistry());
     }
-    ~ChangeListener() override { setHost(nullptr); }
+    ~ChangeListener() override { setRegistry(nullptr); }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_ControlMessage::kGraphicChanged && data == graphic_) ++changes;
         QV_Object::receiveMessage(sender, type, argument, data);

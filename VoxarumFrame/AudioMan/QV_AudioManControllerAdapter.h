@@ -5,9 +5,9 @@
 
 class QV_AudioMan;
 
-class QV_AudioManControllerHost final : public QV_IMidiControllerHost {
+class QV_AudioManControllerAdapter final : public QV_IMidiControllerHost {
 public:
-    explicit QV_AudioManControllerHost(QV_AudioMan& owner) : owner_(owner) {}
+    explicit QV_AudioManControllerAdapter(QV_AudioMan& owner) : owner_(owner) {}
 
     bool queueEvent(int32_t type, int32_t id, int32_t timestamp, float field1, float field2) override;
     const int32_t* getControllerSourceNumbers() override;

@@ -1,7 +1,7 @@
 #pragma once
 // The registry of one instance's live objects. It delivers framework messages synchronously, in
 // registration order, to every registered object whose mask matches. Not thread-safe: registration and
-// broadcasts of one host stay on one thread at a time.
+// broadcasts of one registry stay on one thread at a time.
 
 #include <cstdint>
 
@@ -12,19 +12,19 @@ struct QV_ObjectEntry {
     int32_t mask;  // the object's flags when it registered
 };
 
-class QV_ObjectHost {
+class QV_ObjectRegistry {
 public:
     static constexpr int kNameSize = 32;
 
-    explicit QV_ObjectHost(int32_t capacity);
-    QV_ObjectHost(const QV_ObjectHost&) = delete;
-    QV_ObjectHost& operator=(const QV_ObjectHost&) = delete;
-    // Overrides must let the base run: it tells every remaining object that the host is going away.
-    virtual ~QV_ObjectHost();
+    explicit QV_ObjectRegistry(int32_t capacity);
+    QV_ObjectRegistry(const QV_ObjectRegistry&) = delete;
+    QV_ObjectRegistry& operator=(const QV_ObjectRegistry&) = delete;
+    // Overrides must let the base run: it tells every remaining object that the registry is going away.
+    virtual ~QV_ObjectRegistry();
 
     // Overrides must append the object with its current flags as mask and return the new count.
     virtual int registerObject(QV_Object* object);
-    // Overrides must drop the object's entry (if any) and always clear the object's host.
+    // Overrides must drop the object's entry (if any) and always clear the object's registry.
     virtual void unregisterObject(QV_Object* object);
     // Overrides must deliver to every matching entry except the sender, re-reading the count after each
     // delivery, and return the count.

@@ -1,9 +1,9 @@
 #include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
-#include "VoxarumFrame/AudioMan/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/AudioMan/QV_AudioManCoreAdapter.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
-namespace AudioManCoreHostTests {
+namespace AudioManCoreAdapterTests {
 
 using AudioManCoreHost = AudioManFixture;
 
@@ -11,7 +11,7 @@ TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
     LogCapture log;
     TestAudioMan man(kTestId);
     man.engage();
-    QV_AudioManCoreHost host(man);
+    QV_AudioManCoreAdapter host(man);
     QV_ProcessBlock* pb = man.getProcessBlock();
     ASSERT_NE(pb, nullptr);
 
@@ -38,4 +38,4 @@ TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
     EXPECT_EQ(host.getBlockPatchVersion(), 7);
 }
 
-}  // namespace AudioManCoreHostTests
+}  // namespace AudioManCoreAdapterTests

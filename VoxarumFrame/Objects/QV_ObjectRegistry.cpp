@@ -1,4 +1,4 @@
-#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Objects/QV_ObjectRegistry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,19 +19,19 @@ QV_ObjectEntry* allocateEntries(int32_t capacity) {
 }
 }  // namespace
 
-QV_ObjectHost::QV_ObjectHost(int32_t initialCapacity) {
+QV_ObjectRegistry::QV_ObjectRegistry(int32_t initialCapacity) {
     entries = allocateEntries(initialCapacity);
     capacity = entries ? initialCapacity : 0;
-    setName("ObjectHost");
+    setName("ObjectRegistry");
 }
 
-QV_ObjectHost::~QV_ObjectHost() {
+QV_ObjectRegistry::~QV_ObjectRegistry() {
     int32_t i = 0;
     while (i < count) {
         QV_Object* object = entries[i].object;
         object->receiveMessage(nullptr, QV_Message_HostGoingAway, 0, this);
-        // An override that swallowed the message must still not keep a pointer to a dead host.
-        if (object->host == this) object->host = nullptr;
+        // An override that swallowed the message must still not keep a pointer to a dead registry.
+        if (object->registry == this) object->registry = nullptr;
         QV_STD::printMessage("Object still alive while shutting down: %s", object->getName());
         // A receiver that unregistered itself has had the last entry moved into its place: visit that next.
         if (i < count && entries[i].object == object) ++i;
@@ -41,7 +41,7 @@ QV_ObjectHost::~QV_ObjectHost() {
     entries = nullptr;
 }
 
-int32_t QV_ObjectHost::grownCapacity(int32_t current) {
+int32_t QV_ObjectRegistry::grownCapacity(int32_t current) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     if (current < 0) current = 0;
     int32_t step;
@@ -53,7 +53,7 @@ int32_t QV_ObjectHost::grownCapacity(int32_t current) {
     return current > kMax - step ? kMax : current + step;
 }
 
-bool QV_ObjectHost::reserveForNextEntry() {
+bool QV_ObjectRegistry::reserveForNextEntry() {
     if (count < capacity - 1) return true;
     // The note goes to standard output on purpose: it asks the developer for a larger initial size.
     std::printf("Number of Objects exceeded %d. Please increase initial size in QV_Host!\n", capacity);
@@ -69,19 +69,19 @@ bool QV_ObjectHost::reserveForNextEntry() {
     return true;
 }
 
-int QV_ObjectHost::registerObject(QV_Object* object) {
+int QV_ObjectRegistry::registerObject(QV_Object* object) {
     if (!object) return count;
     if (!reserveForNextEntry()) {
-        QV_STD::printMessage("ERROR QV_ObjectHost::registerObject %s is full, %s not registered", name,
+        QV_STD::printMessage("ERROR QV_ObjectRegistry::registerObject %s is full, %s not registered", name,
                              object->getName());
-        object->host = nullptr;
+        object->registry = nullptr;
         return count;
     }
     entries[count] = QV_ObjectEntry{object, static_cast<int32_t>(object->flags)};
     return ++count;
 }
 
-void QV_ObjectHost::unregisterObject(QV_Object* object) {
+void QV_ObjectRegistry::unregisterObject(QV_Object* object) {
     if (!object) return;
     for (int32_t i = 0; i < count; ++i) {
         if (entries[i].object != object) continue;
@@ -90,10 +90,10 @@ void QV_ObjectHost::unregisterObject(QV_Object* object) {
         entries[count] = QV_ObjectEntry{nullptr, 0};
         break;
     }
-    object->host = nullptr;
+    object->registry = nullptr;
 }
 
-int QV_ObjectHost::broadcast(QV_Object* sender, uint32_t mask, uint32_t type, int32_t argument, void* data) {
+int QV_ObjectRegistry::broadcast(QV_Object* sender, uint32_t mask, uint32_t type, int32_t argument, void* data) {
     // Receivers may register or unregister objects while we walk: index and count are re-read each time.
     for (int32_t i = 0; i < count; ++i) {
         const QV_ObjectEntry entry = entries[i];
@@ -104,7 +104,7 @@ int QV_ObjectHost::broadcast(QV_Object* sender, uint32_t mask, uint32_t type, in
     return count;
 }
 
-void QV_ObjectHost::setName(const char* text) {
+void QV_ObjectRegistry::setName(const char* text) {
     std::memset(name, 0, sizeof name);
     if (text) std::strncpy(name, text, sizeof name - 1);
 }

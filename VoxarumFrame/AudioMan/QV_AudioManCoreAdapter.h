@@ -12,9 +12,9 @@
 
 class QV_AudioMan;
 
-class QV_AudioManCoreHost : public QV_ParameterCoreHost {
+class QV_AudioManCoreAdapter : public QV_ParameterCoreHost {
 public:
-    explicit QV_AudioManCoreHost(QV_AudioMan& audioMan) : audioMan(audioMan) {}
+    explicit QV_AudioManCoreAdapter(QV_AudioMan& audioMan) : audioMan(audioMan) {}
 
     QV_ProcessBlock* getProcessBlock() override;
     void setParameterValue(int32_t index, bool automatable, float value) override;
