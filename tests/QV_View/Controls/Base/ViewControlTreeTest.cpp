@@ -43,6 +43,25 @@ std::vector<QV_ViewControl*> selectionChain(QV_ViewMan& host) {
 
 }  // namespace
 
+// A pointer kept across edits is checked against the editor's tree by address: a control deep inside, the last
+// root sibling, one built for the editor but never added and the null pointer.
+TEST(ControlTree, ControlsAreFoundInTheEditorTreeByAddressOnly) {
+    InputEditor editor;
+    InputKnob* pane = editor.knob({0, 0, 200, 200});
+    InputKnob* inner = editor.knob({10, 10, 50, 50}, pane);
+    InputKnob* innermost = editor.knob({12, 12, 20, 20}, inner);
+    InputKnob* last = editor.knob({250, 0, 20, 20});
+    InputKnob loose(&editor.host, {300, 0, 20, 20});
+    const struct {
+        const QV_ViewControl* control;
+        bool inTree;
+    } cases[] = {{editor.root, true}, {pane, true}, {innermost, true}, {last, true}, {&loose, false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pane->isInEditorTree(c.control), c.inTree) << c.control;
+        EXPECT_EQ(loose.isInEditorTree(c.control), c.inTree) << c.control;
+    }
+}
+
 TEST(ControlTree, OnlyOutermostSelectedControlsAreChainedAndClearingEmptiesAll) {
     InputEditor editor;
     InputKnob* pane = editor.knob({0, 0, 200, 200}, nullptr, true);
