@@ -3,28 +3,20 @@
 // loaded, and the preset inspector names it too.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "EditorHarness/SkinRoot.h"
-#include "Platform/AppKit/InputEvent.h"
 #include "Platform/AppKit/PopupMenu.h"
-#include "Platform/CoreFoundation/RunLoop.h"
-#include "Platform/CoreFoundation/RunLoopTimer.h"
-#include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
-#include "QV_View/Objects/QV_GuiObject.h"
-#include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "Vst2OffscreenEditor.h"
 #include "Vst2TestSupport.h"
 #include "product_editor/ProductEditorRig.h"
 #include "product_editor/TestPresetLibrary.h"
@@ -38,68 +30,20 @@ namespace AK = Platform::AppKit;
 // Two seconds of the host's 60 Hz idle calls: longer than the header shows an edit's information.
 constexpr int kHeaderRestFrames = 120;
 
-struct PresetNameInAVst2Editor : ::testing::Test {
-    using RunLoop = Platform::CoreFoundation::RunLoop;
-    PresetNameInAVst2Editor() : loop([this] { return now; }), current(loop) {}
-
-    void SetUp() override {
-        QV_PluginDefinitions::clear();
-        QV_PluginDefinitions::add(Pindra3_Statics::definition());
-        {
-            Vst2Instance describing;
-            std::string error;
-            skin = EditorHarness::SkinRoot::make(PINDRA3_PRODUCT_SKIN_DIR, *describing.engine().getPluginInfo(),
-                                                 error);
-            ASSERT_TRUE(skin) << error;
-        }
-        instance = std::make_unique<Vst2Instance>();
-        AK::headlessMenuChooser().clear();
-    }
+struct PresetNameInAVst2Editor : Vst2OffscreenEditor {
     void TearDown() override {
         library.detach();
-        if (instance) instance->host.closeEditor(instance->effect);
-        instance.reset();
-        AK::headlessMenuChooser().clear();
+        Vst2OffscreenEditor::TearDown();
     }
 
-    // No window from the host: the editor runs offscreen.
     void openEditor() {
-        ASSERT_TRUE(instance->host.openEditor(instance->effect, 0));
-        idleFrames(30);
+        ASSERT_TRUE(Vst2OffscreenEditor::openEditor());
         ASSERT_NE(named("PresetInfo"), nullptr) << "the product skin did not load";
-    }
-    QV_VST_Editor& editor() { return *static_cast<QV_VST_Editor*>(instance->plugin().getEditor()); }
-    QV_ViewControl* root() { return editor().getViewMan()->getRootViewControl(); }
-    QV_ViewControl* named(const char* name) {
-        return root() ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root(), name)) : nullptr;
-    }
-    void idleFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            now += std::chrono::microseconds(16667);
-            instance->host.idleEditor(instance->effect);
-        }
-    }
-    // A press and release at a point of the editor, where the window shows it at the editor's size.
-    void click(float x, float y) {
-        QV_ViewMan& viewMan = *editor().getViewMan();
-        const vecT<float> shown = viewMan.localToGlobal(vecT<float>{x, y} * viewMan.getGUIScale());
-        eventTime += 1.0;
-        for (AK::EventKind kind : {AK::EventKind::ButtonPress, AK::EventKind::ButtonRelease}) {
-            AK::InputEvent event;
-            event.kind = kind;
-            event.x = shown.x;
-            event.y = shown.y;
-            event.button = 1;
-            event.time = eventTime;
-            editor().getView()->handleEvent(event);
-        }
-        idleFrames(3);
     }
     void clickOn(const char* name) {
         QV_ViewControl* control = named(name);
         ASSERT_TRUE(control && control->isVisible(true)) << name << " is not shown";
-        const QV_Rect& r = control->getBounds();
-        click(std::floor(r.x + r.w / 2), std::floor(r.y + r.h / 2));
+        Vst2OffscreenEditor::clickOn(*control);
     }
     // The preset clicked in the browser, which stays open; the test's library is the one of the editor shown.
     void loadFromTheBrowser(const std::string& preset) {
@@ -141,13 +85,7 @@ struct PresetNameInAVst2Editor : ::testing::Test {
         return label && label->getText() ? label->getText() : "";
     }
 
-    RunLoop::TimePoint now{};
-    RunLoop loop;
-    Platform::CoreFoundation::ScopedCurrentRunLoop current;
-    std::unique_ptr<EditorHarness::SkinRoot> skin;
-    std::unique_ptr<Vst2Instance> instance;
     ProductEditor::TestPresetLibrary library{{"Drawbar Organ", "Glass Bell"}};
-    double eventTime = 0.0;
 };
 
 TEST_F(PresetNameInAVst2Editor, TheHeaderAndTheInspectorNameTheLoadedPresetAfterTheEditorChanges) {

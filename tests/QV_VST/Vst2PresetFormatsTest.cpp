@@ -5,28 +5,20 @@
 
 #include <boost/filesystem.hpp>
 
-#include <chrono>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "EditorHarness/SkinRoot.h"
 #include "Platform/AppKit/AlertPanel.h"
-#include "Platform/AppKit/InputEvent.h"
 #include "Platform/AppKit/PopupMenu.h"
-#include "Platform/CoreFoundation/RunLoop.h"
-#include "Platform/CoreFoundation/RunLoopTimer.h"
-#include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
-#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Linux/QV_DialogResponder.h"
-#include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "Vst2OffscreenEditor.h"
 #include "Vst2TestSupport.h"
 #include "product_editor/TestPresetLibrary.h"
 #include "support/LogCapture.h"
@@ -60,82 +52,27 @@ std::string whatIsWrong(const Format& format, const std::string& text) {
     return "";
 }
 
-struct EditorInAVst2Host : ::testing::Test {
-    using RunLoop = Platform::CoreFoundation::RunLoop;
-    EditorInAVst2Host() : loop([this] { return now; }), current(loop) {}
-
+struct EditorInAVst2Host : Vst2OffscreenEditor {
     void SetUp() override {
-        QV_PluginDefinitions::clear();
-        QV_PluginDefinitions::add(Pindra3_Statics::definition());
-        {
-            Vst2Instance describing;
-            std::string error;
-            skin = EditorHarness::SkinRoot::make(PINDRA3_PRODUCT_SKIN_DIR, *describing.engine().getPluginInfo(),
-                                                 error);
-            ASSERT_TRUE(skin) << error;
-        }
-        instance = std::make_unique<Vst2Instance>();
-        // No window from the host: the editor runs offscreen.
-        ASSERT_TRUE(instance->host.openEditor(instance->effect, 0));
-        idleFrames(30);
+        Vst2OffscreenEditor::SetUp();
+        ASSERT_TRUE(openEditor());
         ASSERT_NE(named("PatchSaver"), nullptr) << "the product skin did not load";
-        AK::headlessMenuChooser().clear();
         AK::alertAnswerQueue().clear();
     }
     void TearDown() override {
         library.detach();
-        if (instance) instance->host.closeEditor(instance->effect);
-        instance.reset();
-        AK::headlessMenuChooser().clear();
+        Vst2OffscreenEditor::TearDown();
         AK::alertAnswerQueue().clear();
     }
 
-    QV_VST_Editor& editor() { return *static_cast<QV_VST_Editor*>(instance->plugin().getEditor()); }
-    QV_ViewControl* named(const char* name) {
-        QV_ViewControl* root = editor().getViewMan()->getRootViewControl();
-        return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
-    }
-    bool attachLibrary() {
-        return library.attach(editor().getViewInterface()->findModulePresetList("Presets"),
-                              editor().getViewMan()->getRootViewControl());
-    }
-    void idleFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            now += std::chrono::microseconds(16667);
-            instance->host.idleEditor(instance->effect);
-        }
-    }
-    // A press and release of that button at the point, as the window system delivers them, well apart in time.
-    void click(float x, float y, int button = 1) {
-        eventTime += 1.0;
-        for (AK::EventKind kind : {AK::EventKind::ButtonPress, AK::EventKind::ButtonRelease}) {
-            AK::InputEvent event;
-            event.kind = kind;
-            event.x = x;
-            event.y = y;
-            event.button = button;
-            event.time = eventTime;
-            editor().getView()->handleEvent(event);
-        }
-        idleFrames(3);
-    }
-    void clickOn(QV_ViewControl& control, int button = 1) {
-        const QV_Rect& r = control.getBounds();
-        click(std::floor(r.x + r.w / 2), std::floor(r.y + r.h / 2), button);
-    }
+    bool attachLibrary() { return library.attach(editor().getViewInterface()->findModulePresetList("Presets"), root()); }
     // The saver's options menu, opened with a right click, answered with the format.
     void chooseFormat(const char* format) {
         AK::headlessMenuChooser().queuePath(format);
         clickOn(*named("PatchSaver"), 3);
     }
 
-    RunLoop::TimePoint now{};
-    RunLoop loop;
-    Platform::CoreFoundation::ScopedCurrentRunLoop current;
-    std::unique_ptr<EditorHarness::SkinRoot> skin;
-    std::unique_ptr<Vst2Instance> instance;
     ProductEditor::TestPresetLibrary library{{"Bass Drive"}};
-    double eventTime = 0.0;
 };
 
 TEST_F(EditorInAVst2Host, TheSaverWritesThePresetInTheFormatChosenInIt) {

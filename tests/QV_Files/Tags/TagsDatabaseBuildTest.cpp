@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
+#include "tests/QV_Files/Tags/TagsSourceFiles.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -25,21 +26,11 @@ namespace fs = std::filesystem;
 using child_process::Child;
 using child_process::Ended;
 using child_process::waitsForALock;
+using tags_source_files::kDefinition;
+using tags_source_files::kMapping;
+using tags_source_files::writeFile;
 
 namespace {
-
-const char* const kDefinition =
-    "Favourites: 3\n"
-    "\n"
-    "Categories:\n"
-    "'Bass:Sub, Deep,\n"
-    "Lead/Leads:Pluck/Plucked'\n"
-    "\n"
-    "Character:\n"
-    "'Warm, Cold'\n";
-const char* const kMapping = "Synth\nNKSVersion=1.5\nCategory,'Bass','Sub','Bass','Sub'\nCharacter,'Warm','Dark'\n";
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // What the child's statement trace does: counts the statements of a build, kills the process at the n-th, or
 // holds it at the third tag row until the parent lets it go.

@@ -8,6 +8,7 @@
 
 #include "QV_Files/Formats/NKS_DefaultMapping.h"
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
+#include "tests/QV_Files/Tags/TagsSourceFiles.h"
 #include "support/LogCapture.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
@@ -16,26 +17,17 @@ namespace tags_database_test {
 namespace fs = std::filesystem;
 using tags_test_support::rows;
 using Rows = std::vector<std::string>;
+using tags_source_files::kDefinition;
+using tags_source_files::kMapping;
+using tags_source_files::writeFile;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Whole seconds from one fixed moment, so that "the same time" cannot straddle a second boundary.
 void setTime(const std::string& path, int seconds) {
     static const fs::file_time_type moment = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
     fs::last_write_time(path, moment + std::chrono::seconds(seconds));
 }
-
-const char* const kDefinition =
-    "Favourites: 3\n"
-    "\n"
-    "Categories:\n"
-    "'Bass:Sub, Deep,\n"
-    "Lead/Leads:Pluck/Plucked'\n"
-    "\n"
-    "Character:\n"
-    "'Warm, Cold'\n";
 
 class TagsBuild : public ::testing::Test {
 protected:
@@ -137,7 +129,7 @@ TEST(TagsFavourites, CountIsLimitedToTwoTo98) {
 TEST_F(TagsBuild, BuildsFromTheDefinitionAndMappingTexts) {
     tags_test_support::SmallNKSVocabulary nks;
     writeFile(definitionPath, kDefinition);
-    writeFile(mappingPath, "Synth\nNKSVersion=1.5\nCategory,'Bass','Sub','Bass','Sub'\nCharacter,'Warm','Dark'\n");
+    writeFile(mappingPath, kMapping);
     searchesPaths.clear();
     QV_Tags::setPredefinedSearchesBuilder(
         [](QV_Sqlite::Database&, const std::string& path) { searchesPaths.push_back(path); });
