@@ -5,9 +5,9 @@
 
 namespace AudioManCoreAdapterTests {
 
-using AudioManCoreHost = AudioManFixture;
+using AudioManCoreAdapter = AudioManFixture;
 
-TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
+TEST_F(AudioManCoreAdapter, AnswersFromTheModulesOfAnEngagedAudioManager) {
     LogCapture log;
     TestAudioMan man(kTestId);
     man.engage();
