@@ -12,6 +12,9 @@ if(VOXARUM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Every test program links most of the sanitised libraries: without position independence their relocation tables
+  # go, and with compressed line tables the build folder needs a quarter less disk (7 GB down to about 5 GB).
+  add_link_options(-Wl,--compress-debug-sections=zlib $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(VOXARUM_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz programs add the fuzzer's main when they link.
