@@ -13,7 +13,7 @@ if(VOXARUM_SANITIZE)
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # Every test program links most of the sanitised libraries: without position independence their relocation tables
-  # go, and with compressed line tables the build folder needs a quarter less disk (7 GB down to about 5 GB).
+  # go, and with compressed line tables the programs take a quarter less disk (the build folder 7.0 GB -> 5.7 GB).
   add_link_options(-Wl,--compress-debug-sections=zlib $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(VOXARUM_FUZZ)
