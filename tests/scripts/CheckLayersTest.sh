@@ -16,16 +16,18 @@ failures=0
 # breach must be found at its own file and line.
 rm -rf "$work/planted" "$work/spared" && cp -al "$work/clean" "$work/planted" && cp -al "$work/clean" "$work/spared"
 : > "$work/expected"
-# append <copy> <file> <line>: appends the line to the copy's file (an inode of its own first: the copies share the
-# clean tree's files) and prints the line's number.
+# append <copy> <file> <lines>: appends the lines to the copy's file (an inode of its own first: the copies share the
+# clean tree's files) and prints the number of the first.
 append() {
   local copy=$1 file=$2 line=$3
   mkdir -p "$(dirname "$copy/$file")"
   if [ -f "$copy/$file" ] && [ "$(stat -c %h "$copy/$file")" -gt 1 ]; then
     cp "$copy/$file" "$copy/$file.own" && mv "$copy/$file.own" "$copy/$file"
   fi
+  local before=0
+  [ -f "$copy/$file" ] && before=$(wc -l < "$copy/$file")
   printf '%s\n' "$line" >> "$copy/$file"
-  wc -l < "$copy/$file"
+  echo $((before + 1))
 }
 # plant <name> <file> <line to append> <text the finding must contain>
 plant() {
@@ -102,6 +104,31 @@ plant "modifier bit initialised directly" QV_View/Controls/Sliders/QV_View_Slide
   'declares modifier bit 1 as kShiftKey'
 plant "modifier bit as a macro in capitals" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define SHIFT_KEY 1' \
   'declares modifier bit 1 as SHIFT_KEY'
+# A bare bit beside the table's names or in a group of bits, tested, joined or given to a variable of modifiers.
+plant "bare bit joined to a table name" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'void plantedClick(QV_ViewControl& c) { c.onMouseDown(0, 0, QV_Keys::kShift | 4); }' \
+  'joins modifier bit 4 to the table'"'"'s names as a bare number'
+plant "bare bit before a table name" QV_View/Controls/Sliders/QV_View_Slider_Input.cpp \
+  'constexpr uint32_t kPlantedFine = 8 | QV_Keys::kShift;' \
+  'joins modifier bit 8 to the table'"'"'s names as a bare number'
+plant "bare bit beside a group of table names" tests/QV_View/Controls/Knobs/KnobTest.cpp \
+  'uint32_t plantedChord() { return (QV_Keys::kShift | QV_Keys::kControl) | 0x4u; }' \
+  'joins modifier bit 0x4u to the table'"'"'s names as a bare number'
+plant "bare bits in a group" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedEither(uint32_t modifiers) { return (modifiers & (1 | 2)) != 0; }' \
+  'tests modifier bit 1 as a bare number'
+plant "group of bits before the modifiers" QV_View/Controls/Dials/QV_View_RadiusDial.cpp \
+  'bool plantedBoth(uint32_t mods) { return ((2 | 8) & mods) != 0; }' \
+  'tests modifier bit 2 as a bare number'
+plant "group of bits compared" QV_Files/Folders/QV_PresetFileFolder.cpp \
+  'bool plantedMove(unsigned modifiers) { return modifiers == (QV_Keys::kShift | QV_Keys::kOption) || modifiers != ~(4); }' \
+  'tests modifier bit 4 as a bare number'
+plant "bare bit given to the modifiers" tests/QV_View/Controls/Knobs/KnobTest.cpp \
+  'void plantedEvent(QV_MouseEvent& event) { event.modifiers = 2; }' \
+  'sets modifier bit 2 as a bare number'
+plant "bare bit added to the modifiers" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'void plantedAdd(uint32_t& mods) { mods |= 8u; }' \
+  'sets modifier bit 8u as a bare number'
 
 # A door between a control and its host: a namespace of them, or one testing a control's host pointer.
 plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobEditorAccess {' \
@@ -117,6 +144,30 @@ plant "preference read by a written-out group" QV_View/Controls/Knobs/QV_View_Kn
 plant "preference written by a written-out group" QV_View/ViewMan/QV_ViewMan_Input.cpp \
   'void plantedKeyControl(QV_ViewMan& v) { v.setPreferenceValue( "AllViews", "KeyControl", "YES", 0, 1, true); }' \
   'names a preference by a written-out group'
+append "$work/planted" QV_View/Controls/Dials/QV_View_RadiusDial.cpp '#define PLANTED_GROUP "AllViews"' > /dev/null
+# The same group however it is spelled: a space before the parenthesis, a line break or a comment after it, a literal
+# of another kind, in parentheses, cast or made a string, a name of the file's that holds it, the other preference
+# calls, and a key of its own built from it.
+while IFS='|' read -r name file line; do
+  plant "$name" "$file" "$(printf '%b' "$line")" 'names a preference by a written-out group'
+done <<'PLANTS'
+group after a space|QV_View/Controls/Knobs/QV_View_Knob.cpp|bool plantedSpace(QV_ControlHost\& h) { return h.preferences().getPreferenceValue ("AllViews", "Animations", 0); }
+group on the next line|QV_View/Controls/Sliders/QV_View_Slider_Input.cpp|bool plantedBreak(QV_ControlHost\& h) { return h.preferences().getPreferenceValue(\n    "AllViews", "Animations", 0); }
+group after a comment|QV_View/Controls/Dials/QV_View_RadiusDial.cpp|bool plantedComment(QV_ControlHost\& h) { return h.preferences().getPreferenceValue(/* group */ "AllViews", "Animations", 0); }
+group as a prefixed literal|QV_View/Controls/Knobs/QV_View_Knob.cpp|void plantedPrefix(QV_ViewMan\& v) { v.setPreferenceValue(u8"AllViews", "KeyControl", "YES", 0, 1, true); }
+group as a raw literal|QV_View/Controls/Knobs/QV_View_Knob.cpp|void plantedRaw(QV_ViewMan\& v) { v.setPreferenceValueWithoutListeners(R"(AllViews)", "KeyControl", "YES", 0, 1, true); }
+group in parentheses|QV_View/ViewMan/QV_ViewMan_Input.cpp|void plantedParentheses(QV_ViewMan\& v) { v.setPreferenceValue(("AllViews"), "KeyControl", "YES", 0, 1, true); }
+group cast|QV_View/ViewMan/QV_ViewMan_Input.cpp|void plantedCast(QV_ViewMan\& v) { v.registerPreferenceListener(static_cast<const char*>("All"), "Convert Units", 0, nullptr); }
+group made a string|QV_View/ViewMan/QV_ViewMan_Input.cpp|std::string plantedString(QV_ViewMan\& v) { return v.getPreferenceText(std::string("AllViews").c_str(), "Graphics Gamma", 0, "neutral", 1); }
+group joined from literals|QV_View/Controls/Knobs/QV_View_Knob.cpp|bool plantedJoined(QV_ControlHost\& h) { return h.preferences().getPreferenceValue("All" "Views", "Animations", 0); }
+group held by a name|QV_View/Controls/Sliders/QV_View_Slider.cpp|const char* const kPlantedGroup = "AllViews"; bool plantedName(QV_ControlHost\& h) { return h.preferences().getPreferenceValue(kPlantedGroup, "Animations", 0); }
+group held by a string|QV_View/Controls/Sliders/QV_View_Slider.cpp|void plantedHeld(QV_ControlHost\& h) { std::string group("Wire In"); h.preferences().unregisterPreferenceListener(group.c_str(), "WireWeight", 0, nullptr); }
+group held by a macro|QV_View/Controls/Dials/QV_View_RadiusDial.cpp|bool plantedMacro(QV_ViewMan\& v) { return v.getPreferenceInt(PLANTED_GROUP, "DefaultUISize", 0, 3, 1) > 0; }
+group of another call|QV_View/ViewMan/QV_ViewMan_Input.cpp|float plantedFloat(QV_ViewMan\& v) { return v.getPreferenceFloat("All", "MouseWheel Raster", 0, 1.f, 1) + (v.getPreference("AllViews", "Animations", 0) ? 1.f : 0.f); }
+PLANTS
+plant "key built from a written-out group" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'constexpr QV_PreferenceKey kPlantedAnimations{"AllViews", "Animations"};' \
+  'builds a preference key from a written-out group'
 
 # Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
 spares=0
@@ -141,6 +192,18 @@ spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vecto
 spare "a state compared" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'bool plantedPressed(int state, uint32_t modifiers) { return state == 1 && modifiers != 0; }'
 spare "a shift amount as a macro" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define ROW_SHIFT 8'
+spare "a group of table names" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedChord(uint32_t modifiers) { return (modifiers & (QV_Keys::kShift | QV_Keys::kCommand)) == (QV_Keys::kShift | 0); }'
+spare "counts and flags beside the modifiers" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'int plantedCount(uint32_t modifiers, uint32_t flags) { int modifierCount = 3; flags = 4; return modifierCount + (flags & (1 | 2)) + (modifiers & lookup(2)); }'
+spare "the table's names in a sum" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'int plantedIndex(int index) { return index + 1 + int(QV_PreferenceKeys::kAll); }'
+spare "preferences by the table" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedTable(QV_ControlHost& h) { return h.preferences().getPreferenceValue (QV_PreferenceKeys::kAnimations.group, QV_PreferenceKeys::kAnimations.key, 0); }'
+spare "a group of the control's own" QV_View/Controls/Sliders/QV_View_Slider.cpp \
+  'bool plantedOwn(QV_ControlHost& h, const std::string& type) { const char* label = "Iterative"; const char* group = type.c_str(); return h.preferences().getPreferenceValue(group, QV_PreferenceKeys::kIterativeMode, 0) && label; }'
+spare "a call in a comment or a text" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'const char* plantedHelp() { return "getPreferenceValue(\"AllViews\", ...)"; } // getPreferenceValue("AllViews", "Animations", 0)'
 
 if "$source_dir/scripts/check-layers" --root "$work/planted" > "$work/out"; then
   echo "FAIL: the check passed on the planted breaches"; failures=$((failures + 1))
