@@ -52,6 +52,8 @@ foreach(check current links isolated package version)
     set_tests_properties(vst2_module_${check} PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
   endif()
 endforeach()
+# The version check loads the module in MusE's own scanner.
+voxarum_real_host_topics(vst2_module_version)
 
 # The built module in a real host (Ardour 7, headless), from the kit in the shared folder.
 # The kit answers 3 when Ardour is not installed: the test then reports itself skipped.
@@ -64,6 +66,7 @@ foreach(check chord two_instances)
   set_tests_properties(vst2_in_ardour_${check} PROPERTIES SKIP_RETURN_CODE 3 RUN_SERIAL ON)
 endforeach()
 set_tests_properties(vst2_in_ardour_chord vst2_in_ardour_two_instances PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
+voxarum_real_host_topics(vst2_in_ardour_chord vst2_in_ardour_two_instances)
 
 # `make install-plugin` puts the plug-in where Ardour finds it with no settings, and `make uninstall-plugin` takes
 # it away again (vst2-install.sh: in a mount namespace of its own, with Ardour's own search path and scanner).
@@ -71,6 +74,7 @@ add_test(NAME vst2_install_in_ardour
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-install.sh ${PROJECT_SOURCE_DIR} ${plain_dir}
                  ${CMAKE_CURRENT_BINARY_DIR}/install-in-ardour)
 set_tests_properties(vst2_install_in_ardour PROPERTIES SKIP_RETURN_CODE 3 FIXTURES_REQUIRED vst2_plain_module)
+voxarum_real_host_topics(vst2_install_in_ardour)
 
 # The second real host: MusE on a JACK server with the dummy driver, under an Xvfb of the test's own
 # (vst2-in-muse.sh); x11_window_probe finds, pictures and closes MusE's windows as a person at the screen would.
@@ -80,6 +84,7 @@ add_test(NAME vst2_in_muse
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-in-muse.sh ${PROJECT_SOURCE_DIR} ${plain_dir}
                  $<TARGET_FILE:x11_window_probe> ${CMAKE_CURRENT_BINARY_DIR}/in-muse "${shared_dir}")
 set_tests_properties(vst2_in_muse PROPERTIES SKIP_RETURN_CODE 3 FIXTURES_REQUIRED vst2_plain_module)
+voxarum_real_host_topics(vst2_in_muse)
 
 # The plug-in's own editor on the product skin in a host's X11 window, against the harness's picture of it.
 voxarum_test(test_vst2_product_editor_x11 SOURCES QV_VST/Vst2ProductEditorX11Test.cpp

@@ -4,3 +4,4 @@
 # such user can be).
 add_test(NAME test_install_manifest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/InstallManifestTest.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(test_install_manifest PROPERTIES SKIP_RETURN_CODE 3)
+voxarum_real_host_topics(test_install_manifest)
