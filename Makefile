@@ -35,7 +35,19 @@ TRIAL_SECONDS ?= 60
 
 .PHONY: fuzz library-trial crash-trial stress test deps test-deps check-layers check-log-formats test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
 
-test: test-deps check-layers check-log-formats test-asan test-tsan
+# ctest's own summary names a skipped topic without its reason and prints nothing of a passing one: the end of
+# `make test` prints, from the record each run writes (Testing/topics.xml), every topic skipped or not run with its
+# reason and the real-host topics' lines naming the other makers' plug-ins beside Pindra3, of this make's runs
+# only, failed or not (scripts/test-report); the status stays the runs'.
+test: test-deps check-layers check-log-formats
+	@since=$$(date +%s); status=0; \
+	$(MAKE) --no-print-directory test-asan test-tsan || status=$$?; \
+	scripts/test-report --since $$since $(ASAN_DIR) $(TSAN_DIR); \
+	exit $$status
+
+# The record keeps every topic's output: the real-host topics' lines come at the end of outputs longer than ctest's
+# 1 kB for a passing topic.
+CTEST_RECORD = --output-junit Testing/topics.xml --test-output-size-passed 1048576
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
 check-layers:
@@ -77,7 +89,8 @@ build-asan:
 	JOBS=$(JOBS) cmake --build $(ASAN_DIR) --target pindra3_plain_module
 
 run-asan:
-	cd $(ASAN_DIR) && JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure \
+		-j $(JOBS) $(CTEST_RECORD)
 
 # The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs, with clang
 # as the other sanitised build.
@@ -89,7 +102,8 @@ build-tsan:
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
 
 run-tsan:
-	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore \
+		$(CTEST_RECORD)
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
