@@ -82,6 +82,7 @@ set(VOXARUM_UNITY_EXCLUDED
   Vst2TerminalTest.cpp
   GesturesX11Test.cpp
   PresetListGesturesX11Test.cpp
+  EditorIdleBench.cpp
 )
 
 # voxarum_unity_exclusions(<target>)

@@ -11,6 +11,10 @@
 #include "QV_VST/common/QV_VST_Edit.h"
 #include "Vst2Host.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace Vst2Benches {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -70,3 +74,5 @@ void BM_EngineHeldChord(benchmark::State& state) {
 BENCHMARK(BM_EngineHeldChord)->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace Vst2Benches

@@ -15,6 +15,10 @@
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "bench/ReferenceRatio.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ModuleScriptBenches {
+
 namespace {
 
 void silentLog(void*, const char*) {}
@@ -126,3 +130,5 @@ void BM_ReducePoints256(benchmark::State& state) {
 BENCHMARK(BM_ReducePoints256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace ModuleScriptBenches

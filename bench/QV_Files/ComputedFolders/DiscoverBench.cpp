@@ -17,6 +17,10 @@
 #include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace DiscoverBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,3 +85,5 @@ void BM_DiscoverDrawFrom100000(benchmark::State& state) {
 BENCHMARK(BM_DiscoverDrawFrom100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace DiscoverBenches

@@ -19,6 +19,10 @@
 #include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 #include "bench/ReferenceRatio.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace OpenPresetListBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +112,5 @@ void BM_OpenAndCloseConnection(benchmark::State& state) {
 BENCHMARK(BM_OpenAndCloseConnection)->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace OpenPresetListBenches

@@ -16,6 +16,10 @@
 #include "bench/QV_Files/Database/PresetRowBench.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace PresetDatabaseBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,3 +100,5 @@ static void BM_InsertPresetsIntoPresetDatabase(benchmark::State& state) {
     state.SetLabel("target < 500 ms per pass");
 }
 BENCHMARK(BM_InsertPresetsIntoPresetDatabase)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace PresetDatabaseBenches

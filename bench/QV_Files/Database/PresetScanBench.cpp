@@ -17,6 +17,10 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace PresetScanBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,3 +145,5 @@ static void BM_PresetScanTimerTickLatency(benchmark::State& state) {
     state.SetLabel("target: every tick < 5 ms");
 }
 BENCHMARK(BM_PresetScanTimerTickLatency)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace PresetScanBenches

@@ -19,6 +19,10 @@
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 #include "bench/ReferenceRatio.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ScanLibraryBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,3 +175,5 @@ void BM_ScanLibrary30k(benchmark::State& state) {
 BENCHMARK(BM_ScanLibrary30k)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace ScanLibraryBenches

@@ -10,6 +10,10 @@
 #include "QV_Files/Tags/QV_MetaBlockWriter.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace PresetWriteBenches {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -62,3 +66,5 @@ void BM_RewriteOneMetaBlock(benchmark::State& state) {
 
 BENCHMARK(BM_SaveOnePreset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteOneMetaBlock)->Unit(benchmark::kMillisecond);
+
+}  // namespace PresetWriteBenches

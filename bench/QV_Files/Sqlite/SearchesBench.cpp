@@ -16,6 +16,10 @@
 #include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace SearchesBenches {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,3 +142,5 @@ static void BM_RestoreFavourites(benchmark::State& state) {
     state.SetLabel("target < 200 ms");
 }
 BENCHMARK(BM_RestoreFavourites)->Unit(benchmark::kMillisecond);
+
+}  // namespace SearchesBenches

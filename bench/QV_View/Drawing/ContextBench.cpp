@@ -10,6 +10,10 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ContextBenches {
+
 namespace {
 
 std::atomic<long> heapAllocations{0};
@@ -93,8 +97,10 @@ BENCHMARK(BM_StrokePolyline2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+}  // namespace ContextBenches
+
 void* operator new(std::size_t size) {
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    ContextBenches::heapAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

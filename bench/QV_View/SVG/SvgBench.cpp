@@ -12,6 +12,10 @@
 #include "QV_View/SVG/SvgLayers.h"
 #include "QV_View/SVG/UnoSpline_SVG.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace SvgBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -93,3 +97,5 @@ void BM_CurveThumbnailRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_CurveThumbnailRoundTrip)->Arg(8)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace SvgBenches

@@ -6,6 +6,10 @@
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace InputDispatchBenches {
+
 namespace {
 
 constexpr int kInputColumns = 40;
@@ -72,3 +76,5 @@ void BM_MenuTableFill(benchmark::State& state) {
 BENCHMARK(BM_MenuTableFill)->RangeMultiplier(4)->Range(256, 16383)->Complexity(benchmark::oN);
 
 }  // namespace
+
+}  // namespace InputDispatchBenches

@@ -13,6 +13,10 @@
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ViewManBenches {
+
 namespace {
 
 class BenchViewMan : public QV_ViewMan {
@@ -112,3 +116,5 @@ void BM_DeferredRunOf1000Items(benchmark::State& state) {
 BENCHMARK(BM_DeferredRunOf1000Items);
 
 }  // namespace
+
+}  // namespace ViewManBenches

@@ -9,6 +9,10 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "tests/Projects/Talvin3/Oscillator/WavetableVoiceSupport.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace VoicePlaybackBenches {
+
 namespace {
 
 constexpr int kSecond = 48000;
@@ -91,3 +95,5 @@ void SineBankOnlySecond(benchmark::State& state) {
 BENCHMARK(SineBankOnlySecond)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace VoicePlaybackBenches

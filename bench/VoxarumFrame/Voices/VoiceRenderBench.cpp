@@ -9,6 +9,10 @@
 #include "VoxarumFrame/Voices/QV_GateEvent.h"
 #include "VoxarumFrame/Voices/QV_GateEventChain.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace VoiceRenderBenches {
+
 namespace {
 
 constexpr int32_t kVoices = 16;
@@ -73,3 +77,5 @@ void BM_ModXOscMixer16(benchmark::State& state) {
 BENCHMARK(BM_ModXOscMixer16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace VoiceRenderBenches

@@ -10,6 +10,10 @@
 #include "Projects/Talvin3/Envelopes/Talvin3_EnvelopeGenerator.h"
 #include "Projects/Talvin3/Envelopes/Talvin3_MSEGRenderer.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace EnvelopeBenches {
+
 namespace {
 
 constexpr int kVoices = 16;
@@ -71,3 +75,5 @@ void BM_AdsrSixteenVoices(benchmark::State& state) {
 BENCHMARK(BM_AdsrSixteenVoices);
 
 }  // namespace
+
+}  // namespace EnvelopeBenches

@@ -10,6 +10,10 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "bench/Projects/Talvin3/Oscillator/CurveBenchSupport.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace OscillatorBenches {
+
 namespace {
 
 void quietLog(void*, const char*) {}
@@ -130,3 +134,5 @@ void BM_StoreGuide(benchmark::State& state) {
 BENCHMARK(BM_StoreGuide)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace OscillatorBenches

@@ -20,6 +20,10 @@
 #include "QV_AAX/QV_AAX_StemFormats.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace AAXProcessBenches {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -107,3 +111,5 @@ void BM_AAXProductBlock(benchmark::State& state) {
 
 BENCHMARK(BM_AAXWrapperOverhead)->Arg(32)->Arg(64)->Arg(512);
 BENCHMARK(BM_AAXProductBlock)->Arg(32)->Arg(64)->Arg(512);
+
+}  // namespace AAXProcessBenches

@@ -10,6 +10,10 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace AudioManBenches {
+
 namespace {
 
 void quietLog(void*, const char*) {}
@@ -98,3 +102,5 @@ void BM_StopWatchStartStop(benchmark::State& state) {
 BENCHMARK(BM_StopWatchStartStop);
 
 }  // namespace
+
+}  // namespace AudioManBenches

@@ -13,6 +13,10 @@
 
 extern "C" void* VoxarumMDFactory();
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace AudioUnitBenches {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -69,3 +73,5 @@ void BM_AudioUnitHeldChord(benchmark::State& state) {
 BENCHMARK(BM_AudioUnitHeldChord)->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace AudioUnitBenches

@@ -19,6 +19,10 @@
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
 #include "Projects/Talvin3/Product/Pindra3_DefaultPatch.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ProductBenches {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -196,3 +200,5 @@ void BM_ProductSteadyBlock(benchmark::State& state) {
 BENCHMARK(BM_ProductSteadyBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace ProductBenches

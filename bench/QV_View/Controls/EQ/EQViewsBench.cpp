@@ -15,6 +15,10 @@
 #include "QV_View/Graphics/QV_MultiFrameGraphic.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace EQViewsBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -119,4 +123,6 @@ void BM_GenericEQDraw8Bands(benchmark::State& state) {
 BENCHMARK(BM_GenericEQDraw8Bands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace EQViewsBenches
 

@@ -10,6 +10,10 @@
 #include "QV_View/Controls/Filters/QV_View_Shadow.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace CompositingBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -127,3 +131,5 @@ void BM_PaneFilterChain(benchmark::State& state) {
 BENCHMARK(BM_PaneFilterChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace CompositingBenches

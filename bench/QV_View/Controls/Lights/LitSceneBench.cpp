@@ -6,6 +6,10 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Drawing/QV_Context.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace LitSceneBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -60,3 +64,5 @@ void BM_BallPainterRadius100(benchmark::State& state) {
 BENCHMARK(BM_BallPainterRadius100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace LitSceneBenches

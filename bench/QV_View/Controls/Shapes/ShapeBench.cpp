@@ -17,6 +17,10 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ShapeBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -144,3 +148,5 @@ BENCHMARK(BM_RingTest);
 BENCHMARK(BM_MiterTest);
 BENCHMARK(BM_CellShapePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellShapeUpdateLargestRadii)->Unit(benchmark::kMillisecond);
+
+}  // namespace ShapeBenches

@@ -9,6 +9,10 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace TableBenches {
+
 using namespace TableFixtures;
 
 namespace {
@@ -84,3 +88,5 @@ void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
 BENCHMARK(BM_MidiAssignPageOf1024RecordsAtScaleTwo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace TableBenches

@@ -12,6 +12,10 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_View/Controls/Text/FixedProgress.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace InfoDisplayBenches {
+
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -58,3 +62,5 @@ void BM_IdleTimerTickInfoDisplay(benchmark::State& state) {
 BENCHMARK(BM_IdleTimerTickInfoDisplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace InfoDisplayBenches

@@ -10,6 +10,10 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace ModGraphBenches {
+
 namespace {
 
 class BenchContext : public QV_Context {
@@ -43,3 +47,5 @@ void BM_ModGraphFullMasks(benchmark::State& state) {
 BENCHMARK(BM_ModGraphFullMasks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace ModGraphBenches

@@ -24,6 +24,10 @@
 #include "Projects/Talvin3/OscEffects/Waveform/Y3_OscFX_Wrap.h"
 #include "Projects/Talvin3/OscEffects/Waveform/Y3_OscFX_Zoom.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace OscWaveEffectsBenches {
+
 namespace {
 
 constexpr int kWave = 2048;
@@ -102,3 +106,5 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+}  // namespace OscWaveEffectsBenches
