@@ -73,8 +73,8 @@ CLANG_FOLDER = bash scripts/install-deps clang libclang-rt-14-dev && \
 	{ grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++' $(1)/CMakeCache.txt || rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; } && \
 	CC=clang CXX=clang++ cmake -S . -B $(1) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_UNITY=ON \
 	-DVOXARUM_WERROR=ON
-# The sanitised build also compiles every benchmark (without linking or running one), so that a rename cannot break
-# a benchmark unseen.
+# The sanitised build also checks every benchmark's sources with the compiler (nothing linked or run:
+# bench/CMakeLists.txt), so that a rename cannot break a benchmark unseen.
 SANITISED_CONFIGURE = $(call CLANG_FOLDER,$(1)) -DVOXARUM_SANITIZE=ON -DVOXARUM_BENCH=ON -DVOXARUM_BENCH_COMPILE_ONLY=ON \
 	>/dev/null
 
