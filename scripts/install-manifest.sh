@@ -446,7 +446,8 @@ snapshot_tree() {
   local dir line kind path files=()
   local -A sums
   for dir in "$@"; do
-    [ ! -d "$dir" ] || find "$dir" \( -type d -printf 'd %p\n' -o -type f -printf 'f %p\n' \)
+    # What the user may not read (another product's closed folder) the sound-set tool cannot have written either.
+    [ ! -d "$dir" ] || find "$dir" \( -type d -printf 'd %p\n' -o -type f -printf 'f %p\n' \) 2>/dev/null || true
   done | { grep -v -F " $state_place" || true; } | sort -u
   echo sums
   for line in "${manifest_lines[@]}" "${manifest_notes[@]}"; do

@@ -21,15 +21,19 @@ install_rig_make
 
 # The files of the machine-wide part, as its record lists them.
 machine_files() { awk -F '\t' '$1 == "file" { print $2 }' "$record"; }
-# Whether the user reads every file of the machine-wide part, the plug-in for Ardour as it was built.
-reads_machine_part() {
-  local who="$1" path
+# Whether each of the users reads the plug-in for Ardour as it was built, and every file of the machine-wide part.
+read_machine_part() {
+  local who path
+  for who in "$@"; do
+    as_user "$who" cmp -s "$for_ardour" "$plain/vst/Pindra3.so" ||
+      fail "${user_name[$who]}'s Ardour does not find the plug-in in $for_ardour: $(ls -l "$for_ardour")"
+  done
   [ -f "$record" ] && grep -qxF "$for_ardour" <(machine_files) || fail "the record does not list $for_ardour"
-  while IFS= read -r path; do
-    as_user "$who" cat "$path" >/dev/null 2>&1 || fail "${user_name[$who]} cannot read $path: $(ls -l "$path")"
-  done < <(machine_files)
-  as_user "$who" cmp -s "$for_ardour" "$plain/vst/Pindra3.so" ||
-    fail "${user_name[$who]}'s Ardour does not find the plug-in in $for_ardour: $(ls -l "$for_ardour")"
+  for who in "$@"; do
+    while IFS= read -r path; do
+      as_user "$who" cat "$path" >/dev/null 2>&1 || fail "${user_name[$who]} cannot read $path: $(ls -l "$path")"
+    done < <(machine_files)
+  done
 }
 # The installs the record says use the machine-wide part, as their manifests' paths.
 record_lists() { [ -f "$record" ] && awk -F '\t' -v m="$(realpath -m "$(manifest_of "$1")")" '$1 == "user" && $2 == m { f = 1 } END { exit !f }' "$record"; }
@@ -52,8 +56,7 @@ else
 fi
 record_lists B || { cat "$work/install-B.log" >&2; fail "the record does not list B's install"; }
 install_plugin A
-reads_machine_part A
-reads_machine_part B
+read_machine_part A B
 
 # --- The first uninstall keeps the part for the other, who still reads it; the last removes it and says so.
 for who in A B; do rm -r "${user_home[$who]}/.local/share/vost/Pindra3/Preferences.txt"; done
@@ -63,7 +66,7 @@ grep -qF "kept the machine-wide part (" "$work/uninstall-A.log" &&
   grep -qx "removed: what the install wrote for ${user_name[A]}; the machine-wide part stays for ${user_name[B]}" "$work/uninstall-A.log" ||
   { cat "$work/uninstall-A.log" >&2; fail "the first uninstall did not say it kept the machine-wide part for the other user"; }
 [ ! -e "${user_home[A]}/.vst/Pindra3.so" ] || fail "the first uninstall did not remove its own plug-in"
-reads_machine_part B
+read_machine_part B
 uninstall_plugin B
 grep -q "^removed: the machine-wide part (.*): no other install on this machine uses it$" "$work/uninstall-B.log" &&
   grep -qx "removed: everything the install wrote" "$work/uninstall-B.log" ||
@@ -88,17 +91,17 @@ if [ -z "$install_rig_no_musician" ]; then
   own_home B
 fi
 
-# --- At the same moment: A's install is held half-way (its sound set), and meanwhile B installs, or B uninstalls.
-# Whatever B does waits for A, or ends before A writes: what the record and the files say after both is checked.
-# wait_for_start LOG PID: until B says it waits for the other install, or has ended.
+# --- At the same moment: A's install is held half-way (its sound set), and meanwhile B installs, or B uninstalls:
+# B waits for A and then does its part; what the record and the files say after both is checked.
+# wait_for_start LOG PID: until B says it waits for the other install; B must not end before A's install.
 wait_for_start() {
   local i
   for ((i = 0; i < 1200; i++)); do
     grep -q "waiting for it to end" "$1" 2>/dev/null && return 0
-    kill -0 "$2" 2>/dev/null || return 0
+    kill -0 "$2" 2>/dev/null || { cat "$1" >&2; fail "B ran to its end while A's install was half-way"; }
     sleep 0.1
   done
-  fail "neither did B wait for A's install nor did it end: $(cat "$1")"
+  fail "B neither waited for A's install nor ended: $(cat "$1")"
 }
 # held_install A COMMAND...: A's install held at its sound set while the command runs in the background, then let go.
 held_install() {
