@@ -798,7 +798,8 @@ machine_install() {
     { [ "$place_module_domain" = user ] || install_file "$module" "$module_place"; } || status=1
   sort_notes
   print_lines "${place_notes[@]}"
-  record_commit || status=1
+  # Without its record the part stays installed, and says so; the uninstall then leaves it for the hand.
+  record_commit || true
   return $status
 }
 
