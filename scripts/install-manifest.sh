@@ -247,11 +247,18 @@ latest_entries() {
   awk -F '\t' '{ if (!($2 in last)) order[n++] = $2; last[$2] = $0 } END { for (i = 0; i < n; i++) print last[order[i]] }'
 }
 
-# The nearest folder of the path that exists: where a program that makes the path starts making folders.
+# Sets the variable named $1 to the nearest folder of the path $2 that exists: where a program that makes the path
+# starts making folders.
 existing_ancestor() {
-  local dir="$1"
-  while [ ! -d "$dir" ]; do parent_path dir "$dir"; done
-  echo "$dir"
+  local -n ancestor_result="$1"
+  ancestor_result="$2"
+  while [ ! -d "$ancestor_result" ]; do parent_path ancestor_result "$ancestor_result"; done
+}
+
+# The user who runs this, by name (by number where the account has no name).
+user_label() {
+  [ -n "${user_label_cached:-}" ] || user_label_cached="$(id -un 2>/dev/null || echo "$EUID")"
+  echo "$user_label_cached"
 }
 
 # The first part of the path, from the top down, that is a link: the folders above it, and the path itself when
@@ -274,7 +281,7 @@ link_on_way() {
 # for the first, at most PINDRA3_INSTALL_WAIT seconds (default 300), and then gives up having changed nothing.
 install_lock() {
   local folder wait="${PINDRA3_INSTALL_WAIT:-300}"
-  folder="$(existing_ancestor "$machine_root")"
+  existing_ancestor folder "$machine_root"
   exec {install_lock_fd}<"$folder" || { echo "package-plugin: $folder cannot be opened to take the install's lock" >&2; return 1; }
   flock -n "$install_lock_fd" && return 0
   echo "package-plugin: another install or uninstall of Pindra3 is running on this machine; waiting for it to end" \
@@ -497,11 +504,12 @@ note_new_since() {
 # Whether the machine-wide step needs root: the user is not root, and some folder it writes is not the user's to
 # write, or the record is root's.
 machine_needs_sudo() {
-  [ "$(id -u)" != 0 ] || return 1
+  [ "$EUID" != 0 ] || return 1
   local folder folders=("${link_place%/*}" "$resource_place" "$product_place")
   [ "$place_module_domain" = user ] || folders+=("${module_place%/*}")
   for folder in "${folders[@]}"; do
-    [ -w "$(existing_ancestor "$folder")" ] || return 0
+    existing_ancestor folder "$folder"
+    [ -w "$folder" ] || return 0
   done
   [ -e "$machine_record" ] && [ ! -O "$machine_record" ] && return 0
   return 1
@@ -510,7 +518,7 @@ machine_needs_sudo() {
 # Runs scripts/install-machine-part with the arguments, with the environment that names the places and who installs,
 # through sudo when it needs root: the one sudo of an install or an uninstall.
 run_machine_part() {
-  local env=(HOME="$HOME" PINDRA3_INSTALLER="$(id -u) $(id -un 2>/dev/null || id -u)") var
+  local env=(HOME="$HOME" PINDRA3_INSTALLER="$EUID $(user_label)") var
   for var in VST_DIR XDG_STATE_HOME XDG_DATA_HOME VOXARUM_ROOT; do
     [ -z "${!var+set}" ] || env+=("$var=${!var}")
   done
@@ -657,7 +665,7 @@ uninstall_from_manifest() {
   done
   if [ $kept = 0 ]; then
     if [ -n "$stays_for" ]; then
-      echo "removed: what the install wrote for $(id -un 2>/dev/null || id -u); the machine-wide part stays for $stays_for"
+      echo "removed: what the install wrote for $(user_label); the machine-wide part stays for $stays_for"
     else echo "removed: everything the install wrote"; fi
   fi
   return 0
@@ -668,7 +676,7 @@ uninstall_from_manifest() {
 # The identity of whom the step runs for, as the caller names it (through sudo, root runs it).
 installer_identity() {
   if [ -n "${PINDRA3_INSTALLER:-}" ]; then read -r installer_uid installer_name <<<"$PINDRA3_INSTALLER"
-  else installer_uid="$(id -u)" installer_name="$(id -un 2>/dev/null || id -u)"; fi
+  else installer_uid="$EUID" installer_name="$(user_label)"; fi
 }
 
 # Drops from record_users the installs of users whose account is gone from the machine (or whose id now belongs to
