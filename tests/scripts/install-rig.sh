@@ -50,7 +50,8 @@ EOF
 #!/bin/sh
 if [ -n "${INSTALL_RIG_GATE:-}" ]; then
   : >"$INSTALL_RIG_GATE.waiting"
-  while [ ! -e "$INSTALL_RIG_GATE" ]; do sleep 0.1; done
+  # A test that ends without opening the gate takes its folder away.
+  while [ ! -e "$INSTALL_RIG_GATE" ] && [ -d "${INSTALL_RIG_GATE%/*}" ]; do sleep 0.1; done
 fi
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 mkdir -p "$data/Audio/Presets/vost/Pindra3/Factory/Pads" "$data/vost/Pindra3/Receipts" &&
