@@ -93,15 +93,13 @@ fi
 
 # --- At the same moment: A's install is held half-way (its sound set), and meanwhile B installs, or B uninstalls:
 # B waits for A and then does its part; what the record and the files say after both is checked.
-# wait_for_start LOG PID: until B says it waits for the other install; B must not end before A's install.
+# wait_for_start LOG PID: until B says it waits for the other install; B must not end before A's install. No bound
+# of its own: however slow the machine, B either says it waits or ends, and a B that hangs meets the topic's limit.
 wait_for_start() {
-  local i
-  for ((i = 0; i < 1200; i++)); do
-    grep -q "waiting for it to end" "$1" 2>/dev/null && return 0
+  until grep -q "waiting for it to end" "$1" 2>/dev/null; do
     kill -0 "$2" 2>/dev/null || { cat "$1" >&2; fail "B ran to its end while A's install was half-way"; }
     sleep 0.1
   done
-  fail "B neither waited for A's install nor ended: $(cat "$1")"
 }
 # held_install A COMMAND...: A's install held at its sound set while the command runs in the background, then let go.
 held_install() {
