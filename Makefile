@@ -1,5 +1,5 @@
 # Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so, `make package` packs it
-# with its resources and `make install-plugin` installs both (the module into ~/.vst, a link to it for Ardour);
+# with its resources and `make install-plugin` installs both (the module into ~/.vst, the machine's copy for Ardour);
 # `make uninstall-plugin` removes what the install wrote; `make test` installs what is missing, builds with
 # sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
@@ -147,7 +147,14 @@ viewer: deps
 	cmake --build build/release -j $(JOBS) --target pindra3_editor_viewer
 	build/release/tools/pindra3_editor_viewer $(VIEWER_ARGS)
 
-install-plugin: plugin
+# A user who may not write the build folder (another user's built clone) installs what it holds, without building.
+install-plugin:
+	@if [ ! -e build/release ] || [ -w build/release/CMakeCache.txt ] || \
+	    { [ ! -e build/release/CMakeCache.txt ] && [ -w build/release ]; }; then \
+		$(MAKE) --no-print-directory plugin; \
+	else \
+		echo "make install-plugin: build/release is not yours to write: installing the plug-in built there, as it is"; \
+	fi
 	@bash scripts/package-plugin install build/release
 
 uninstall-plugin:

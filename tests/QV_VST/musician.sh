@@ -11,6 +11,7 @@
 #   musician_reach VAR PATH       sets VAR to where the user reaches PATH (a folder): PATH itself, or a bind mount
 #                                 of it in a folder open to all where a folder above PATH is closed to others
 #   as_musician COMMAND...        runs the command as the user, with the calling shell's environment
+#   musician_remove NAME          the user leaves the machine: its account goes, as with userdel; its home stays
 
 musician_can_be_made() {
   [ "$(id -u)" = 0 ] || { echo "an ordinary user of the test's own needs root to be made"; return 1; }
@@ -83,4 +84,13 @@ musician_reach() {
 as_musician() {
   setpriv --reuid="$musician_uid" --regid="$musician_uid" --init-groups \
     env HOME="$musician_home" USER="$musician_name" LOGNAME="$musician_name" "$@"
+}
+
+# The accounts are those of the last user made, whose copies hold every user made before it.
+musician_remove() {
+  local file
+  for file in passwd group shadow; do
+    grep -v "^$1:" "$musician_stage/etc/$file" >"$musician_stage/etc/$file.new" &&
+      cat "$musician_stage/etc/$file.new" >"$musician_stage/etc/$file" && rm -f "$musician_stage/etc/$file.new" || return 1
+  done
 }

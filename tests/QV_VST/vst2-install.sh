@@ -5,10 +5,12 @@
 # step, scans and lists with Ardour, and uninstalls; other makers' VST 2 plug-ins may be on the machine beside it
 # (Debian's ZynAddSubFX and Dragonfly in the test hosts' packages), and the test judges only what is Pindra3's.
 # Ardour's own scanner indexes every plug-in on Ardour's built-in search path, as Ardour's "scan for plug-ins" does
-# (the headless Ardour only reads that index), and Ardour must list the plug-in once, through the link the install
-# made. Then `make uninstall-plugin` must take away what the install wrote and leave what others put beside it.
-# Last, the preset browser of the installed product, opened by the musician, lists the factory presets with their
-# tags.
+# (the headless Ardour only reads that index), and Ardour must list the plug-in once, at the machine's copy the
+# install made. Then `make uninstall-plugin` must take away what the install wrote and leave what others put beside
+# it. Then the preset browser of the installed product, opened by the musician, lists the factory presets with their
+# tags. Last, a second musician, whose home is closed to the first as the first's is to it, installs from the first
+# one's built folder with `make install-plugin`, and the first one's Ardour still loads the plug-in, also after the
+# second one's uninstall.
 # The machine-wide folders are those of a private mount namespace (an empty /usr/local), never the machine's own.
 # Ardour must list the other makers' plug-ins on its search path beside Pindra3 (other-makers.sh).
 # Exit 3 (skipped) when Ardour 7 is not installed, or no ordinary user with sudo can be made in a mount namespace,
@@ -80,7 +82,7 @@ before="$(snapshot)"
 
 install_plugin
 [ -f "$module" ] && [ ! -L "$module" ] || fail "no module at $module"
-[ "$(readlink "$link")" = "$module" ] || fail "$link is not a link to $module"
+[ -f "$link" ] && [ ! -L "$link" ] && cmp -s "$link" "$plain/vst/Pindra3.so" || fail "$link is not the machine's copy of the plug-in"
 [ -s "$script" ] || fail "the resources are not in /usr/local/share/vost"
 
 # --- Ardour's built-in search path, as it reports it.
@@ -184,6 +186,30 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#untagged[@]} -gt 0 ]; then
        "${#factory[@]} factory presets (missing: ${missing[*]:-none}; without tags: ${untagged[*]:-none})"
 fi
 echo "the preset browser lists the ${#factory[@]} factory presets with their tags for $musician_name"
+# --- A second musician, home closed to the first, installs from the first one's built folder, which it may read
+# and not write, with make install-plugin; the first one's Ardour still loads the plug-in from the machine's folder.
+first=("$musician_uid" "$musician_home" "$musician_name")
+as_first() { musician_uid="${first[0]}" musician_home="${first[1]}" musician_name="${first[2]}" "$@"; }
+first_loads() {
+  as_first ardour env LD_LIBRARY_PATH=/usr/lib/ardour7 timeout -k 5 120 /usr/lib/ardour7/ardour-vst-scanner -f "$link" \
+    >"$work/scan-first.log" 2>&1
+  grep -q "Found Plugin: .*Pindra3" "$work/scan-first.log" ||
+    { cat "$work/scan-first.log" >&2; ls -l "$link" >&2; fail "${first[2]}'s Ardour cannot load $link $1"; }
+}
+clone="$work/clone"
+mkdir -p "$clone/build"
+for part in Makefile scripts Projects skin tests soundsets; do ln -s "$source/$part" "$clone/$part"; done
+ln -s "$plain" "$clone/build/release"
+chown -h -R "$musician_uid:$musician_uid" "$clone"
+musician_make "$work/second" || fail "the second musician could not be made"
+as_musician make --no-print-directory -C "$clone" install-plugin >"$work/install-second.log" 2>&1 ||
+  { cat "$work/install-second.log" >&2; fail "make install-plugin in the first musician's built folder failed for $musician_name"; }
+first_loads "after $musician_name's install"
+as_musician make --no-print-directory -C "$clone" uninstall-plugin >"$work/uninstall-second.log" 2>&1 ||
+  { cat "$work/uninstall-second.log" >&2; fail "make uninstall-plugin failed for $musician_name"; }
+first_loads "after $musician_name's uninstall"
+echo "$musician_name installed from ${first[2]}'s built folder; ${first[2]}'s Ardour loads the plug-in after that install and its uninstall"
+HOME="${first[1]}"
 [ -z "$beside" ] || echo "beside Pindra3, Ardour lists the other makers' $beside"
 other_makers_skip Ardour
 echo "OK installed where Ardour looks, listed once by Ardour, removed without a trace; the browser lists the factory"

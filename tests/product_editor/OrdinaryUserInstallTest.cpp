@@ -149,11 +149,13 @@ void giveToUser(const bfs::path& folder, uid_t user) {
 }
 
 // The musician's side, in the child process: the findings go to the pipe, the exit code says how it went. Without
-// a user id to become, the process is the musician already.
+// a user id to become, the process is the musician already. What it needs of the sources (the names of the factory
+// presets) it is given: the clone may lie in a folder closed to others.
 class Musician {
 public:
-    Musician(int reportFd, bfs::path work, std::optional<uid_t> user, bfs::path archive)
-        : reportFd_(reportFd), work_(std::move(work)), user_(user), archive_(std::move(archive)) {}
+    Musician(int reportFd, bfs::path work, std::optional<uid_t> user, bfs::path archive, std::set<std::string> names)
+        : reportFd_(reportFd), work_(std::move(work)), user_(user), archive_(std::move(archive)),
+          names_(std::move(names)) {}
 
     [[noreturn]] void run() {
         // Still one thread here, as taking a user namespace needs.
@@ -219,7 +221,7 @@ private:
         const std::string& log = harness.log();
         expect(install_.errors == 0,
                "the sound set's install failed for " + std::to_string(install_.errors) + " files");
-        const std::set<std::string> names = factoryPresetNames();
+        const std::set<std::string>& names = names_;
         ModulePresetList* list = harness.host()->interfacePresetList("Presets");
         if (!list) finish("the editor has no preset list");
         if (!waitForListed(harness, *list, names.size())) {
@@ -308,6 +310,7 @@ private:
     bfs::path work_;
     std::optional<uid_t> user_;
     bfs::path archive_;
+    std::set<std::string> names_;
     bfs::path root_;
     FactoryInstall install_;
     std::string report_;
@@ -337,6 +340,8 @@ TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnl
     }
     PackedSoundset packed;
     ASSERT_FALSE(packed.archive.empty());
+    const std::set<std::string> names = factoryPresetNames();
+    ASSERT_FALSE(names.empty());
     SharedWorkFolder work;
     const bfs::path archive = work.path / packed.archive.filename();
     bfs::copy_file(packed.archive, archive);
@@ -349,7 +354,7 @@ TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnl
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipeFds[0]);
-        Musician(pipeFds[1], work.path, user, archive).run();
+        Musician(pipeFds[1], work.path, user, archive, names).run();
     }
     ::close(pipeFds[1]);
     std::string report;
