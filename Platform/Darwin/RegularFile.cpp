@@ -43,6 +43,7 @@ RegularFile::RegularFile(const char* path) : path_(path ? path : "") {
     }
     descriptor_ = fd;
     size_ = uint64_t(status.st_size);
+    permissions_ = status.st_mode & 07777;
 }
 
 RegularFile::~RegularFile() { close(); }
@@ -52,6 +53,7 @@ RegularFile::RegularFile(RegularFile&& other) noexcept
       error_(other.error_),
       refusedType_(other.refusedType_),
       size_(other.size_),
+      permissions_(other.permissions_),
       path_(std::move(other.path_)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -61,6 +63,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         error_ = other.error_;
         refusedType_ = other.refusedType_;
         size_ = other.size_;
+        permissions_ = other.permissions_;
         path_ = std::move(other.path_);
     }
     return *this;

@@ -27,6 +27,8 @@ public:
     int descriptor() const { return descriptor_; }
     // The size of the file opened (0 when none is open).
     uint64_t size() const { return size_; }
+    // Its permission bits (0 when none is open).
+    mode_t permissions() const { return permissions_; }
     // Why no file is open: the open's error number (ENOENT: nothing at the path), or 0 when a file is open or
     // something other than a regular file stands at the path.
     int error() const { return error_; }
@@ -51,6 +53,7 @@ private:
     int error_ = 0;
     mode_t refusedType_ = 0;
     uint64_t size_ = 0;
+    mode_t permissions_ = 0;
     std::string path_;
 };
 
