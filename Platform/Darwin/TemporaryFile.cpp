@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 
 namespace Platform::Darwin {
 namespace {
@@ -19,19 +21,18 @@ constexpr int kCreateAttempts = 4;
 // Twelve random hexadecimal digits in three groups: ".xxxx-xxxx-xxxx.tmp".
 std::string randomSuffix() {
     uint8_t bytes[6] = {};
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        // No random source: the process id and a counter still keep this process's names apart, and the
-        // exclusive creation refuses another's.
-        if (n <= 0) {
-            static uint32_t counter = 0;
-            const uint32_t mixed = uint32_t(::getpid()) * 2654435761u ^ ++counter;
-            for (size_t k = got; k < sizeof bytes; ++k) bytes[k] = uint8_t(mixed >> (8 * (k % 4)));
-            break;
-        }
-        got += size_t(n);
+    ssize_t got;
+    do {
+        got = ::getrandom(bytes, sizeof bytes, GRND_NONBLOCK);
+    } while (got < 0 && errno == EINTR);
+    // Without a random source the time and a count still differ from name to name, and the exclusive creation
+    // refuses a name another writer holds.
+    if (got != ssize_t(sizeof bytes)) {
+        static std::atomic<uint32_t> count{0};
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t mixed = (uint64_t(now.tv_nsec) << 16) ^ uint64_t(::getpid()) ^ (uint64_t(++count) << 40);
+        for (size_t k = 0; k < sizeof bytes; ++k) bytes[k] = uint8_t(mixed >> (8 * k));
     }
     static const char digits[] = "0123456789abcdef";
     std::string suffix = ".";
