@@ -13,25 +13,10 @@
 #include "EditorHarness/SkinRoot.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Product/QV_PluginDefinition.h"
 
 namespace fs = boost::filesystem;
-
-namespace {
-
-bool copyTree(const fs::path& from, const fs::path& to, std::string& error) {
-    boost::system::error_code failure;
-    fs::create_directories(to, failure);
-    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end; it.increment(failure)) {
-        const fs::path target = to / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path())) fs::create_directories(target, failure);
-        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, failure);
-    }
-    if (failure) error = "could not copy " + from.string() + " to " + to.string() + ": " + failure.message();
-    return !failure;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
@@ -48,7 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The skin's root holds the user's folders too (made while the locale was built): only the local part ships.
-    if (!copyTree(fs::path(root->path()) / "local", argv[2], error)) {
+    if (!QV_FilesystemSupport::copyInto(fs::path(root->path()) / "local", argv[2], error)) {
         std::fprintf(stderr, "pindra3_resources: %s\n", error.c_str());
         return 1;
     }

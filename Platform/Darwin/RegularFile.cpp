@@ -15,7 +15,8 @@ RegularFile::RegularFile(const char* path) : path_(path ? path : "") {
         error_ = ENOENT;
         return;
     }
-    // Non-blocking only for the open: a named pipe without a writer would otherwise keep it waiting.
+    // Non-blocking, or a named pipe without a writer would keep the open waiting. The flag stays: a regular file's
+    // reads and maps do not heed it, and clearing it would cost every opened file two calls more.
     int fd;
     do {
         fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -35,14 +36,9 @@ RegularFile::RegularFile(const char* path) : path_(path ? path : "") {
         ::close(fd);
         return;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error_ = errno;
-        ::close(fd);
-        return;
-    }
     descriptor_ = fd;
     size_ = uint64_t(status.st_size);
+    permissions_ = status.st_mode & 07777;
 }
 
 RegularFile::~RegularFile() { close(); }
@@ -52,6 +48,7 @@ RegularFile::RegularFile(RegularFile&& other) noexcept
       error_(other.error_),
       refusedType_(other.refusedType_),
       size_(other.size_),
+      permissions_(other.permissions_),
       path_(std::move(other.path_)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -61,6 +58,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         error_ = other.error_;
         refusedType_ = other.refusedType_;
         size_ = other.size_;
+        permissions_ = other.permissions_;
         path_ = std::move(other.path_);
     }
     return *this;
@@ -71,9 +69,10 @@ void RegularFile::close() {
     descriptor_ = -1;
 }
 
-const char* RegularFile::refusedKind() const {
-    switch (refusedType_) {
-        case 0: return "";
+const char* kindOfFile(mode_t mode) {
+    switch (mode & S_IFMT) {
+        case 0:
+        case S_IFREG: return "";
         case S_IFIFO: return "a named pipe";
         case S_IFDIR: return "a folder";
         case S_IFCHR:
@@ -82,6 +81,8 @@ const char* RegularFile::refusedKind() const {
         default: return "an unknown kind of file";
     }
 }
+
+const char* RegularFile::refusedKind() const { return kindOfFile(refusedType_); }
 
 std::string RegularFile::errorText() const {
     if (isNotRegular()) return std::string("not a regular file (") + refusedKind() + ")";

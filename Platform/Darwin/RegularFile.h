@@ -2,7 +2,8 @@
 // A file opened for reading that is known to be a regular file. Whatever stands at the path cannot hold the
 // program: the open never blocks (a named pipe would wait for a writer for good), and a named pipe, a folder, a
 // device or a socket is refused before a byte is read. What is checked is the file opened, not the name, so
-// nothing can take its place between the check and the reads.
+// nothing can take its place between the check and the reads. The descriptor stays non-blocking, which a regular
+// file's reads and maps do not heed.
 
 #include <sys/types.h>
 
@@ -11,6 +12,10 @@
 #include <string>
 
 namespace Platform::Darwin {
+
+// What a file of this type (st_mode) is called where it stands in a regular file's place: "a named pipe", "a
+// folder", "a device", "a socket"; empty for a regular file.
+const char* kindOfFile(mode_t mode);
 
 class RegularFile {
 public:
@@ -27,6 +32,8 @@ public:
     int descriptor() const { return descriptor_; }
     // The size of the file opened (0 when none is open).
     uint64_t size() const { return size_; }
+    // Its permission bits (0 when none is open).
+    mode_t permissions() const { return permissions_; }
     // Why no file is open: the open's error number (ENOENT: nothing at the path), or 0 when a file is open or
     // something other than a regular file stands at the path.
     int error() const { return error_; }
@@ -51,6 +58,7 @@ private:
     int error_ = 0;
     mode_t refusedType_ = 0;
     uint64_t size_ = 0;
+    mode_t permissions_ = 0;
     std::string path_;
 };
 

@@ -1,6 +1,7 @@
 // Plain folders read as archives.
 #include <boost/filesystem.hpp>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Archives/QV_SoundsetConfig.h"
@@ -66,12 +67,12 @@ std::optional<QV_FileView::Buffer> Reader::loadFile(const std::string& name) {
 
 bool Reader::extractFile(const std::string& name, const fs::path& destination) {
     const fs::path source = root / name;
-    boost::system::error_code error;
-    fs::copy_file(source, destination, fs::copy_option::fail_if_exists, error);
-    if (error) {
+    std::string failure;
+    if (Platform::Darwin::copyFile(source.string(), destination.string(), Platform::Darwin::CopyTarget::MustBeFree,
+                                   &failure)) {
         QV_FormattedLog::print("ERROR: Could not copy file {} to {} - {}", source.string(), destination.string(),
-                               error.message());
-        lastError = error.message();
+                               failure);
+        lastError = failure;
         return false;
     }
     return true;

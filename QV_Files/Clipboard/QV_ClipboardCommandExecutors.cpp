@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetListDatabase.h"
@@ -140,13 +141,13 @@ private:
     }
 
     void copyPresetFile(const CommandItem& entry, CommandItem* failureTarget, CommandItem* owner) {
-        boost::system::error_code error;
-        if (entry.finalTarget.empty()) {
-            error = boost::system::errc::make_error_code(boost::system::errc::invalid_argument);
-        } else {
-            fs::copy_file(entry.source, entry.finalTarget, fs::copy_options::none, error);
-        }
-        if (error) {
+        std::string failure;
+        if (entry.finalTarget.empty() ||
+            Platform::Darwin::copyFile(entry.source.string(), entry.finalTarget.string(),
+                                       Platform::Darwin::CopyTarget::MustBeFree, &failure)) {
+            if (!failure.empty())
+                QV_FormattedLog::print("ERROR: Could not copy {} to {} - {}.", entry.source.string(),
+                                       entry.finalTarget.string(), failure);
             if (failureTarget) failureTarget->ok = false;
             return;
         }

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -42,9 +44,11 @@ std::string_view MetaBlockReader::read(const std::string& fsPath) {
     Platform::Darwin::RegularFile file(fsPath);
     if (!file.isOpen()) throw std::runtime_error("cannot open file: " + file.errorText());
     const int fd = file.descriptor();
-    size_t held = fill(fd, 0, kHead);
-    const std::string_view head(buffer.get(), held);
-    if (held == kHead && head.compare(0, 3, "/*@") == 0 && head.find("*/") == std::string_view::npos)
+    // The size the open found ends the first read where the file does, without one more read to meet its end.
+    const size_t head = size_t(std::min<uint64_t>(file.size(), kHead));
+    size_t held = fill(fd, 0, head);
+    const std::string_view text(buffer.get(), held);
+    if (held == kHead && text.compare(0, 3, "/*@") == 0 && text.find("*/") == std::string_view::npos)
         held = fill(fd, kHead, kLimit);
     return {buffer.get(), held};
 }

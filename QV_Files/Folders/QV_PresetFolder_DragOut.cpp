@@ -10,6 +10,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
@@ -93,6 +94,14 @@ bool subtreeHasPresetsIn(PresetFolder* start, const fs::path& dir) {
             found = found || isAtOrBelow(preset.getFolderPath(), dir);
     });
     return found;
+}
+
+// A preset copied into the drop's destination; a copy that fails ends the export with what failed.
+void copyPresetFile(const fs::path& source, const fs::path& target) {
+    std::string failure;
+    if (Platform::Darwin::copyFile(source.string(), target.string(), Platform::Darwin::CopyTarget::MustBeFree,
+                                   &failure))
+        throw std::runtime_error(failure);
 }
 
 void addFileToArchive(QV_FileArchive::Writer& writer, const fs::path& archivePath, const fs::path& dirInArchive,
@@ -242,7 +251,7 @@ void PresetFolder::copyPresetsToFolder(QV_Clipboard::Item& item, int type, const
             clashing.push_back(source);
             continue;
         }
-        fs::copy_file(source, target, fs::copy_options::none);
+        copyPresetFile(source, target);
         item.setUserData(target.string(), source.string());
     }
     // The children are copied by these base steps, whatever their kind.
@@ -254,7 +263,7 @@ void PresetFolder::copyPresetsToFolder(QV_Clipboard::Item& item, int type, const
     const size_t capacity = list ? size_t(list->getNameCapacity()) : kNoLengthLimit;
     for (const auto& source : clashing) {
         fs::path target = freeNumberedPath(destination, source.stem().string(), source.extension().string(), capacity);
-        fs::copy_file(source, target, fs::copy_options::none);
+        copyPresetFile(source, target);
         item.setUserData(target.string(), source.string());
     }
 }

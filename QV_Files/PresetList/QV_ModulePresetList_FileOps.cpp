@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "QV_Files/PresetList/QV_BrowserPreferences.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
@@ -199,10 +200,12 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
             if (isMissingForRescan(source)) folderListDirty = true;
             continue;
         }
-        boost::system::error_code code;
-        fs::copy_file(source, copy, fs::copy_options::none, code);
-        if (code) {
-            showOSFailure(host, kDuplicateFailed, code);
+        std::string failure;
+        if (const int error = Platform::Darwin::copyFile(source.string(), copy.string(),
+                                                         Platform::Darwin::CopyTarget::MustBeFree, &failure)) {
+            QV_STD::printMessage("Error: could not copy %s to %s: %s\n", source.string().c_str(), copy.string().c_str(),
+                                 failure.c_str());
+            showOSFailure(host, kDuplicateFailed, boost::system::error_code(error, boost::system::system_category()));
             continue;
         }
         if (database) {

@@ -1,5 +1,7 @@
 #include "QV_Files/Sqlite/QV_Sqlite.h"
 
+#include <sys/stat.h>
+
 #include "Platform/Darwin/RegularFile.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 
@@ -16,11 +18,14 @@ void checkBind(int result) {
 
 Database::Database(char const* fileName) {
     // SQLite opens by name and falls back to reading only where it may not write: a named pipe at the name would
-    // then hold the open for good. Only a regular file (or nothing yet) is a database.
+    // then hold the open for good. Only a regular file (or nothing yet) is a database. Asked of the name, not of
+    // an opened file: closing a file of the database lets go of every lock this process holds on it, those of its
+    // other connections included, and the open and close would cost every connection four calls more.
     if (fileName && *fileName) {
-        const Platform::Darwin::RegularFile probe(fileName);
-        if (probe.isNotRegular()) {
-            QV_FormattedLog::print("ERROR: database '{}' is {}: not opened", fileName, probe.errorText());
+        struct stat status {};
+        if (::stat(fileName, &status) == 0 && !S_ISREG(status.st_mode)) {
+            QV_FormattedLog::print("ERROR: database '{}' is not a regular file ({}): not opened", fileName,
+                                   Platform::Darwin::kindOfFile(status.st_mode));
             throwError(SQLITE_CANTOPEN);
         }
     }

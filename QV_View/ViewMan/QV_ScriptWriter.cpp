@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
@@ -196,10 +197,12 @@ void QV_ViewMan::saveScript(bool optimised) {
         std::tm local{};
         localtime_r(&now, &local);
         const std::string backup = backupPathFor(setupPath_, local);
-        boost::system::error_code error;
-        boost::filesystem::copy_file(setupPath_, backup, error);
-        if (error)
-            QV_STD::printMessage("Error backing up %s to %s - %d", setupPath_.c_str(), backup.c_str(), error.value());
+        std::string failure;
+        if (const int error = Platform::Darwin::copyFile(setupPath_, backup, Platform::Darwin::CopyTarget::MustBeFree,
+                                                         &failure)) {
+            QV_STD::printMessage("Error backing up %s to %s - %d (%s)", setupPath_.c_str(), backup.c_str(), error,
+                                 failure.c_str());
+        }
     }
     QV_STD::printMessage("saving to %s", setupPath_.c_str());
     ScriptText text;

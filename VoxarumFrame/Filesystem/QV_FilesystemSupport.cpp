@@ -2,13 +2,17 @@
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 #include <boost/filesystem.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 namespace fs = boost::filesystem;
@@ -49,9 +53,21 @@ CopyPlan gatherCopy(const fs::path& source, const fs::path& target) {
     return plan;
 }
 
-// The standard library's copy, because boost's gives up with EXDEV between volumes (tmpfs and disk),
-// which is exactly where a move needs it.
-void copyItem(const fs::path& from, const fs::path& to) { std::filesystem::copy(from.string(), to.string()); }
+// One file through the platform's copy, which works between file systems and leaves nothing half written.
+void copyItem(const fs::path& from, const fs::path& to) {
+    std::string failure;
+    if (Platform::Darwin::copyFile(from.string(), to.string(), Platform::Darwin::CopyTarget::MustBeFree, &failure))
+        throw std::runtime_error(failure);
+}
+
+// Zero, or the error number: whatever the copy wrote on the target's file system is on its device.
+int syncFileSystemOf(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    const int result = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
 
 }  // namespace
 
@@ -64,9 +80,18 @@ bool copy(const fs::path& source, const fs::path& target) {
             return true;
         }
         CopyPlan plan = gatherCopy(source, target);
-        for (const fs::path& folder : plan.folders) fs::create_directory(folder);
-        for (const PathPair& file : plan.files) copyItem(file.first, file.second);
-        for (const PathPair& link : plan.links) fs::copy_symlink(link.first, link.second);
+        // Made here, so what a failure leaves below it is this copy's own and goes with it: a copy that stops half
+        // way leaves no part of a tree under the target's name. One made meanwhile by another is left alone.
+        if (!fs::create_directory(target)) return false;
+        try {
+            for (const fs::path& folder : plan.folders) fs::create_directory(folder);
+            for (const PathPair& file : plan.files) copyItem(file.first, file.second);
+            for (const PathPair& link : plan.links) fs::copy_symlink(link.first, link.second);
+        } catch (const std::exception&) {
+            boost::system::error_code ignored;
+            fs::remove_all(target, ignored);
+            throw;
+        }
         return true;
     } catch (const std::exception& e) {
         QV_FormattedLog::print("Could not copy {} to {} - {}.", source.string(), target.string(), e.what());
@@ -78,11 +103,48 @@ bool move(const fs::path& source, const fs::path& target) {
     boost::system::error_code error;
     fs::rename(source, target, error);
     if (!error) return true;
-    if (error.value() != EXDEV) return false;
+    if (error.value() != EXDEV) {
+        QV_FormattedLog::print("Could not move {} to {} - {}.", source.string(), target.string(), error.message());
+        return false;
+    }
     if (!QV_FilesystemSupport::copy(source, target)) return false;
+    // The source goes only once its copy would outlive a crash: until then both stay.
+    if (const int failure = syncFileSystemOf(target)) {
+        QV_FormattedLog::print("Could not move {} to {} - the copy could not be synced: {}.", source.string(),
+                               target.string(), std::strerror(failure));
+        boost::system::error_code ignored;
+        fs::remove_all(target, ignored);
+        return false;
+    }
     boost::system::error_code removal;
     fs::remove_all(source, removal);
-    return !removal;
+    if (removal) {
+        QV_FormattedLog::print("Moved {} to {}, but {} could not be removed: {}.", source.string(), target.string(),
+                               source.string(), removal.message());
+        return false;
+    }
+    return true;
+}
+
+bool copyInto(const fs::path& source, const fs::path& target, std::string& error) {
+    const std::string prefix = "could not copy " + source.string() + " to " + target.string() + ": ";
+    boost::system::error_code failure;
+    fs::create_directories(target, failure);
+    for (fs::recursive_directory_iterator it(source, failure), end; !failure && it != end; it.increment(failure)) {
+        const fs::path to = target / fs::relative(it->path(), source);
+        if (fs::is_directory(it->path())) {
+            fs::create_directories(to, failure);
+            continue;
+        }
+        std::string copyFailure;
+        if (Platform::Darwin::copyFile(it->path().string(), to.string(), Platform::Darwin::CopyTarget::Replace,
+                                       &copyFailure)) {
+            error = prefix + copyFailure;
+            return false;
+        }
+    }
+    if (failure) error = prefix + failure.message();
+    return !failure;
 }
 
 bool createDirectory(const fs::path& path) {

@@ -19,10 +19,15 @@ struct DirEntry {
     boost::filesystem::path canonicalPath;  // links and relative parts resolved
 };
 
-// Never overwrites: false when the target exists. Folders are gathered first, then created, then files copied.
+// Never overwrites: false when the target exists. Folders are gathered first, then created, then files copied;
+// works between file systems, and a copy that fails leaves nothing under the target's name (logged).
 bool copy(const boost::filesystem::path& source, const boost::filesystem::path& target);
-// A rename; across volumes a copy followed by removal of the source.
+// A rename; across file systems a copy, synced to its device before the source is removed.
 bool move(const boost::filesystem::path& source, const boost::filesystem::path& target);
+// Lays a folder's files into another folder, made when missing, between any two file systems: a file replaces the
+// one of its name there, each in one step; the target's other files stay. False, with what failed in error, at the
+// first folder or file that could not be made (skins and resources are staged this way).
+bool copyInto(const boost::filesystem::path& source, const boost::filesystem::path& target, std::string& error);
 // False when a non-folder is in the way; otherwise creates with parents and repairs owner permissions.
 bool createDirectory(const boost::filesystem::path& path);
 // Adds owner read, write and execute when any of them is missing; nothing else changes.

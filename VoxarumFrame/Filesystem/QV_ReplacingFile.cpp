@@ -19,14 +19,13 @@
 #include <vector>
 
 #include "Platform/Darwin/FileSync.h"
+#include "Platform/Darwin/TemporaryFile.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
 // Enough overlapping syncs for the file system to join them; more only adds threads.
 constexpr size_t kSyncThreads = 16;
-// A temporary file removed by a cleaner between its creation and its lock is made again under a new name.
-constexpr int kCreateAttempts = 4;
 
 std::atomic<bool> stepObserved{false};
 
@@ -90,53 +89,26 @@ int syncFolderAt(const fs::path& folder) {
     return result;
 }
 
-// renameat2 refuses an existing target atomically; where the file system lacks it, link refuses one the same way
-// for a file. A folder on such a file system is checked under the folder lock, which keeps out this library's
-// writers at least.
-int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
-    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {
-        ::unlinkat(fromFolder, from, 0);
-        return 0;
-    }
-    if (errno == EEXIST) return EEXIST;
-    struct stat existing {};
-    if (::fstatat(toFolder, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
-}
-
-bool isLowerHex(const std::string& text, size_t from, size_t count) {
-    if (from + count > text.size()) return false;
-    return std::all_of(text.begin() + long(from), text.begin() + long(from + count),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 }  // namespace
 
 QV_ReplacingFile::QV_ReplacingFile(const fs::path& target, Target kind) : target_(target), kind_(kind) {
-    for (int attempt = 0; attempt < kCreateAttempts && !file_; ++attempt) {
-        // A unique name keeps two processes that save at once from writing into one temporary file; "x" refuses a
-        // name that exists already, links included.
-        temporary_ = target_;
-        temporary_ += "." + fs::unique_path("%%%%-%%%%-%%%%").string() + ".tmp";
-        file_ = std::fopen(temporary_.c_str(), "wbx");
-        if (!file_) {
-            error_ = std::strerror(errno);
-            temporary_.clear();
-            return;
-        }
-        // The lock says "a writer is alive": a cleaner removes only temporary files nobody holds. It is held until
-        // the file has its final name.
-        struct stat status {};
-        while (::flock(::fileno(file_), LOCK_EX) != 0 && errno == EINTR) {
-        }
-        if (::fstat(::fileno(file_), &status) == 0 && status.st_nlink > 0) return;
-        std::fclose(file_);
-        file_ = nullptr;
+    // A unique name keeps two processes that save at once from writing into one temporary file. Its lock says "a
+    // writer is alive": a cleaner removes only temporary files nobody holds. It is held until the file has its
+    // final name.
+    Platform::Darwin::TemporaryFile made = Platform::Darwin::createTemporaryBeside(target_.string(), 0666);
+    if (made.descriptor < 0) {
+        error_ = made.error == EAGAIN ? "the temporary file was removed while it was being created"
+                                      : std::strerror(made.error);
+        return;
     }
-    temporary_.clear();
-    error_ = "the temporary file was removed while it was being created";
+    file_ = ::fdopen(made.descriptor, "wb");
+    if (!file_) {
+        error_ = std::strerror(errno);
+        ::unlink(made.path.c_str());
+        ::close(made.descriptor);
+        return;
+    }
+    temporary_ = made.path;
 }
 
 QV_ReplacingFile::~QV_ReplacingFile() { discard(); }
@@ -237,7 +209,7 @@ bool QV_ReplacingFile::replaceTarget() {
             return false;
         } else if (kind_ == Target::MustBeFree) {
             notifyStep(Step::RenameToFreeName, temporary_, target_);
-            failure = renameNoReplace(at, from.c_str(), at, to.c_str());
+            failure = Platform::Darwin::renameToFreeName(at, from.c_str(), at, to.c_str());
         } else {
             notifyStep(Step::Rename, temporary_, target_);
             failure = ::renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
@@ -278,8 +250,9 @@ bool QV_ReplacingFile::renameToFreeName(const fs::path& from, const fs::path& to
             failure = lock.error();
         } else {
             notifyStep(Step::RenameToFreeName, from, to);
-            failure = lock.fd() >= 0 ? renameNoReplace(AT_FDCWD, from.c_str(), lock.fd(), to.filename().c_str())
-                                     : renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+            failure = lock.fd() >= 0
+                          ? Platform::Darwin::renameToFreeName(AT_FDCWD, from.c_str(), lock.fd(), to.filename().c_str())
+                          : Platform::Darwin::renameToFreeName(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
         }
     }
     if (failure) {
@@ -294,22 +267,7 @@ bool QV_ReplacingFile::renameToFreeName(const fs::path& from, const fs::path& to
     return true;
 }
 
-bool QV_ReplacingFile::isTemporaryName(const std::string& name) {
-    constexpr size_t kReplacing = sizeof(".xxxx-xxxx-xxxx.tmp") - 1;
-    if (name.size() > kReplacing && name.ends_with(".tmp")) {
-        const size_t at = name.size() - kReplacing;
-        if (name[at] == '.' && isLowerHex(name, at + 1, 4) && name[at + 5] == '-' && isLowerHex(name, at + 6, 4) &&
-            name[at + 10] == '-' && isLowerHex(name, at + 11, 4))
-            return true;
-    }
-    // The probe a save makes to see whether it may write: ".<name>.<8 hex digits>.tmp".
-    constexpr size_t kProbe = sizeof(".xxxxxxxx.tmp") - 1;
-    if (name.size() > kProbe + 1 && name.front() == '.' && name.ends_with(".tmp")) {
-        const size_t at = name.size() - kProbe;
-        if (name[at] == '.' && isLowerHex(name, at + 1, 8)) return true;
-    }
-    return false;
-}
+bool QV_ReplacingFile::isTemporaryName(const std::string& name) { return Platform::Darwin::isTemporaryName(name); }
 
 void QV_ReplacingFile::setObserverForTesting(std::function<void(const Step&)> function) {
     std::lock_guard<std::recursive_mutex> lock(stepObserverLock());

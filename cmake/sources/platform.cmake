@@ -21,8 +21,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/CoreFoundation/ObjectRelease.cpp
   Platform/CoreFoundation/SystemText.cpp
   Platform/Darwin/Backtrace.cpp
+  Platform/Darwin/FileCopy.cpp
   Platform/Darwin/FileSync.cpp
   Platform/Darwin/RegularFile.cpp
+  Platform/Darwin/TemporaryFile.cpp
   Platform/Darwin/Clock.cpp
   Platform/Darwin/Process.cpp
   Platform/Darwin/ThreadName.cpp

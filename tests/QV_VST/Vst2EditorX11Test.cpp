@@ -20,6 +20,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "Vst2TestSupport.h"
 #include "support/LogCapture.h"
 #include "support/XvfbDisplay.h"
@@ -57,9 +58,9 @@ struct Vst2EditorUnderX11 : ::testing::Test {
     // The editor loads the project's test skin from the product folder, as an installed plug-in would its own.
     Vst2EditorUnderX11() : loop([this] { return now; }), current(loop) {
         const std::filesystem::path product = std::filesystem::path(std::getenv("VOXARUM_ROOT")) / "local/vost/Pindra3";
-        std::filesystem::create_directories(product);
-        std::filesystem::copy(VOXARUM_TEST_SKIN_DIR, product,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::string copyFailure;
+        if (!QV_FilesystemSupport::copyInto(VOXARUM_TEST_SKIN_DIR, product.string(), copyFailure))
+            ADD_FAILURE() << copyFailure;
     }
 
     static QV_VST_Editor& editorOf(Vst2Instance& instance) {
@@ -172,8 +173,9 @@ TEST(Vst2EditorAsInstalled, ShowsADrawnPictureWithAndWithoutResources) {
     for (const bool resources : {false, true}) {
         std::filesystem::remove_all(product);
         if (resources) {
-            std::filesystem::create_directories(product);
-            std::filesystem::copy(VOXARUM_TEST_SKIN_DIR, product, std::filesystem::copy_options::recursive);
+            std::string copyFailure;
+            ASSERT_TRUE(QV_FilesystemSupport::copyInto(VOXARUM_TEST_SKIN_DIR, product.string(), copyFailure))
+                << copyFailure;
         }
         RunLoop::TimePoint now{};
         RunLoop loop([&now] { return now; });

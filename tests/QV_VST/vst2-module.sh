@@ -12,8 +12,11 @@
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
 #          land where the product looks for them.
+# package_tmpfs: the same with /tmp a tmpfs (as most distributions have it), so that the package's and the resource
+#          tool's temporary folders lie on another file system than the sources and the build.
 # version: a host reads the package's version from the module (MusE's scanner; skipped where MusE is not installed).
-# Exit 3 (skipped) only where the check cannot run on this machine: isolated needs root for a mount namespace.
+# Exit 3 (skipped) only where the check cannot run on this machine: isolated and package_tmpfs need root for a mount
+# namespace.
 set -uo pipefail
 check="$1" source="$2" plain="$3" work="$4"
 module="$plain/vst/Pindra3.so"
@@ -144,6 +147,11 @@ package)
     awk -v x="$(level $key "$a")" -v y="$(level $key "$b")" 'BEGIN { d = x - y; exit !(d <= 0.1 && d >= -0.1) }' ||
       fail "$key differs by more than 0.1 dB"
   done
+  ;;
+package_tmpfs)
+  [ "$(id -u)" = 0 ] || { echo "SKIP: a tmpfs at /tmp of the check's own needs a mount namespace, which needs root"; exit 3; }
+  TMPDIR=/tmp unshare -m --propagation private -- sh -c 'mount -t tmpfs -o size=2g tmpfs /tmp && exec bash "$@"' \
+    package-on-tmpfs "$0" package "$source" "$plain" "$work"
   ;;
 version)
   # MusE keeps the vendor version's byte 2 as the major version and its low 16 bits as the minor, minor and patch a

@@ -41,7 +41,7 @@ add_custom_target(pindra3_plain_module
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-module.sh build ${PROJECT_SOURCE_DIR} ${plain_dir}
           ${CMAKE_CURRENT_BINARY_DIR}/module-build
   USES_TERMINAL VERBATIM)
-foreach(check current links isolated package version)
+foreach(check current links isolated package package_tmpfs version)
   add_test(NAME vst2_module_${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-module.sh ${check} ${PROJECT_SOURCE_DIR} ${plain_dir}
                    ${CMAKE_CURRENT_BINARY_DIR}/module-${check})

@@ -14,6 +14,7 @@
 
 #include "product_editor/ProductEditorRig.h"
 #include "support/TempFolder.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TEST(ProductEditorCoverage, EveryParameterLineOfTheLayoutBindsWhatItNames) {
 TEST(ProductEditorCoverage, ALostParameterLineIsNamed) {
     TempFolder folder;
     const fs::path skin = fs::path(folder.path()) / "skin";
-    fs::copy(PINDRA3_PRODUCT_SKIN_DIR, skin, fs::copy_options::recursive);
+    std::string copyFailure;
+    ASSERT_TRUE(QV_FilesystemSupport::copyInto(PINDRA3_PRODUCT_SKIN_DIR, skin.string(), copyFailure)) << copyFailure;
     const std::string lost = "PARAMETER control='OscPitch' port='Knob Value' module='OSC1' parameter='Pitch'\n";
     std::string layout = coverageFileText(kOscPage);
     const size_t at = layout.find(lost);

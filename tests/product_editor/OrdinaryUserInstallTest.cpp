@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_Files/Archives/QV_InstallReceipt.h"
 #include "QV_Files/Database/QV_PresetDatabase.h"
@@ -344,7 +345,11 @@ TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnl
     ASSERT_FALSE(names.empty());
     SharedWorkFolder work;
     const bfs::path archive = work.path / packed.archive.filename();
-    bfs::copy_file(packed.archive, archive);
+    std::string copyFailure;
+    ASSERT_EQ(Platform::Darwin::copyFile(packed.archive.string(), archive.string(),
+                                         Platform::Darwin::CopyTarget::MustBeFree, &copyFailure),
+              0)
+        << copyFailure;
     bfs::permissions(archive, bfs::perms(0644));
 
     int pipeFds[2];

@@ -13,6 +13,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "product_editor/ProductEditorRig.h"
 #include "support/TempFolder.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ TEST(ProductEditorScript, SavedAndReloadedSetupsCompareEqual) {
 
     // The saved setup takes the layout's place in a copy of the skin; the themes stay as they are.
     const fs::path skin = fs::path(folder.path()) / "skin";
-    fs::copy(PINDRA3_PRODUCT_SKIN_DIR, skin, fs::copy_options::recursive);
+    std::string copyFailure;
+    ASSERT_TRUE(QV_FilesystemSupport::copyInto(PINDRA3_PRODUCT_SKIN_DIR, skin.string(), copyFailure)) << copyFailure;
     std::ofstream(skin / "Scripts" / "Pindra3Layout.txt", std::ios::binary | std::ios::trunc) << saved;
     OpenedEditor second = openProductEditor(productOptions({}, true, skin.string()));
     ASSERT_TRUE(second.harness) << second.error;

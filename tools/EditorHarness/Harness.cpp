@@ -11,6 +11,7 @@
 
 #include "EditorHarness/SkinRoot.h"
 #include "Platform/AppKit/AlertPanel.h"
+#include "Platform/Darwin/FileCopy.h"
 #include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/OffscreenWindow.h"
@@ -142,7 +143,13 @@ bool Harness::open(std::string& error) {
             close();
             return false;
         }
-        fs::copy_file(chosen, mainScript, fs::copy_options::overwrite_existing, failure);
+        std::string copyFailure;
+        if (Platform::Darwin::copyFile(chosen.string(), mainScript.string(), Platform::Darwin::CopyTarget::Replace,
+                                       &copyFailure)) {
+            error = "could not choose the script " + options_.script + ": " + copyFailure;
+            close();
+            return false;
+        }
     }
     if (failure) {
         error = "could not choose the script " + options_.script + ": " + failure.message();

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Platform/Darwin/FileCopy.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
@@ -31,18 +33,6 @@ public:
     void confirmTextInput() override {}
     int runModalAlert(const AlertRequest&) override { return QV_Alerts::kNoAnswer; }
 };
-
-bool copySkinTree(const fs::path& from, const fs::path& to, std::string& error) {
-    boost::system::error_code failure;
-    fs::create_directories(to, failure);
-    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end; it.increment(failure)) {
-        const fs::path target = to / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path())) fs::create_directories(target, failure);
-        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, failure);
-    }
-    if (failure) error = "could not copy " + from.string() + " to " + to.string() + ": " + failure.message();
-    return !failure;
-}
 
 std::optional<fs::path> productFolderOfKind(int kind, const QV_ProcessDescription& product) {
     std::optional<fs::path> folder;
@@ -77,19 +67,20 @@ std::unique_ptr<SkinRoot> SkinRoot::make(const std::string& skinFolder, const QV
         return nullptr;
     }
     root->productFolder_ = productFolder->string();
-    if (!copySkinTree(skin / "Scripts", *productFolder / "Scripts", error)) return nullptr;
+    if (!QV_FilesystemSupport::copyInto(skin / "Scripts", *productFolder / "Scripts", error)) return nullptr;
     // A skin may draw everything with shapes and bring no image of its own; its font folder holds the licence.
     for (const char* part : {"Images", "Fonts"})
-        if (fs::is_directory(skin / part) && !copySkinTree(skin / part, *productFolder / part, error)) return nullptr;
-    if (fs::is_directory(skin / "Themes") && !copySkinTree(skin / "Themes", *themesFolder, error)) return nullptr;
+        if (fs::is_directory(skin / part) && !QV_FilesystemSupport::copyInto(skin / part, *productFolder / part, error)) return nullptr;
+    if (fs::is_directory(skin / "Themes") && !QV_FilesystemSupport::copyInto(skin / "Themes", *themesFolder, error)) return nullptr;
 
     boost::system::error_code failure;
     fs::create_directories(*productFolder / "Fonts", failure);
     // The font itself comes from its Debian package (fonts-dejavu-core), unchanged.
     const fs::path font = *productFolder / "Fonts" / fs::path(kDejaVuSansPath).filename();
-    fs::copy_file(kDejaVuSansPath, font, fs::copy_options::overwrite_existing, failure);
-    if (failure) {
-        error = std::string("could not copy ") + kDejaVuSansPath + " (fonts-dejavu-core): " + failure.message();
+    std::string copyFailure;
+    if (Platform::Darwin::copyFile(kDejaVuSansPath, font.string(), Platform::Darwin::CopyTarget::Replace,
+                                   &copyFailure)) {
+        error = std::string("could not copy ") + kDejaVuSansPath + " (fonts-dejavu-core): " + copyFailure;
         return nullptr;
     }
     root->fontPath_ = font.string();

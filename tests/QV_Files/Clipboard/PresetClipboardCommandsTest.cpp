@@ -27,13 +27,6 @@ using Rows = preset_database_test::Rows;
 
 namespace {
 
-std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A patch list over plain "Local" and "User" folders, without a library.
 struct PresetPlanFixture : FileListFixture {
     TempFolder runtime;
@@ -41,12 +34,9 @@ struct PresetPlanFixture : FileListFixture {
 };
 
 // A patch list whose "Local" folder lies over a real preset library; "Other" is a folder outside the library.
-struct PresetPasteFixture : FileListFixture {
+struct PresetPasteFixture : LibraryListFixture {
     TempFolder runtime;
     fs::path otherDir = base / "Other";
-    preset_database_test::PresetWorld world;
-    std::shared_ptr<QV_Presets::Database> library;
-    PresetDBFolder* libraryLocal = nullptr;
 
     PresetPasteFixture() { setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1); }
 
@@ -56,23 +46,11 @@ struct PresetPasteFixture : FileListFixture {
         fs::create_directories(otherDir);
         for (const char* file : files) writeFile(base / file, "x");
         for (const char* dir : dirs) fs::create_directories(base / dir);
-        library = world.openReady();
-        library->addRootFolder("/Local", localDir.string());
-        ASSERT_TRUE(library->getImpl().scanAllPresets(2, false, false, 0));
-        libraryLocal = static_cast<PresetDBFolder*>(
-            root->addChild(std::make_unique<PresetDBFolder>("Local", localDir.string())));
-        list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
-        list.setSelectedFolder(libraryLocal, false);
+        openLibrary();
     }
-    void TearDown() override { list.setDatabase(nullptr); }
 
     int64_t id(const std::string& name, const std::string& folder = "/Local") {
         return library->findPresetID(name, ".kfp", folder).first;
-    }
-    Rows rows() { return world.query("SELECT path || '/' || name FROM main.presets ORDER BY path, name;"); }
-    Rows marks() {
-        return world.query("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) ORDER BY "
-                           "p.name;");
     }
     // Presets as the list's own views copy them: path and the three tags.
     QV_Clipboard::Clipboard presets(const std::vector<fs::path>& paths) {
@@ -148,8 +126,8 @@ TEST_F(PresetPasteFixture, TheQuestionNamesWhatIsTaken) {
             EXPECT_EQ(host.alerts[0].buttons, c.buttons) << c.message;
             EXPECT_EQ(host.alerts[0].style, 2);
         }
-    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Bank", "Lead.kfp", "Pad.kfp"}));
-    EXPECT_EQ(namesIn(otherDir), (std::vector<std::string>{"Bank", "Free.kfp", "Lead.kfp", "Pad.kfp"}));
+    EXPECT_EQ(namesInFolder(localDir), (std::vector<std::string>{"Bank", "Lead.kfp", "Pad.kfp"}));
+    EXPECT_EQ(namesInFolder(otherDir), (std::vector<std::string>{"Bank", "Free.kfp", "Lead.kfp", "Pad.kfp"}));
 }
 
 TEST_F(PresetPasteFixture, ResolutionsOfATakenPreset) {
@@ -178,7 +156,7 @@ TEST_F(PresetPasteFixture, ResolutionsOfATakenPreset) {
         std::vector<std::string> expected;
         for (const auto& name : c.result) expected.push_back((localDir / name).string());
         EXPECT_EQ(list.copyFromClipboard(libraryLocal, &clipboard), expected) << c.answer;
-        EXPECT_EQ(namesIn(localDir), c.names) << c.answer;
+        EXPECT_EQ(namesInFolder(localDir), c.names) << c.answer;
         EXPECT_EQ(readFile(localDir / "Pad.kfp"), c.plainContent) << c.answer;
         EXPECT_EQ(host.alerts.size(), 1u) << c.answer;
         const bool replaced = c.answer == std::string("Replace");
@@ -238,9 +216,9 @@ TEST_F(PresetPasteFixture, PackedFoldersAndTreeFoldersAreCopiedByTheirContent) {
     EXPECT_EQ(list.copyFromClipboard(dest, &clipboard), paths(localDir / "Dest", {"Local", "A.kfp", "Sub"}))
         << "the tree folder first, then the archive's top-level entries";
     EXPECT_TRUE(host.alerts.empty());
-    EXPECT_EQ(namesIn(localDir / "Dest" / "Local"), (std::vector<std::string>{"Lead.kfp", "Pad.kfp"}));
+    EXPECT_EQ(namesInFolder(localDir / "Dest" / "Local"), (std::vector<std::string>{"Lead.kfp", "Pad.kfp"}));
     EXPECT_TRUE(fs::exists(localDir / "Dest" / "Sub" / "B.kfp"));
-    EXPECT_TRUE(namesIn(*QV_Clipboard::promiseRoot()).empty()) << "the unpacked archive is gone";
+    EXPECT_TRUE(namesInFolder(*QV_Clipboard::promiseRoot()).empty()) << "the unpacked archive is gone";
     EXPECT_TRUE(library->findPresetIDByPath((localDir / "Dest" / "Local" / "Pad.kfp").string()).second);
 }
 
@@ -273,7 +251,7 @@ TEST_F(PresetPasteFixture, MovingKeepsTheLibraryInStep) {
     auto own = presets({localDir / "Pad.kfp"});
     EXPECT_EQ(list.moveFromClipboard(libraryLocal, &own), paths(localDir, {"Pad.kfp"}));
     EXPECT_TRUE(host.alerts.empty());
-    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Dest", "Pad.kfp"}));
+    EXPECT_EQ(namesInFolder(localDir), (std::vector<std::string>{"Dest", "Pad.kfp"}));
 }
 
 TEST_F(PresetPasteFixture, AMoveTargetTakenAfterPlanningGetsAFreeNameUnlessSkipped) {
@@ -558,7 +536,7 @@ TEST_F(PresetPasteFixture, APasteOfManyPresetsKeepsEveryRowAndMarkOrNoneOnFailur
         if (c.trigger) world.run("DROP TRIGGER fail;");
         const std::string dbPath = std::string("/Local/") + c.dest + (c.folder ? "/Src" : "");
         EXPECT_EQ(result.size(), c.reported ? (c.folder ? 1u : size_t(kPresets)) : 0u) << c.dest;
-        EXPECT_EQ(namesIn(localDir / c.dest / (c.folder ? "Src" : "")).size(), size_t(kPresets))
+        EXPECT_EQ(namesInFolder(localDir / c.dest / (c.folder ? "Src" : "")).size(), size_t(kPresets))
             << c.dest << ": the files were copied";
         EXPECT_EQ(namesOfRows(dbPath.c_str()), c.rows) << c.dest;
         if (c.logged) {

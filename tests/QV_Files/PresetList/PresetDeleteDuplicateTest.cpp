@@ -11,38 +11,16 @@ using PresetListFixtures::FakeDatabase;
 
 namespace {
 
-struct FileOpsFixture : FileListFixture {
-    std::vector<std::string> namesIn(const fs::path& dir) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+using FileOpsFixture = FileListFixture;
 
-// The list over a real preset library of its "Local" directory, which announces every change to the list.
-struct LibraryBackedListFixture : FileOpsFixture {
-    preset_database_test::PresetWorld world;
-    std::shared_ptr<QV_Presets::Database> library;
-    PresetDBFolder* libraryLocal = nullptr;
-
+// The list over a real preset library of its "Local" directory holding the named presets.
+struct LibraryBackedListFixture : LibraryListFixture {
     void open(std::initializer_list<const char*> names) {
         fs::create_directories(localDir);
         for (const char* name : names) FileFixtures::writeFile(localDir / (std::string(name) + ".kfp"), "x");
-        library = world.openReady();
-        library->addRootFolder("/Local", localDir.string());
-        ASSERT_TRUE(library->getImpl().scanAllPresets(2, false, false, 0));
-        libraryLocal = static_cast<PresetDBFolder*>(
-            root->addChild(std::make_unique<PresetDBFolder>("Local", localDir.string())));
-        list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
-        list.setSelectedFolder(libraryLocal, false);
+        openLibrary();
     }
-    void TearDown() override { list.setDatabase(nullptr); }
     int64_t id(const std::string& name) { return library->findPresetID(name, ".kfp", "/Local").first; }
-    preset_database_test::Rows marks() {
-        return world.query("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) ORDER BY "
-                           "p.name;");
-    }
 };
 
 }  // namespace
@@ -69,7 +47,7 @@ TEST_F(FileOpsFixture, DuplicateNamesCountOn) {
         list.setSelectedFolder(local, false);
         ASSERT_TRUE(list.duplicatePresets({item(localDir / (std::string(c.source) + ".kfp"))})) << c.source;
         EXPECT_TRUE(fs::exists(localDir / c.copy)) << c.source;
-        EXPECT_EQ(namesIn(localDir).size(), c.present.size() + 1) << c.source;
+        EXPECT_EQ(namesInFolder(localDir).size(), c.present.size() + 1) << c.source;
     }
 }
 
@@ -191,7 +169,7 @@ TEST_F(LibraryBackedListFixture, DuplicatingOverTheLibraryCopiesEveryPresetWithI
     ASSERT_TRUE(library->setFavourite(id("B"), 2));
     // Each copy's row is announced at once and the list makes its items anew while the next copy is still to come.
     ASSERT_TRUE(list.duplicatePresets({item(localDir / "A.kfp"), item(localDir / "B.kfp"), item(localDir / "C.kfp")}));
-    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"A 2.kfp", "A.kfp", "B 2.kfp", "B.kfp", "C 2.kfp", "C.kfp"}));
+    EXPECT_EQ(namesInFolder(localDir), (std::vector<std::string>{"A 2.kfp", "A.kfp", "B 2.kfp", "B.kfp", "C 2.kfp", "C.kfp"}));
     EXPECT_EQ(marks(), (preset_database_test::Rows{"A|1", "A 2|1", "B|2", "B 2|2"}));
     EXPECT_EQ(world.query("SELECT COUNT(*) FROM main.presets;"), preset_database_test::Rows{"6"});
 }
@@ -222,7 +200,7 @@ TEST_F(LibraryBackedListFixture, AChangeTheLibraryCannotTakeIsReportedAndTheFile
         c.change();
         ASSERT_EQ(host.alerts.size(), 1u) << c.name;
         EXPECT_EQ(host.alerts[0].title, c.alert);
-        EXPECT_EQ(namesIn(localDir), std::vector<std::string>{"Pad.kfp"}) << c.name;
+        EXPECT_EQ(namesInFolder(localDir), std::vector<std::string>{"Pad.kfp"}) << c.name;
         EXPECT_EQ(marks(), preset_database_test::Rows{"Pad|1"}) << c.name;
         ASSERT_NE(item(localDir / "Pad.kfp"), nullptr) << c.name;
         EXPECT_EQ(item(localDir / "Pad.kfp")->getFavourite(), 1) << c.name;
@@ -247,14 +225,14 @@ TEST_F(FileOpsFixture, AFileFolderMenuTrashesAndRenamesThroughTheList) {
     }
 
     local->find("Pads", true)->rename(&host, "Strings");
-    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Keys", "Strings"}));
+    EXPECT_EQ(namesInFolder(localDir), (std::vector<std::string>{"Keys", "Strings"}));
     local->find("Strings", true)->performMenuCommand("Move to Trash", {});
     {
         QV_Menu::Menu menu(&host);
         local->find("Keys", true)->addRecycleMenuItem(&menu, nullptr, 0);
         dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get())->perform();
     }
-    EXPECT_TRUE(namesIn(localDir).empty());
-    EXPECT_EQ(namesIn(trashFiles), (std::vector<std::string>{"Keys", "Strings"}));
+    EXPECT_TRUE(namesInFolder(localDir).empty());
+    EXPECT_EQ(namesInFolder(trashFiles), (std::vector<std::string>{"Keys", "Strings"}));
     EXPECT_EQ(local->getChildren().size(), 0u);
 }

@@ -1,13 +1,18 @@
 #pragma once
-// A patch list over real "Local" and "User" directories in a temporary folder, with the trash kept inside it.
+// A patch list over real "Local" and "User" directories in a temporary folder, with the trash kept inside it, and
+// the same over a real preset library of "Local".
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
 #include "tests/QV_Files/PresetList/PresetListFixtures.h"
+#include "QV_Files/Database/QV_PresetListLibrary.h"
 #include "QV_Files/PresetList/QV_BrowserPreferences.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
@@ -66,6 +71,42 @@ struct FileListFixture : ::testing::Test {
         std::vector<std::string> texts;
         for (const auto& a : host.alerts) texts.push_back(a.title + " | " + a.text);
         return texts;
+    }
+};
+
+// The names in a folder, sorted.
+inline std::vector<std::string> namesInFolder(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The list over a real preset library whose root "/Local" is the "Local" directory, which announces every change
+// to the list.
+struct LibraryListFixture : FileListFixture {
+    preset_database_test::PresetWorld world;
+    std::shared_ptr<QV_Presets::Database> library;
+    PresetDBFolder* libraryLocal = nullptr;
+
+    // Scans what "Local" holds now and selects it.
+    void openLibrary() {
+        fs::create_directories(localDir);
+        library = world.openReady();
+        library->addRootFolder("/Local", localDir.string());
+        ASSERT_TRUE(library->getImpl().scanAllPresets(2, false, false, 0));
+        libraryLocal = static_cast<PresetDBFolder*>(
+            root->addChild(std::make_unique<PresetDBFolder>("Local", localDir.string())));
+        list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+        list.setSelectedFolder(libraryLocal, false);
+    }
+    void TearDown() override { list.setDatabase(nullptr); }
+    preset_database_test::Rows rows() {
+        return world.query("SELECT path || '/' || name FROM main.presets ORDER BY path, name;");
+    }
+    preset_database_test::Rows marks() {
+        return world.query("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) ORDER BY "
+                           "p.name;");
     }
 };
 

@@ -33,3 +33,6 @@ voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetList/PresetLoadi
 voxarum_test(test_preset_saving SOURCES QV_Files/Folders/PresetSavingTest.cpp LIBS voxarum_view)
 voxarum_test(test_file_writer_steps SOURCES QV_Files/PresetList/FileWriterStepsTest.cpp LIBS voxarum_view)
 voxarum_test(test_preset_write_race SOURCES QV_Files/PresetList/PresetWriteRaceTest.cpp LIBS voxarum_view)
+# Copies and moves of presets between two file systems, the second a tmpfs the test mounts (as root).
+voxarum_test(test_preset_copies_across_file_systems SOURCES QV_Files/PresetList/PresetCopiesAcrossFileSystemsTest.cpp
+  LIBS voxarum_view)

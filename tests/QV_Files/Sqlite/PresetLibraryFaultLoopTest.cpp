@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
 #include "tests/QV_Files/Sqlite/SqliteFaultVfs.h"
 #include "support/LogCapture.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 namespace preset_library_fault_loop {
 namespace {
@@ -46,14 +48,19 @@ Rows rowsOf(PresetWorld& world) {
 class LibrarySnapshot {
 public:
     explicit LibrarySnapshot(PresetWorld& world) : world_(world), copy_(world.folder.file("Snapshot")) {
-        std::filesystem::copy(world_.base, copy_, std::filesystem::copy_options::recursive);
+        copyWhole(world_.base, copy_);
     }
     void restore() {
         std::filesystem::remove_all(world_.base);
-        std::filesystem::copy(copy_, world_.base, std::filesystem::copy_options::recursive);
+        copyWhole(copy_, world_.base);
     }
 
 private:
+    static void copyWhole(const std::string& from, const std::string& to) {
+        std::string failure;
+        if (!QV_FilesystemSupport::copyInto(from, to, failure)) throw std::runtime_error(failure);
+    }
+
     PresetWorld& world_;
     std::string copy_;
 };

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <typeindex>
 
 #include "QV_Files/Sqlite/QV_Sqlite.h"
@@ -32,6 +37,23 @@ bool caughtAsBusy(int code) {
     } catch (std::runtime_error&) {
         return false;
     }
+}
+
+// The record locks this process holds on the file, as the kernel lists them.
+int locksOnFile(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return -1;
+    const std::string pid = std::to_string(::getpid()), inode = ":" + std::to_string(file.st_ino);
+    std::ifstream listed("/proc/locks");
+    int count = 0;
+    for (std::string line; std::getline(listed, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, owner, device;
+        if (fields >> number >> kind >> mode >> access >> owner >> device && kind == "POSIX" && owner == pid &&
+            device.ends_with(inode))
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -100,6 +122,22 @@ TEST(SqliteDatabase, CopiesShareTheConnectionUntilTheLastGoes) {
     sqlite3_exec(database.handle(), "CREATE TABLE u(x UNIQUE); INSERT INTO u VALUES(1); INSERT INTO u VALUES(1);",
                  nullptr, nullptr, nullptr);
     EXPECT_EQ(sqlite3_errcode(database.handle()), SQLITE_CONSTRAINT);
+}
+
+// The kernel keeps a process's record locks per file, not per descriptor: a descriptor of the file closed anywhere
+// in the process lets go of them all, and another process may then change the file under the connection that held
+// them. A connection that comes and goes beside another leaves the other's lock in place.
+TEST(SqliteDatabase, AConnectionOpenedAndClosedBesideAnotherLeavesItsLockInPlace) {
+    TempFolder folder;
+    const std::string path = folder.file("library.presetsdb");
+    Database first(path.c_str());
+    ASSERT_EQ(sqlite3_exec(first.handle(), "PRAGMA journal_mode=WAL; CREATE TABLE t(x); SELECT * FROM t;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const int held = locksOnFile(path);
+    ASSERT_GT(held, 0) << "a connection in WAL mode holds a lock on its file while it is open";
+    { Database second(path.c_str()); }
+    EXPECT_EQ(locksOnFile(path), held);
 }
 
 TEST(SqliteStatement, CompilesOnlyTheFirstStatementAndThrowsOnBadText) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "tests/QV_View/Locale/LocaleFixtures.h"
 
@@ -88,7 +90,8 @@ public:
     explicit LocaleArchive(const std::map<std::string, std::string>& extraDialogs = {}) {
         const fs::path source = folders.scratch() / "source" / "en";
         fs::create_directories(source.parent_path());
-        copyFolder(kSkinLocale, source);
+        std::string copyFailure;
+        if (!QV_FilesystemSupport::copyInto(kSkinLocale, source, copyFailure)) throw std::runtime_error(copyFailure);
         for (const auto& [name, text] : extraDialogs) LocaleFixtures::writeFile(source / "dialogs" / name, text);
         LocaleFixtures::LocaleViewMan builder;
         QV_Locale locale;
@@ -100,15 +103,6 @@ public:
 
     LocaleFixtures::LocaleFolders folders;
     bool built = false;
-
-private:
-    static void copyFolder(const fs::path& from, const fs::path& to) {
-        fs::create_directories(to);
-        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-            if (fs::is_directory(entry.path())) copyFolder(entry.path(), to / entry.path().filename());
-            else fs::copy_file(entry.path(), to / entry.path().filename());
-        }
-    }
 };
 
 }  // namespace LinuxDialogRig

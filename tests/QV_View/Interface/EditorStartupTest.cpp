@@ -43,15 +43,6 @@ fs::path themesFolder() {
     return *QV_FilesystemSupport::findDirectory(23, 1, "vost", "Pindra3", "Pindra3", 0);
 }
 
-void copySkinFolder(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
-        const fs::path target = to / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path())) fs::create_directories(target);
-        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
-    }
-}
-
 std::vector<std::string> startupLogLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -180,7 +171,8 @@ TEST(EditorStartup, TheEditorIsFittedToTheScriptOrSizedForEditMode) {
 TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErrors) {
     ControlStandIns standIns;
     removePreferenceFiles();
-    copySkinFolder(kSkin / "Themes", themesFolder());
+    std::string copyFailure;
+    ASSERT_TRUE(QV_FilesystemSupport::copyInto(kSkin / "Themes", themesFolder(), copyFailure)) << copyFailure;
 
     // The locale archive is built from the skin's source, as the locale's builder does at set-up.
     {
