@@ -16,6 +16,7 @@
 
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
 #include "tests/QV_Files/Tags/TagsSourceFiles.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -25,7 +26,7 @@ namespace tags_database_build_test {
 namespace fs = std::filesystem;
 using child_process::Child;
 using child_process::Ended;
-using child_process::waitsForALock;
+using child_process::holdsOpen;
 using tags_source_files::kDefinition;
 using tags_source_files::kMapping;
 using tags_source_files::writeFile;
@@ -247,8 +248,12 @@ TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
     char signal = 0;
     ASSERT_EQ(::read(held[0], &signal, 1), 1) << "the first start was not held in its build";
     // The second start meets the first in the middle of its build: it waits for it, or (as a fault) goes on.
-    Child second([&] { return library.start(); });
-    while (!waitsForALock(second.pid) && !second.ended()) ::usleep(1000);
+    Child second([&] {
+        // Far above the first start's build on a loaded machine: this start is to wait for it.
+        QV_LockWait::setBoundForTesting(std::chrono::minutes(10));
+        return library.start();
+    });
+    while (!holdsOpen(second.pid, library.tagsPath + ".lock") && !second.ended()) ::usleep(1000);
     ASSERT_EQ(::write(release[1], "g", 1), 1);
     const Ended builder = first.end(), waiter = second.end();
     EXPECT_EQ(builder.answer, "1: " + vocabulary);
