@@ -24,6 +24,9 @@ std::string QV_View_PresetSelector::unreadableLibraryText() {
     QV_Presets::PresetListDatabase* library = list->getLibrary();
     QV_Presets::Database* database = library ? library->asDatabase() : nullptr;
     const std::string failure = database ? database->getFailure() : std::string();
+    if (database && database->waitsForAnotherProgram())
+        return localize("Preset Database not accessible") + ": " +
+               localize("Another program is using the preset library and does not respond. It opens here when freed.");
     if (failure.empty()) return localize("updating database...");
     return localize("Preset Database not accessible") + ": " + failure;
 }
