@@ -395,4 +395,22 @@ TEST(PresetSelector, ALibraryThatCannotSetUpSaysWhyInsteadOfWaitingForIt) {
                                                          "freed."});
 }
 
+// A state wider than the list (why a library cannot be read is often long) wraps within the list's bounds instead of
+// running past both its edges on one line.
+TEST(PresetSelector, AStateWiderThanTheListWrapsWithinIt) {
+    Rig rig(numberedNames(3), {10, 20, 12, 200});
+    std::shared_ptr<QV_Presets::Database> opening(rig.world.open());
+    rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(opening));
+    Rig::RecordingContext context;
+    rig.selector->draw(&context);
+    EXPECT_TRUE(context.drawn.empty());
+    ASSERT_EQ(context.blocks.size(), 1u);
+    EXPECT_EQ(context.blocks[0].text, "updating database...");
+    const QV_Rect& block = context.blocks[0].rect;
+    const QV_Rect& list = rig.selector->getBounds();
+    EXPECT_TRUE(block.x >= list.x && block.x + block.w <= list.x + list.w && block.y >= list.y &&
+                block.y + block.h <= list.y + list.h)
+        << block.x << "," << block.y << " " << block.w << "x" << block.h;
+}
+
 }  // namespace PresetSelectorTests
