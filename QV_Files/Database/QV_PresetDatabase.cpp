@@ -21,6 +21,7 @@ bool Database::initialize(const std::string& tagDefinitionPath, const std::strin
 }
 int Database::getState() const { return impl->state; }
 std::string Database::getFailure() const { return impl->failure; }
+bool Database::waitsForAnotherProgram() const { return impl->waitsForAnotherProgram; }
 bool Database::ensureLock() { return impl->ensureLock(); }
 bool Database::hasUpdateFailed() const { return impl->updateFailed; }
 void Database::clearUpdateFailed() { impl->updateFailed = false; }

@@ -59,12 +59,18 @@ public:
     // Prepares the schema, attaches the tags database and takes the lock when it can. True when this instance owns
     // the library; a repeated call only reloads the search lists and returns false. The tags database is built
     // from the definition text at tagsDatabasePath, or beside the definition text (its name with "db" appended)
-    // when that is empty. A failure is thrown, and kept as the reason the library cannot be used.
+    // when that is empty. A failure is thrown, and kept as the reason the library cannot be used. A start that
+    // cannot have what another program holds within the bound returns false and waits for it (the state stays
+    // Uninitialized; see waitsForAnotherProgram); a call meanwhile tries again without waiting.
     bool initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath, bool profile,
                     bool scanOnStartup, bool slowScan, const std::string& tagsDatabasePath = {});
     int getState() const;
-    // Why the library could not be set up; empty while nothing failed. Such a library never becomes readable.
+    // Why the library could not be set up; empty while nothing failed. Such a library never becomes readable, but
+    // for one that waits for another program.
     std::string getFailure() const;
+    // Whether the library waits for another program that holds what its start needs (a lock file it does not let go
+    // of): the timer tick tries the start again, and the library opens by itself once that is free.
+    bool waitsForAnotherProgram() const;
     // True when the lock is held or could be taken now.
     bool ensureLock();
     bool hasUpdateFailed() const;

@@ -9,9 +9,11 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
+#include "QV_Files/Tags/QV_TagsDatabaseFile.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 namespace QV_Presets {
 
@@ -55,13 +57,14 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
     QV_Sqlite::setForeignKeys(connection, false);
     QV_Sqlite::setSynchronous(connection, 3);
     if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal) {
-        // A new file. Two first starts at once would both switch it, and SQLite refuses one of them at once ("database
-        // is locked") instead of waiting: one switches, the other waits and then finds it switched.
-        const std::string path = getDatabaseFilePath();
-        std::optional<QV_WaitingFileLock> switching;
-        if (!path.empty()) switching.emplace(path + ".setup");
-        if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
-            QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+        try {
+            switchToSharedJournalMode();
+        } catch (const QV_LockBusy&) {
+            // Its holder does not let go: the start (initialize) tries once more, without waiting, and otherwise
+            // waits for it.
+            journalModePending = true;
+            waitBound = std::chrono::milliseconds(0);
+        }
     }
     // A library in memory is written by this instance alone: its tick reads, as when no watch can be had.
     if (const std::string path = getDatabaseFilePath(); !path.empty())
@@ -75,6 +78,31 @@ Database::Impl::~Impl() {
         observer.reset();
     }
     abortRunningScan();
+}
+
+void Database::Impl::switchToSharedJournalMode() {
+    // A new file. Two first starts at once would both switch it, and SQLite refuses one of them at once ("database is
+    // locked") instead of waiting: one switches, the other waits and then finds it switched.
+    const std::string path = getDatabaseFilePath();
+    std::optional<QV_WaitingFileLock> switching;
+    if (!path.empty()) switching.emplace(path + ".setup", waitBound);
+    if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
+        QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+    journalModePending = false;
+}
+
+void Database::Impl::takeWhatOthersMayHold(const std::string& tagDefinitionPath, const std::string& nksMappingPath,
+                                           const std::string& tagsDatabasePath) {
+    try {
+        if (journalModePending) switchToSharedJournalMode();
+        QV_Tags::createTagsDatabase(tagsDatabasePath, tagDefinitionPath, nksMappingPath, waitBound);
+        if (!tagsInUse)
+            tagsInUse.emplace(QV_Tags::tagsInUsePath(tagsDatabasePath), waitBound, QV_WaitingFileLock::Kind::Shared);
+    } catch (const QV_LockBusy&) {
+        // A host is kept waiting once at most: the next tries only look.
+        waitBound = std::chrono::milliseconds(0);
+        throw;
+    }
 }
 
 std::string Database::Impl::getDatabaseFilePath() const {
@@ -91,6 +119,30 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
         return false;
     }
     state = Initializing;
+
+    // What another process may hold comes first, so that a start that has to give up on it has written nothing:
+    // the library waits (shown as such), and the timer tick tries again until that is free.
+    try {
+        takeWhatOthersMayHold(tagDefinitionPath, nksMappingPath, tagsDatabasePath);
+    } catch (const QV_LockBusy& busy) {
+        state = Uninitialized;
+        pendingStart = PendingStart{tagDefinitionPath, nksMappingPath, tagsDatabasePath, profile, scanOnStartup,
+                                    slowScan};
+        if (!waitsForAnotherProgram)
+            QV_FormattedLog::print("WARNING: the preset library {} waits for another program: {}. It opens as soon as "
+                                   "that is free.",
+                                   getDatabaseFilePath(), busy.what());
+        waitsForAnotherProgram = true;
+        failure = busy.what();
+        return false;
+    }
+    if (waitsForAnotherProgram) {
+        QV_FormattedLog::print("NOTE: the preset library {} no longer waits for another program and opens.",
+                               getDatabaseFilePath());
+        waitsForAnotherProgram = false;
+        pendingStart.reset();
+        failure.clear();
+    }
 
     // Two first starts at once would each find no tables and make them over the other's: the check and the making
     // are one write transaction, so that the second start waits for the first and then finds its tables.
@@ -113,7 +165,6 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
     }
     const bool isNew = schema != 2;
 
-    QV_Tags::createTagsDatabase(tagsDatabasePath, tagDefinitionPath, nksMappingPath);
     attachDatabase(connection, tagsDatabasePath, "tagsDB");
     tagDescription = QV_Tags::Description();
     tagDescription.load(connection);

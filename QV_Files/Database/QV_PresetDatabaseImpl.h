@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <type_traits>
 
 #include "VoxarumFrame/Filesystem/QV_FileLock.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemObserver.h"
 #include "QV_Files/Database/QV_PresetDatabase.h"
 #include "QV_Files/Database/QV_ScannedPreset.h"
@@ -48,6 +50,14 @@ public:
     std::string getDatabaseFilePath() const;
     bool initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath, bool profile,
                     bool scanOnStartup, bool slowScan, const std::string& tagsDatabasePath);
+    // The steps of a start that need what another process may hold, taken before anything is written; throws
+    // QV_LockBusy when it is still held past the bound.
+    void takeWhatOthersMayHold(const std::string& tagDefinitionPath, const std::string& nksMappingPath,
+                               const std::string& tagsDatabasePath);
+    // A new file to the journal mode every instance shares, under the set-up lock.
+    void switchToSharedJournalMode();
+    // The timer tick's try of a start that gave up on another process.
+    void retryStart();
     void broadcastState();
     void addDelegate(DatabaseUpdatesDelegate* delegate);
     void removeDelegate(DatabaseUpdatesDelegate* delegate);
@@ -249,6 +259,22 @@ public:
     std::atomic<bool> updateFailed{false};
     // What made initialize fail (main thread only).
     std::string failure;
+    // A start that gave up on something another process holds (a lock it does not let go of): what it was asked,
+    // so that the timer tick can try again, without waiting, until that is free. Main thread only.
+    struct PendingStart {
+        std::string tagDefinitionPath, nksMappingPath, tagsDatabasePath;
+        bool profile, scanOnStartup, slowScan;
+    };
+    std::optional<PendingStart> pendingStart;
+    int ticksSinceStartTried = 0;
+    bool waitsForAnotherProgram = false;
+    // How long the next wait for another process may take: the usual bound until one ran out, then none, so that a
+    // host is kept waiting once at most.
+    std::chrono::milliseconds waitBound = QV_LockWait::bound();
+    // The set-up lock could not be had in time: the file still has to be switched to the shared journal mode.
+    bool journalModePending = false;
+    // Held while the tags database is attached: no other start replaces it under this instance.
+    std::optional<QV_WaitingFileLock> tagsInUse;
     bool notifying = false;
     bool batchOpen = false;
     bool batchChangedRows = false;

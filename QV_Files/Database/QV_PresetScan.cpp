@@ -466,11 +466,29 @@ void Database::Impl::printLibraryStats() {
 bool Database::Impl::timerTick() {
     // A failure here must not reach the host's timer: it is logged and the next tick tries again.
     try {
-        followScanState();
+        if (pendingStart) retryStart();
+        else followScanState();
     } catch (const std::exception& e) {
         QV_FormattedLog::print("ERROR: preset database timer - {}", e.what());
     }
     return true;
+}
+
+void Database::Impl::retryStart() {
+    // Twice a second at the editor's rate: a try opens the tags database to look at it.
+    constexpr int kTicksPerTry = 30;
+    if (++ticksSinceStartTried < kTicksPerTry) return;
+    ticksSinceStartTried = 0;
+    const PendingStart start = *pendingStart;
+    pendingStart.reset();
+    try {
+        initialize(start.tagDefinitionPath, start.nksMappingPath, start.profile, start.scanOnStartup, start.slowScan,
+                   start.tagsDatabasePath);
+    } catch (const std::exception& e) {
+        // As a start that fails: the library stays unreadable and says why.
+        failure = e.what();
+        throw;
+    }
 }
 
 void Database::Impl::followScanState() {

@@ -115,6 +115,9 @@ public:
     // Hands the list a tree built elsewhere; the selection and display root are not touched.
     void setRootFolder(std::unique_ptr<PresetFolder> root) { rootFolder = std::move(root); }
     void setDatabase(std::shared_ptr<QV_Presets::PresetListDatabase> database);
+    // Runs the step once the library can first be read: the folders a library computes wait for a library that
+    // waits for another program.
+    void whenLibraryReadable(std::function<void()> step) { libraryReadableStep = std::move(step); }
     void setFilesystemObserver(std::shared_ptr<QV_FilesystemObserver::Observer> observer);
     // requirement 1: only a ready library; 0: one whose presets can be read; null otherwise.
     QV_Presets::PresetListDatabase* getDatabase(int requirement) const;
@@ -519,6 +522,7 @@ private:
     std::unique_ptr<PresetFolder> rootFolder;
     std::shared_ptr<QV_Presets::PresetListDatabase> database;
     bool rebuildPending = true;
+    std::function<void()> libraryReadableStep;
     std::shared_ptr<QV_FilesystemObserver::Observer> fsObserver;
     std::optional<int> tuningTableParameter;
     std::optional<int> modulePresetNameParameter;

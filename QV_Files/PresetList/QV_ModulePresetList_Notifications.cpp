@@ -24,6 +24,11 @@ void tellEveryFolder(PresetFolder* root, const std::function<void(PresetFolder*)
 }  // namespace
 
 void ModulePresetList::handleDatabaseStateChanged(QV_Presets::Database* db, int state, bool announce) {
+    if (libraryReadableStep && QV_Presets::PresetListDatabase::isReadable(state)) {
+        const std::function<void()> step = std::move(libraryReadableStep);
+        libraryReadableStep = nullptr;
+        step();
+    }
     switch (state) {
         case 2:
         case 3:

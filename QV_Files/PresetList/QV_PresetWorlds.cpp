@@ -138,15 +138,22 @@ void QV_PresetManagerImpl::buildPatchWorld(ModulePresetList& list, int listKind,
     auto library = std::make_shared<QV_Presets::PresetListLibrary>(database);
     const bool cached = library->hasDirectoryCache();
     list.setDatabase(library);
-    PatchWorldTree tree(database->getTagDescription(), patchWorldFolderMakers());
-    PatchWorldTree::Sources sources;
-    sources.searchHistory = database->getSearchHistory();
-    sources.savedSearches = database->getSavedSearches();
-    sources.database = database.get();
-    sources.hasDirectoryCache = cached;
-    PresetFolder* showcase = tree.addVirtualFolders(list, sources);
-    if (cached) list.rebuildFolderTree();
-    list.setSelectedFolder(PatchWorldTree::firstSelection(root, showcase), true);
+    auto addLibraryFolders = [&list, root, database](bool cached) {
+        PatchWorldTree tree(database->getTagDescription(), patchWorldFolderMakers());
+        PatchWorldTree::Sources sources;
+        sources.searchHistory = database->getSearchHistory();
+        sources.savedSearches = database->getSavedSearches();
+        sources.database = database.get();
+        sources.hasDirectoryCache = cached;
+        PresetFolder* showcase = tree.addVirtualFolders(list, sources);
+        if (cached) list.rebuildFolderTree();
+        list.setSelectedFolder(PatchWorldTree::firstSelection(root, showcase), true);
+        list.applyFolderExpansionLevel();
+    };
+    if (!database->waitsForAnotherProgram()) return addLibraryFolders(cached);
+    // Its vocabulary and search lists come when the library opens; until then the domain folders stand alone.
+    list.whenLibraryReadable([addLibraryFolders, library] { addLibraryFolders(library->hasDirectoryCache()); });
+    list.setSelectedFolder(PatchWorldTree::firstSelection(root, nullptr), true);
     list.applyFolderExpansionLevel();
 }
 

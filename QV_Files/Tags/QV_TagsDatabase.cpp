@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "QV_Files/Searches/QV_FavouriteNames.h"
@@ -88,16 +89,27 @@ void setPredefinedSearchesBuilder(PredefinedSearchesBuilder builder) { predefine
 
 namespace {
 
-// Whether the file at tagsDatabasePath is to be kept: whole, and not older than the definition text it was built
-// from. fault says why a file there is not whole.
-bool keepsExisting(const std::string& tagsDatabasePath, const std::string& definitionPath,
-                   const std::string& nksMappingPath, std::optional<std::string>& fault) {
-    fault.reset();
-    if (!fs::exists(tagsDatabasePath)) return false;
-    fault = tagsDatabaseFault(tagsDatabasePath);
-    if (fault) return false;
-    if (!fs::exists(nksMappingPath) || !fs::exists(definitionPath)) return true;
-    return lastWriteSeconds(tagsDatabasePath) >= lastWriteSeconds(definitionPath);
+// What a start finds at tagsDatabasePath: whether the file is to be kept (whole, and not older than the definition
+// text it was built from), and what a look at it found when it is there.
+struct Finding {
+    bool present = false;
+    bool keep = false;
+    TagsFileLook look;
+};
+
+Finding examine(const std::string& tagsDatabasePath, const std::string& definitionPath,
+                const std::string& nksMappingPath, std::chrono::milliseconds bound) {
+    Finding finding;
+    if (!fs::exists(tagsDatabasePath)) return finding;
+    finding.present = true;
+    finding.look = lookAtTagsDatabase(tagsDatabasePath, bound);
+    if (finding.look.verdict == TagsFileLook::InUse)
+        throw QV_LockBusy("the tags database " + tagsDatabasePath + " is held by another process (" +
+                          finding.look.reason + ")");
+    if (finding.look.verdict == TagsFileLook::NotWhole) return finding;
+    finding.keep = !fs::exists(nksMappingPath) || !fs::exists(definitionPath) ||
+                   lastWriteSeconds(tagsDatabasePath) >= lastWriteSeconds(definitionPath);
+    return finding;
 }
 
 // The rows of a fresh file: the favourites only without a mapping or a definition text, else the definition
@@ -135,8 +147,11 @@ int buildWhole(const std::string& tagsDatabasePath, const std::string& definitio
             result = fill(database, definitionPath, nksMappingPath);
             QV_Sqlite::execute(database, "COMMIT;");
         }
-        if (std::optional<std::string> fault = tagsDatabaseFault(building))
-            throw std::runtime_error("the tags database built for " + tagsDatabasePath + " is not whole: " + *fault);
+        // Nobody else has the file just built open: there is no lock to wait for.
+        if (const TagsFileLook look = lookAtTagsDatabase(building, std::chrono::milliseconds(0));
+            look.verdict != TagsFileLook::Whole)
+            throw std::runtime_error("the tags database built for " + tagsDatabasePath +
+                                     " is not whole: " + look.reason);
         putInPlace(building, tagsDatabasePath);
         return result;
     } catch (...) {
@@ -148,16 +163,33 @@ int buildWhole(const std::string& tagsDatabasePath, const std::string& definitio
 }  // namespace
 
 int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
-                       const std::string& nksMappingPath) {
+                       const std::string& nksMappingPath, std::chrono::milliseconds bound) {
     // Builds never write where readers look: a file there is whole, or was damaged from outside.
-    std::optional<std::string> fault;
-    if (keepsExisting(tagsDatabasePath, definitionPath, nksMappingPath, fault)) return 2;
-    QV_WaitingFileLock lock(tagsDatabasePath + ".lock");
+    if (examine(tagsDatabasePath, definitionPath, nksMappingPath, bound).keep) return 2;
+    QV_WaitingFileLock building(tagsDatabasePath + ".lock", bound);
     // Another start may have built it while this one waited.
-    if (keepsExisting(tagsDatabasePath, definitionPath, nksMappingPath, fault)) return 2;
-    if (fault)
+    const Finding found = examine(tagsDatabasePath, definitionPath, nksMappingPath, bound);
+    if (found.keep) return 2;
+    // Held until the new file is in place: no instance attaches the old one meanwhile.
+    std::optional<QV_WaitingFileLock> unused;
+    if (found.present) {
+        try {
+            unused.emplace(tagsInUsePath(tagsDatabasePath), std::chrono::milliseconds(0));
+        } catch (const QV_LockBusy&) {
+            if (found.look.verdict == TagsFileLook::Whole) {
+                QV_FormattedLog::print(
+                    "NOTE: the tags database {} is older than its definitions, but another instance has it open; it "
+                    "is kept, and built again at a start that finds it unused.",
+                    tagsDatabasePath);
+                return 2;
+            }
+            throw QV_LockBusy("the tags database " + tagsDatabasePath + " is not whole (" + found.look.reason +
+                              "), and another instance has it open");
+        }
+    }
+    if (found.look.verdict == TagsFileLook::NotWhole)
         QV_FormattedLog::print("WARNING: the tags database {} is damaged ({}); building it again.", tagsDatabasePath,
-                               *fault);
+                               found.look.reason);
     return buildWhole(tagsDatabasePath, definitionPath, nksMappingPath);
 }
 

@@ -3,6 +3,7 @@
 // its tags to NKS types and modes. It is built from the product's tag-definition text and NKS mapping text, only
 // when it is missing, not whole or older than the definition text, and never updated in place: each build makes a
 // new file beside it and renames it into place whole (QV_TagsDatabaseFile.h).
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "QV_Files/Tags/QV_MetaBlockParser.h"
 #include "QV_Files/Sqlite/QV_Sqlite.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 
 namespace QV_Tags {
 
@@ -19,10 +21,14 @@ class Description;
 
 // 2: nothing done; 0: created without a definition text (favourites only); 1: built from the definition text.
 // One start builds at a time; another waits for it and keeps what it built. A file that is there but not whole
-// is built again, said once in the log. Exceptions of the definition text, the inserts, the look-ups and the file
-// system (a full disk among them) reach the caller; the file in place is then the one there before, or none.
+// is built again, said once in the log. A file that another instance has open (QV_TagsDatabaseFile.h) is never
+// replaced: one older than the definition text is kept as it is, said once; one not whole is left for a start
+// that finds it unused. Every wait for another process is bounded (`bound`); what cannot be had within it throws
+// QV_LockBusy, the file left as it was: a file locked past the bound is in use, not damaged. Exceptions of the
+// definition text, the inserts, the look-ups and the file system (a full disk among them) reach the caller; the
+// file in place is then the one there before, or none.
 int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
-                       const std::string& nksMappingPath);
+                       const std::string& nksMappingPath, std::chrono::milliseconds bound = QV_LockWait::bound());
 
 // The product a definition file names: its stem without the last eight characters ("MySynth_Presets" gives
 // "MySynth"); a shorter stem is taken whole.

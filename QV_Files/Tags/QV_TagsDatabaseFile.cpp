@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -24,44 +26,56 @@ struct ReadOnlyConnection {
     ~ReadOnlyConnection() { sqlite3_close_v2(handle); }
 };
 
-// The first column of the first row into answer; false with SQLite's message in answer when the statement fails.
-bool firstText(sqlite3* database, const std::string& sql, std::string& answer) {
+// The first column of the first row into answer; false with SQLite's message in answer and its result code in
+// code when the statement fails.
+bool firstText(sqlite3* database, const std::string& sql, std::string& answer, int& code) {
     sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr);
-    if (result == SQLITE_OK) result = sqlite3_step(statement);
-    if (result == SQLITE_ROW) {
+    code = sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(statement, 0);
         answer = text ? reinterpret_cast<const char*>(text) : "";
     } else {
         answer = sqlite3_errmsg(database);
     }
     sqlite3_finalize(statement);
-    return result == SQLITE_ROW;
+    return code == SQLITE_ROW;
 }
 
 std::string systemError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 }  // namespace
 
-std::optional<std::string> tagsDatabaseFault(const std::string& path) {
+TagsFileLook lookAtTagsDatabase(const std::string& path, std::chrono::milliseconds busyBound) {
     ReadOnlyConnection connection;
     if (sqlite3_open_v2(path.c_str(), &connection.handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return "it does not open: " + std::string(sqlite3_errmsg(connection.handle));
+        return {TagsFileLook::NotWhole, "it does not open: " + std::string(sqlite3_errmsg(connection.handle))};
+    // The library's own writes take the file's lock many times a second: a lock is waited for, and one held past
+    // the wait says that the file is in use, not that it is damaged.
+    sqlite3_busy_timeout(connection.handle, int(std::min<int64_t>(busyBound.count(), INT32_MAX)));
     std::string answer;
-    if (!firstText(connection.handle, "PRAGMA quick_check;", answer)) return "it cannot be read: " + answer;
-    if (answer != "ok") return "it does not check: " + answer;
+    int code = SQLITE_OK;
+    auto unreadable = [&] {
+        const int primary = code & 0xff;
+        const TagsFileLook::Verdict verdict =
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? TagsFileLook::InUse : TagsFileLook::NotWhole;
+        return TagsFileLook{verdict, "it cannot be read: " + answer};
+    };
+    if (!firstText(connection.handle, "PRAGMA quick_check;", answer, code)) return unreadable();
+    if (answer != "ok") return {TagsFileLook::NotWhole, "it does not check: " + answer};
     for (const char* table : kTables) {
         if (!firstText(connection.handle,
                        std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='") + table + "';",
-                       answer))
-            return "it cannot be read: " + answer;
-        if (answer != "1") return std::string("the table ") + table + " is missing";
+                       answer, code))
+            return unreadable();
+        if (answer != "1") return {TagsFileLook::NotWhole, std::string("the table ") + table + " is missing"};
     }
-    if (!firstText(connection.handle, "SELECT count(*) FROM tagGlobals;", answer))
-        return "it cannot be read: " + answer;
-    if (answer != "1") return "tagGlobals holds " + answer + " rows, not one";
-    return std::nullopt;
+    if (!firstText(connection.handle, "SELECT count(*) FROM tagGlobals;", answer, code)) return unreadable();
+    if (answer != "1") return {TagsFileLook::NotWhole, "tagGlobals holds " + answer + " rows, not one"};
+    return {};
 }
+
+std::string tagsInUsePath(const std::string& tagsDatabasePath) { return tagsDatabasePath + ".inuse"; }
 
 std::string tagsBuildPath(const std::string& tagsDatabasePath) { return tagsDatabasePath + ".new"; }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,13 @@
 namespace QV_STD::logging {
 namespace {
 
-// Opens without waiting (a named pipe at the path would wait for a reader) and keeps only a regular file.
+// Opens without waiting (a named pipe at the path would wait for a reader), never through a link (one at the log's
+// name would carry the log, or the emptying of a fresh one, to whatever it points at), and keeps only a regular file.
 int openRegularForWriting(const char* path, int extraFlags) {
     int fd;
     do {
-        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags, 0600);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | extraFlags,
+                    0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat status {};
@@ -44,6 +47,7 @@ bool LogFile::open(const char* path, uint64_t limit, int extraFlags) {
     if (!path || std::strlen(path) + 3 > sizeof path_) return false;
     std::strcpy(path_, path);
     limit_ = limit;
+    full_ = false;
     descriptor_ = openRegularForWriting(path_, extraFlags);
     return descriptor_ >= 0;
 }
@@ -57,7 +61,7 @@ void LogFile::close() {
 
 void LogFile::write(const char* piece, size_t length) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!path_[0]) return;
+    if (!path_[0] || full_) return;
     // A file that could not be opened again after a rotation is tried once more for each piece.
     if (descriptor_ < 0) descriptor_ = openRegularForWriting(path_, 0);
     if (descriptor_ < 0) return;
@@ -77,14 +81,39 @@ void LogFile::rotate() {
     struct stat held {}, named {};
     const bool heldKnown = ::fstat(descriptor_, &held) == 0;
     // Another process may have renamed the file already; then the name stands for its new file, which stays.
-    if (heldKnown && ::stat(path_, &named) == 0 && sameFile(held, named)) {
+    if (heldKnown && ::lstat(path_, &named) == 0 && sameFile(held, named)) {
         // Room for the name and its ".1": a name that fills the whole path buffer still gets its older file.
         char older[sizeof path_ + 2];
         std::snprintf(older, sizeof older, "%s.1", path_);
-        std::rename(path_, older);
+        if (std::rename(path_, older) != 0) {
+            startAfresh(older, errno);
+            return;
+        }
     }
     ::close(descriptor_);
     descriptor_ = openRegularForWriting(path_, 0);
+}
+
+void LogFile::startAfresh(const char* older, int renameError) {
+    // Where the older file cannot be made (a folder of its name, a folder the user may not write), the log keeps its
+    // bound by starting afresh in place, and says why; one that cannot even be emptied stops growing here.
+    if (::ftruncate(descriptor_, 0) != 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+        full_ = true;
+        return;
+    }
+    const char* slash = std::strrchr(older, '/');
+    char reason[128];
+    char note[512];
+    const int length =
+        std::snprintf(note, sizeof note, "NOTE: the log could not be renamed to %s (%s); it starts afresh.\n",
+                      slash ? slash + 1 : older, strerror_r(renameError, reason, sizeof reason));
+    if (length > 0) {
+        // A note that cannot be written is lost like any other piece.
+        [[maybe_unused]] const ssize_t written =
+            ::write(descriptor_, note, std::min(size_t(length), sizeof note - 1));
+    }
 }
 
 }  // namespace QV_STD::logging

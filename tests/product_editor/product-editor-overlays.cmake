@@ -29,3 +29,7 @@ voxarum_test(test_product_preset_list_gestures_x11 SOURCES product_editor/Preset
   LIBS pindra3_editor_harness PkgConfig::X11 LABELS x11)
 # The preset list as a drop target for files from other programs and as a drag source of an NKS preset.
 voxarum_test(test_product_preset_list_drops SOURCES product_editor/PresetListDropTest.cpp LIBS pindra3_editor_harness)
+# The preset browser of the editor in the X server's window while another program holds what the library's start
+# needs: it says the library is not accessible, and opens it once the other lets go.
+voxarum_test(test_product_library_waits_x11 SOURCES product_editor/LibraryWaitsX11Test.cpp
+  LIBS pindra3_editor_harness PkgConfig::X11 LABELS x11)

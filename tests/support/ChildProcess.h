@@ -1,15 +1,17 @@
 #pragma once
 // A piece of work in a process of its own, as in a second host: what it wrote back and how it ended. And whether
-// a process waits for an advisory lock, as the kernel lists it, so that a test can go on exactly when another
+// a process has a file open, such as a lock file it waits for, so that a test can go on exactly when another
 // process has come to wait, without a sleep that guesses.
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +68,19 @@ public:
         if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
         return reaped;
     }
+    // Whether it ends within the time given, far above anything it waits for: a guard against a wait without end,
+    // which shows as a failure instead of a test that never ends. One that has not ended by then is killed.
+    bool endsWithin(std::chrono::steady_clock::duration limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!ended()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                ::kill(pid, SIGKILL);
+                return false;
+            }
+            ::usleep(1000);
+        }
+        return true;
+    }
 
     pid_t pid = -1;
 
@@ -75,14 +90,15 @@ private:
     bool reaped = false;
 };
 
-// Whether the process waits for an advisory lock (flock or a blocking fcntl lock).
-inline bool waitsForALock(pid_t pid) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, mode, access, owner;
-        if (fields >> number >> arrow >> kind >> mode >> access >> owner && arrow == "->" &&
-            owner == std::to_string(pid))
+// Whether the process has the file that path names open. A start that waits for a lock file holds it open while it
+// tries to lock it.
+inline bool holdsOpen(pid_t pid, const std::string& path) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        struct stat open {};
+        if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
             return true;
     }
     return false;

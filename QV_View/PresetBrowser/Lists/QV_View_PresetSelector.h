@@ -129,6 +129,8 @@ private:
     int verticalRowsTotal(int count) const;
     bool indexVisible(int index) const;
     void scrollToIndex(int index);
+    // What stands in the list's place while it shows no rows (an unreadable library, an empty folder).
+    void drawStateText(QV_Context* context, const std::string& state);
     void drawHorizontal(QV_Context* context, const std::vector<PresetListItem>& items);
     void drawVertical(QV_Context* context, const std::vector<PresetListItem>& items);
     void drawRow(QV_Context* context, const PresetListItem& item, const QV_Rect& cell);

@@ -24,6 +24,9 @@ std::string QV_View_PresetSelector::unreadableLibraryText() {
     QV_Presets::PresetListDatabase* library = list->getLibrary();
     QV_Presets::Database* database = library ? library->asDatabase() : nullptr;
     const std::string failure = database ? database->getFailure() : std::string();
+    if (database && database->waitsForAnotherProgram())
+        return localize("Preset Database not accessible") + ": " +
+               localize("Another program is using the preset library and does not respond. It opens here when freed.");
     if (failure.empty()) return localize("updating database...");
     return localize("Preset Database not accessible") + ": " + failure;
 }
@@ -55,11 +58,25 @@ void QV_View_PresetSelector::draw(QV_Context* context) {
     if (list->hasDatabase() && !list->getDatabase(0)) state = unreadableLibraryText();
     else if (list->getItems().empty()) state = localize("folder empty");
     if (!state.empty()) {
-        context->drawText(state.c_str(), &bounds_, 1, 1);
+        drawStateText(context, state);
         return;
     }
     if (horizontalLayout) drawHorizontal(context, list->getItems());
     else drawVertical(context, list->getItems());
+}
+
+void QV_View_PresetSelector::drawStateText(QV_Context* context, const std::string& state) {
+    const float width = context->measureText(state.c_str()) / context->getScale();
+    if (width <= bounds_.w) {
+        context->drawText(state.c_str(), &bounds_, 1, 1);
+        return;
+    }
+    // Why a library cannot be read is often wider than the list: one line would run past both its edges and lose
+    // its end, so it wraps, about centred (a line more for the breaks at blanks).
+    const float lines = std::ceil(width / bounds_.w) + 1.0f;
+    const float height = std::min(bounds_.h, lines * lineHeight);
+    const QV_Rect block{bounds_.x, bounds_.y + (bounds_.h - height) / 2.0f, bounds_.w, height};
+    context->drawTextBlock(state.c_str(), &block, 1, lineHeight);
 }
 
 void QV_View_PresetSelector::drawHorizontal(QV_Context* context, const std::vector<PresetListItem>& items) {

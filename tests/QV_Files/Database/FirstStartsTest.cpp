@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "QV_Files/Database/QV_PresetDatabase.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "tests/QV_Files/Sqlite/SqliteFaultVfs.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -140,13 +142,18 @@ TEST(FirstStarts, TwoAtOnceBothComeUpWithTheWholeLibrary) {
         ASSERT_EQ(::read(held[0], &signal, 1), 1) << "the first start was not held";
         ASSERT_EQ(::pipe(waiting), 0);
         Child second([&] {
+            // Far above the first start's hold on a loaded machine: this start is to wait for it.
+            QV_LockWait::setBoundForTesting(std::chrono::minutes(10));
             waitingFd = waiting[1];
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(&installTrace));
             return library.start();
         });
         ::close(waiting[1]);
-        // Until the second waits for the first (on a lock file, or at its schema's write transaction) or has ended.
-        while (!child_process::waitsForALock(second.pid) && !readable(waiting[0])) ::usleep(1000);
+        // Until the second waits for the first (on the set-up lock file, or at its schema's write transaction) or has
+        // ended.
+        const std::string setUpLock = library.folder.file("Test_Presets.presetsdb.setup");
+        while (!child_process::holdsOpen(second.pid, setUpLock) && !readable(waiting[0]) && !second.ended())
+            ::usleep(1000);
         ASSERT_EQ(::write(release[1], "g", 1), 1);
         EXPECT_EQ(first.end().answer, clean);
         EXPECT_EQ(second.end().answer, clean);

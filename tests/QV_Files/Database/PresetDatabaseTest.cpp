@@ -289,10 +289,10 @@ TEST(PresetDatabaseObject, AFirstBuildRaisesNoCrashAlarm) {
     }
 }
 
-// A start whose definitions are newer builds the tags database again and renames it over the file a running
-// library has attached: the running one goes on reading (and writing its own file) with what it attached, a start
-// from then on reads the new vocabulary.
-TEST(PresetDatabaseObject, ATagsDatabaseReplacedUnderARunningLibraryLeavesItReading) {
+// A start whose definitions are newer keeps the tags database a running library has attached, two instances of one
+// process as of two: a rename over it would leave the running one on a file of its own. Once the running one is
+// closed, the next start builds it again and reads the new vocabulary.
+TEST(PresetDatabaseObject, ATagsDatabaseARunningLibraryHasAttachedIsKeptUntilItCloses) {
     PresetWorld world;
     const std::string definition = world.base + "/Built_Presets.tags", mapping = world.base + "/Built.nksmap";
     const std::string tags = world.base + "/Built_Presets.tagsdb";
@@ -305,14 +305,20 @@ TEST(PresetDatabaseObject, ATagsDatabaseReplacedUnderARunningLibraryLeavesItRead
     fs::last_write_time(tags, now - std::chrono::hours(2));
     fs::last_write_time(definition, now - std::chrono::hours(1));
 
-    auto next = world.open();
-    next->initialize(definition, mapping, false, false, false, tags);
     const std::string moods = "SELECT name FROM tagsDB.tags WHERE tagID >= 10000 ORDER BY tagID;";
-    EXPECT_EQ(tags_test_support::rows(next->getSqliteDatabase(), moods), (Rows{"Dark", "Bright"}));
+    auto next = world.open();
+    LogCapture log;
+    next->initialize(definition, mapping, false, false, false, tags);
+    EXPECT_EQ(tags_test_support::rows(next->getSqliteDatabase(), moods), Rows{"Dark"});
+    EXPECT_EQ(log.count("another instance has it open"), 1u) << log.text();
     EXPECT_EQ(tags_test_support::rows(running->getSqliteDatabase(), moods), Rows{"Dark"});
-    QV_Sqlite::execute(running->getSqliteDatabase(), "UPDATE main.globals SET dbcc = dbcc + 1;");
-    EXPECT_EQ(running->getTagDescription().findTagsByName("Mood:Bright", std::strcmp), std::vector<int64_t>{});
-    EXPECT_EQ(next->getTagDescription().findTagsByName("Mood:Bright", std::strcmp), std::vector<int64_t>{10001});
+
+    running.reset();
+    next.reset();
+    auto later = world.open();
+    later->initialize(definition, mapping, false, false, false, tags);
+    EXPECT_EQ(tags_test_support::rows(later->getSqliteDatabase(), moods), (Rows{"Dark", "Bright"}));
+    EXPECT_EQ(later->getTagDescription().findTagsByName("Mood:Bright", std::strcmp), std::vector<int64_t>{10001});
 }
 
 TEST(PresetDatabaseObject, DelegatesHearTheAnnouncedStateAndRegisterTheTimer) {

@@ -20,3 +20,5 @@ target_link_libraries(preset_library_trial PRIVATE voxarum_test_support voxarum_
 add_executable(preset_library_crash_trial QV_Files/Database/PresetLibraryCrashTrial.cpp)
 target_compile_options(preset_library_crash_trial PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(preset_library_crash_trial PRIVATE voxarum_test_support voxarum_files)
+# A start while another process holds what it needs and is stopped: each instance in a process of its own.
+voxarum_test(test_library_waits SOURCES QV_Files/Database/OtherProcessHoldsTest.cpp LIBS voxarum_view)

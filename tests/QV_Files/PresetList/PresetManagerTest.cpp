@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
@@ -14,6 +19,7 @@
 #include "QV_Files/Database/QV_PresetListLibrary.h"
 #include "QV_Files/PresetList/QV_PresetManager.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -221,6 +227,57 @@ TEST_F(WorldFixture, TheTagsDatabaseIsBuiltBesideThePresetDatabaseNotInTheScript
     EXPECT_EQ(library(broken)->getFailure(), reason);
     EXPECT_EQ(broken.getDatabase(0), nullptr);
     EXPECT_TRUE(log.contains("preset database initialisation failed: " + reason)) << log.text();
+}
+
+// A library whose start has to wait for another program (a stopped process holds its tags database's build lock)
+// is shown as waiting, with the domain folders alone, and said once in the log however often the editor ticks;
+// once the lock is free it opens by itself as the editor ticks, with every folder a library computes.
+TEST_F(WorldFixture, ALibraryThatWaitsForAnotherProgramOpensOnceItIsFree) {
+    for (const char* maker : {"WaitingMaker", "UnhinderedMaker"}) {
+        fs::create_directories(scripts.file(maker));
+        writeFile(scripts.file(maker) + "/Pindra3_Presets.tags",
+                  "Favourites: 3\nCategories:\n'Bass:Sub, Deep'\nCharacter:\n'Warm, Cold'\n");
+        writeFile(scripts.file(maker) + "/Pindra3.nksmap", "");
+    }
+    const std::vector<std::string> whole =
+        childNames(make(editor("UnhinderedMaker"), "Presets", "main", 0).getRootFolder());
+    ASSERT_NE(std::find(whole.begin(), whole.end(), "Tags"), whole.end());
+
+    const std::string lock = databasePath("WaitingMaker", ".tagsdb").string() + ".lock";
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        QV_WaitingFileLock held(lock);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    LogCapture log;
+    QV_LockWait::setBoundForTesting(std::chrono::milliseconds(200));
+    ListViewMan& host = editor("WaitingMaker");
+    ModulePresetList& list = make(host, "Presets", "main", 0);
+    QV_LockWait::setBoundForTesting(std::chrono::milliseconds(-1));
+    ASSERT_NE(library(list), nullptr);
+    EXPECT_TRUE(library(list)->waitsForAnotherProgram());
+    EXPECT_EQ(list.getDatabase(0), nullptr);
+    EXPECT_EQ(childNames(list.getRootFolder()), (std::vector<std::string>{"Local", "User"}));
+    for (int tick = 0; tick < 100; ++tick) host.tickTimerClients();
+    EXPECT_EQ(log.count("waits for another program"), 1u) << log.text();
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    // Until the list has heard that the library is ready: two minutes and more of ticks, far above what any opening
+    // takes; only a library that never opens runs into the end.
+    for (int tick = 0; tick < 120000 && (list.getDatabase(1) == nullptr || list.isRebuildPending()); ++tick) {
+        host.tickTimerClients();
+        ::usleep(1000);
+    }
+    ASSERT_FALSE(list.isRebuildPending()) << "the library never opened";
+    EXPECT_FALSE(library(list)->waitsForAnotherProgram());
+    EXPECT_EQ(library(list)->getFailure(), "");
+    EXPECT_EQ(childNames(list.getRootFolder()), whole);
 }
 
 TEST_F(WorldFixture, AnUnopenableDatabaseIsReportedAndKeptInMemory) {

@@ -119,6 +119,7 @@ int vfsRandomness(sqlite3_vfs* vfs, int size, char* out) {
     return base->xRandomness(base, size, out);
 }
 int vfsSleep(sqlite3_vfs* vfs, int microseconds) {
+    if (gInstalled && gInstalled->beforeSleep) gInstalled->beforeSleep();
     sqlite3_vfs* base = static_cast<SqliteFaultVfs*>(vfs->pAppData)->base();
     return base->xSleep(base, microseconds);
 }

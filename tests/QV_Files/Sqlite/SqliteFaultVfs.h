@@ -2,8 +2,8 @@
 // A VFS over the default one that fails one of its calls on purpose, as SQLite's own fault loops do: the n-th
 // counted call (open, read, write, truncate, sync, file size, delete) after arming returns the chosen error
 // (SQLITE_IOERR_* or SQLITE_FULL), and, when persistent, every one after it too. A hook before each file lock lets
-// a test hold a connection at a lock. Installed as the default VFS for the object's life, so connections opened
-// meanwhile go through it.
+// a test hold a connection at a lock, one before each sleep tells it that a connection waits for another's lock.
+// Installed as the default VFS for the object's life, so connections opened meanwhile go through it.
 #include <sqlite3.h>
 
 class SqliteFaultVfs {
@@ -21,6 +21,8 @@ public:
 
     // Called with the level asked for before every file lock, in the calling thread (null: none).
     void (*beforeLock)(int level) = nullptr;
+    // Called before a connection sleeps, as it does while it waits for another connection's lock.
+    void (*beforeSleep)() = nullptr;
 
     // Used by the VFS's functions.
     int fault(bool isWrite);

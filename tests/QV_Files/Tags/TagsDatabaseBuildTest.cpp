@@ -3,19 +3,25 @@
 // in two hosts, over real SQLite files; SQLite's statement trace (installed in the child only) tells where a start
 // is killed or held.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
+#include "tests/QV_Files/Sqlite/SqliteFaultVfs.h"
 #include "tests/QV_Files/Tags/TagsSourceFiles.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -25,7 +31,7 @@ namespace tags_database_build_test {
 namespace fs = std::filesystem;
 using child_process::Child;
 using child_process::Ended;
-using child_process::waitsForALock;
+using child_process::holdsOpen;
 using tags_source_files::kDefinition;
 using tags_source_files::kMapping;
 using tags_source_files::writeFile;
@@ -59,6 +65,51 @@ int installTrace(sqlite3* database, const char**, const sqlite3_api_routines*) {
     sqlite3_trace_v2(database, SQLITE_TRACE_STMT, onStatement, nullptr);
     return SQLITE_OK;
 }
+
+// In a start: told to the test the first time one of its connections waits for another's lock.
+int waitingFd = -1;
+void tellOfAWait() {
+    if (waitingFd < 0) return;
+    char signal = 'w';
+    if (::write(waitingFd, &signal, 1) != 1) ::_exit(6);
+    waitingFd = -1;
+}
+
+bool readable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Another process with the whole tags file locked (as another instance's writes hold it, and longer): it locks,
+// says so, and lets go when told; killed, it lets go too.
+struct LockHolder {
+    explicit LockHolder(const std::string& path) {
+        if (::pipe(locked) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+        process.emplace([&] {
+            QV_Sqlite::Database other(path.c_str());
+            QV_Sqlite::execute(other, "BEGIN EXCLUSIVE;");
+            char signal = 'l';
+            if (::write(locked[1], &signal, 1) != 1 || ::read(release[0], &signal, 1) != 1) return std::string("pipe");
+            QV_Sqlite::execute(other, "COMMIT;");
+            return std::string();
+        });
+        char signal = 0;
+        if (::read(locked[0], &signal, 1) != 1) throw std::runtime_error("the holder did not lock");
+    }
+    ~LockHolder() {
+        for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
+    }
+    void letGo() {
+        if (::write(release[1], "g", 1) != 1) throw std::runtime_error("pipe");
+    }
+    int locked[2] = {-1, -1}, release[2] = {-1, -1};
+    std::optional<Child> process;
+};
 
 class Library {
 public:
@@ -230,6 +281,36 @@ TEST(TagsDatabaseStarts, AJournalLeftBesideTheOldFileStaysOutOfTheNewOne) {
     EXPECT_EQ(library.start(), fresh.start());
 }
 
+// Another instance's writes hold the file's lock for a moment, many times a second. A start that meets it waits for
+// it and keeps the whole file it finds (the same file, no word of damage); here the holder lets go only once the
+// start waits for it.
+TEST(TagsDatabaseStarts, AWholeFileAnotherProcessHoldsLockedIsWaitedForAndKept) {
+    Library library;
+    const std::string vocabulary = library.startInChild().answer.substr(3);
+    const ino_t built = inodeOf(library.tagsPath);
+    LockHolder holder(library.tagsPath);
+    int waiting[2];
+    ASSERT_EQ(::pipe(waiting), 0);
+    Child start([&] {
+        // Far above the holder's letting go on a loaded machine: this start is to wait and keep the file.
+        QV_LockWait::setBoundForTesting(std::chrono::minutes(10));
+        waitingFd = waiting[1];
+        static SqliteFaultVfs vfs;
+        vfs.beforeSleep = tellOfAWait;
+        LogCapture log;
+        const std::string answer = library.start();
+        return answer + (log.contains("damaged") ? " (said damaged)" : "");
+    });
+    ::close(waiting[1]);
+    // Until the start waits for the lock, or (as a fault) has ended without waiting for it.
+    while (!readable(waiting[0]) && !start.ended()) ::usleep(1000);
+    holder.letGo();
+    EXPECT_EQ(start.end().answer, "2: " + vocabulary);
+    EXPECT_EQ(holder.process->end().answer, "");
+    EXPECT_EQ(inodeOf(library.tagsPath), built) << "the file was replaced";
+    ::close(waiting[0]);
+}
+
 TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
     Library library;
     const std::string vocabulary = library.startInChild().answer.substr(3);
@@ -247,8 +328,12 @@ TEST(TagsDatabaseStarts, TwoFirstStartsAtOnceBuildOnceAndNeitherReadsAPart) {
     char signal = 0;
     ASSERT_EQ(::read(held[0], &signal, 1), 1) << "the first start was not held in its build";
     // The second start meets the first in the middle of its build: it waits for it, or (as a fault) goes on.
-    Child second([&] { return library.start(); });
-    while (!waitsForALock(second.pid) && !second.ended()) ::usleep(1000);
+    Child second([&] {
+        // Far above the first start's build on a loaded machine: this start is to wait for it.
+        QV_LockWait::setBoundForTesting(std::chrono::minutes(10));
+        return library.start();
+    });
+    while (!holdsOpen(second.pid, library.tagsPath + ".lock") && !second.ended()) ::usleep(1000);
     ASSERT_EQ(::write(release[1], "g", 1), 1);
     const Ended builder = first.end(), waiter = second.end();
     EXPECT_EQ(builder.answer, "1: " + vocabulary);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include "VoxarumFrame/Base/QV_LogAudioThread.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_Trace.h"
+#include "VoxarumFrame/Base/QV_STD_LogDestination.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 namespace LogDestinationTests {
@@ -190,6 +194,108 @@ TEST_F(LogDestination, TheAudioThreadsMessagesAreWrittenByTheNextOtherThread) {
     const std::string log = readFile(stateLog());
     EXPECT_NE(log.find("burst 31\nNOTE: 8 log lines of the audio thread were left out\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("burst 32"), std::string::npos);
+}
+
+// The state folder's log keeps its bound whatever the folder holds. A long session (about three times the limit)
+// logs in a process of its own, as a host does.
+class LogBound : public LogDestination {
+protected:
+    static constexpr uint64_t kLimit = QV_STD::logging::kStateLogLimit;
+    // A message is written in pieces of at most 251 bytes, the size checked after each; a note may follow.
+    static constexpr uint64_t kBound = kLimit + 1024;
+
+    std::string folder() const { return state.file("Pindra3"); }
+    std::string log() const { return folder() + "/Pindra3.log"; }
+    // "" once logged; what stood in the way otherwise.
+    std::string logLongSession(bool asAnotherUser = false) {
+        return child_process::Child([asAnotherUser] {
+                   if (asAnotherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                       return std::string("could not become another user");
+                   QV_STD::resetLogForTesting();
+                   for (int i = 0; i < 30000; ++i)
+                       QV_STD::printMessage("message %d of a long session, %s", i,
+                                            "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz");
+                   return std::string();
+               })
+            .end()
+            .answer;
+    }
+    static uint64_t sizeOf(const std::string& path) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        return error ? 0 : uint64_t(size);
+    }
+};
+
+// Where the log cannot become "Pindra3.log.1" it starts afresh in place and says why; a link at either name is
+// never written through, nor is what it points at changed.
+TEST_F(LogBound, TheLogStaysWithinItsBoundWhateverTheFolderHolds) {
+    enum Holds { NothingElse, AFolderNamedAsTheOlderLog, ALinkAtItsName, ALinkAtTheOlderName };
+    const struct {
+        const char* what;
+        Holds holds;
+    } cases[] = {
+        {"the folder as made", NothingElse},
+        {"a folder named Pindra3.log.1", AFolderNamedAsTheOlderLog},
+        {"a link named Pindra3.log", ALinkAtItsName},
+        {"a link named Pindra3.log.1", ALinkAtTheOlderName},
+    };
+    const std::string outside = state.file("outside.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        std::ofstream(outside) << "not the log's\n";
+        if (c.holds == AFolderNamedAsTheOlderLog) {
+            std::filesystem::create_directory(log() + ".1");
+            std::ofstream(log() + ".1/kept.txt") << "kept\n";
+        }
+        if (c.holds == ALinkAtItsName) std::filesystem::create_symlink(outside, log());
+        if (c.holds == ALinkAtTheOlderName) std::filesystem::create_symlink(outside, log() + ".1");
+
+        ASSERT_EQ(logLongSession(), "");
+        EXPECT_EQ(readFile(outside), "not the log's\n");
+        if (c.holds == ALinkAtItsName) {
+            EXPECT_TRUE(std::filesystem::is_symlink(log()));
+            continue;
+        }
+        EXPECT_GT(sizeOf(log()), 0u);
+        EXPECT_LE(sizeOf(log()), kBound);
+        const std::string text = readFile(log());
+        EXPECT_NE(text.find("message 29999 of a long session"), std::string::npos) << "the last message is kept";
+        if (c.holds == AFolderNamedAsTheOlderLog) {
+            EXPECT_EQ(readFile(log() + ".1/kept.txt"), "kept\n");
+            EXPECT_NE(text.find("NOTE: the log could not be renamed to Pindra3.log.1 ("), std::string::npos) << "says why";
+        } else {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log() + ".1")));
+            EXPECT_LE(sizeOf(log() + ".1"), kBound);
+        }
+    }
+}
+
+// A state folder the user may not write (the log file in it writable) cannot take the older log either. As root the
+// session runs as another user, who owns the folder and its log.
+TEST_F(LogBound, ALogInAFolderItMayNotWriteStaysWithinItsBound) {
+    std::filesystem::create_directories(folder());
+    std::ofstream(log()) << "an earlier session\n";
+    if (::geteuid() == 0) {
+        // The other user must reach the folder through the temporary folders above it.
+        ::chmod(state.path().c_str(), 0755);
+        for (std::filesystem::path up = state.path(); up != up.root_path(); up = up.parent_path()) {
+            struct stat status {};
+            if (::stat(up.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+                GTEST_SKIP() << up << " is closed to other users";
+        }
+        ASSERT_EQ(::chown(folder().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(log().c_str(), 65534, 65534), 0);
+    }
+    ::chmod(folder().c_str(), 0555);
+    const std::string answer = logLongSession(true);
+    ::chmod(folder().c_str(), 0755);
+    ASSERT_EQ(answer, "");
+    EXPECT_GT(sizeOf(log()), sizeof "an earlier session") << "the session reached its log";
+    EXPECT_LE(sizeOf(log()), kBound);
+    EXPECT_NE(readFile(log()).find("NOTE: the log could not be renamed to Pindra3.log.1 ("), std::string::npos);
 }
 
 }  // namespace LogDestinationTests

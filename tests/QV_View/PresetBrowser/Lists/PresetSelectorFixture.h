@@ -156,6 +156,8 @@ struct Rig : PatchListWorld {
         selector->draw(&context);
         std::vector<std::string> texts;
         for (const auto& drawn : context.drawn) texts.push_back(drawn.text);
+        // A text wider than the list is drawn as a block.
+        for (const auto& block : context.blocks) texts.push_back(block.text);
         return texts;
     }
     // The middle of the row of that index in a one-column vertical list.

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
 #include "QV_Files/Archives/QV_FileArchive.h"
+#include "QV_Files/Tags/QV_TagsDatabaseFile.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetZipExport.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Base/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
+#include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 
@@ -360,6 +366,51 @@ TEST(PresetSelector, ALibraryThatCannotSetUpSaysWhyInsteadOfWaitingForIt) {
     std::shared_ptr<QV_Presets::Database> opening(rig.world.open());
     rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(opening));
     EXPECT_EQ(rig.drawnTexts(), std::vector<std::string>{"updating database..."});
+
+    // One whose start waits for another program (a stopped process holds what it needs) says so in words.
+    preset_database_test::PresetWorld held("Held");
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        QV_WaitingFileLock inUse(QV_Tags::tagsInUsePath(held.tagsDefinitionPath + "db"));
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    struct Reaped {
+        pid_t pid;
+        ~Reaped() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{holder};
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    QV_LockWait::setBoundForTesting(std::chrono::milliseconds(200));
+    std::shared_ptr<QV_Presets::Database> waiting(held.open());
+    held.initialize(*waiting);
+    QV_LockWait::setBoundForTesting(std::chrono::milliseconds(-1));
+    rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(waiting));
+    EXPECT_EQ(rig.drawnTexts(), std::vector<std::string>{"Preset Database not accessible: Another program is using "
+                                                         "the preset library and does not respond. It opens here when "
+                                                         "freed."});
+}
+
+// A state wider than the list (why a library cannot be read is often long) wraps within the list's bounds instead of
+// running past both its edges on one line.
+TEST(PresetSelector, AStateWiderThanTheListWrapsWithinIt) {
+    Rig rig(numberedNames(3), {10, 20, 12, 200});
+    std::shared_ptr<QV_Presets::Database> opening(rig.world.open());
+    rig.list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(opening));
+    Rig::RecordingContext context;
+    rig.selector->draw(&context);
+    EXPECT_TRUE(context.drawn.empty());
+    ASSERT_EQ(context.blocks.size(), 1u);
+    EXPECT_EQ(context.blocks[0].text, "updating database...");
+    const QV_Rect& block = context.blocks[0].rect;
+    const QV_Rect& list = rig.selector->getBounds();
+    EXPECT_TRUE(block.x >= list.x && block.x + block.w <= list.x + list.w && block.y >= list.y &&
+                block.y + block.h <= list.y + list.h)
+        << block.x << "," << block.y << " " << block.w << "x" << block.h;
 }
 
 }  // namespace PresetSelectorTests
