@@ -8,7 +8,8 @@
 // - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
 //   it says "an octave above the key" or below), and each falls below -90 dBFS within the release its features
 //   state once let go.
-// - Character: no DC, a clean log, and tags and names that fit the sound.
+// - Character: no DC, a clean log (what the module wrote to its log file while it played), and tags and names that
+//   fit the sound.
 // One topic per folder of the set, and one for the default patch; each prints its presets' measurements.
 #include <gtest/gtest.h>
 
@@ -62,11 +63,20 @@ constexpr double kLongRelease = 10.0;
 // After the stated release the take goes on this long, to see the sound stay below the silence level.
 constexpr double kSilentAfter = 1.0;
 
-// The words the engine and the patch reader begin a complaint with.
-bool complains(const std::string& log) {
-    for (const char* word : {"ERROR", "Error", "error", "ALERT", "WARNING", "Warning", "not found", "unknown"})
-        if (log.find(word) != std::string::npos) return true;
-    return false;
+// The lines of a log that carry a word the engine and the patch reader begin a complaint with, each once.
+std::string complaintsIn(const std::string& log) {
+    std::istringstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        for (const char* word : {"ERROR", "Error", "error", "ALERT", "WARNING", "Warning", "not found", "unknown"})
+            if (line.find(word) != std::string::npos &&
+                std::find(lines.begin(), lines.end(), line) == lines.end()) {
+                lines.push_back(line);
+                break;
+            }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 // The text of one key of the preset's meta block (the key's line, then a quoted line).
@@ -335,7 +345,8 @@ TEST_P(FactoryGroup, EachLoadsCleanlyAndLeavesHeadroomAtEveryRate) {
     ASSERT_FALSE(group.empty());
     for (const PresetSound& sound : group) {
         SCOPED_TRACE(sound.name);
-        EXPECT_FALSE(complains(sound.log)) << sound.log;
+        EXPECT_FALSE(sound.log.empty()) << "the module's log file is where the takes read it";
+        EXPECT_EQ(complaintsIn(sound.log), "") << "the module's log while it played";
         EXPECT_TRUE(sound.finite);
         for (size_t r = 0; r < std::size(kHeadroomRates); ++r)
             EXPECT_LE(sm::dbfs(sound.fullPeak[r]), kCeilingDbfs)
