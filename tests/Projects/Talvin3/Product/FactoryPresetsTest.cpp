@@ -3,6 +3,8 @@
 // second before the keys go down, so that what is measured is what is heard once the sound has settled.
 // - Headroom: eight notes across four octaves at full velocity, held 8 s as pads are held, stay at or below
 //   -1 dBFS sample peak at 44.1, 48 and 96 kHz (the default patch too).
+// - Controllers: so do they at 48 kHz with the mod wheel full up, with full channel pressure, and with the pitch
+//   bend at either end.
 // - Loudness: a four-note chord at velocity 100 held 4 s sits within 3 LU of the set's level by its loudest
 //   400 ms, K-weighted (so the whole set lies within 6 LU), and as loud on the left as on the right within 3 dB.
 // - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
@@ -43,6 +45,16 @@ const std::vector<int> kFullChord = {36, 43, 48, 55, 60, 64, 67, 72};
 const std::vector<int> kChord = {48, 55, 60, 64};
 // C2, C4, A4 and C6.
 constexpr int kPitchKeys[] = {36, 60, 69, 84};
+// The ends of the controllers' travel that an instance does not start at (it starts with the wheel down, no
+// pressure and the bend centred, as the takes at every rate play it).
+struct ControlExtreme {
+    const char* name;
+    ModuleTakes::Control control;
+};
+const ControlExtreme kControlExtremes[] = {{"mod wheel full up", {0xB0, 1, 127}},
+                                           {"full channel pressure", {0xD0, 127, 0}},
+                                           {"pitch bend full up", {0xE0, 127, 127}},
+                                           {"pitch bend full down", {0xE0, 0, 0}}};
 
 // Long enough for the slowest pad to reach its full level.
 constexpr double kFullChordHold = 8.0;
@@ -191,6 +203,7 @@ struct PresetSound {
     double harmonicPercent = 0.0;  // of its power, near the harmonics of the key played (low an octave down)
     double brightness = 0.0;       // in harmonics of the note
     double attackMs = 0.0;
+    double controlPeak[std::size(kControlExtremes)] = {};  // eight notes at 48 kHz, per controller at its extreme
 
     bool isDefaultPatch() const { return name == kDefaultPatch; }
     bool tagged(const std::string& word) const {
@@ -231,6 +244,12 @@ PresetSound measure(const std::string& name, const std::string& patch) {
         const ModuleTakes::Take full = takes.play(patch, kHeadroomRates[r], kFullChord, 127, kFullChordHold, 1.0);
         heard(full);
         sound.fullPeak[r] = peakOf(full);
+    }
+    for (size_t c = 0; c < std::size(kControlExtremes); ++c) {
+        const ModuleTakes::Take full =
+            takes.play(patch, kTakeRate, kFullChord, 127, kFullChordHold, 1.0, {kControlExtremes[c].control});
+        heard(full);
+        sound.controlPeak[c] = peakOf(full);
     }
     if (sound.isDefaultPatch()) return sound;
 
@@ -309,6 +328,15 @@ void printTable(const std::vector<PresetSound>& sounds) {
     }
 }
 
+void printPlayingTable(const std::vector<PresetSound>& sounds) {
+    std::printf("%-15s %s\n", "preset", "peak8 dBFS wheel/press/bend+-");
+    for (const PresetSound& s : sounds) {
+        std::printf("%-15s", s.name.c_str());
+        for (double peak : s.controlPeak) std::printf(" %6.2f", sm::dbfs(peak));
+        std::printf("\n");
+    }
+}
+
 class FactoryGroup : public ::testing::TestWithParam<std::string> {
 protected:
     // The group's presets, each measured once for every test of its topic.
@@ -330,6 +358,7 @@ protected:
             for (const fs::path& preset : presets) sounds.push_back(measure(preset.stem().string(), readFile(preset)));
         }
         printTable(sounds);
+        printPlayingTable(sounds);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf("measured in %.1f s\n", took.count());
         return sounds;
@@ -355,6 +384,14 @@ TEST_P(FactoryGroup, EachLoadsCleanlyAndLeavesHeadroomAtEveryRate) {
             EXPECT_GT(sm::dbfs(sound.chordPeak), -40.0) << "a chord is heard";
         }
     }
+}
+
+TEST_P(FactoryGroup, EachLeavesHeadroomWithTheControllersAtTheirExtremes) {
+    for (const PresetSound& sound : sounds())
+        for (size_t c = 0; c < std::size(kControlExtremes); ++c)
+            EXPECT_LE(sm::dbfs(sound.controlPeak[c]), kCeilingDbfs)
+                << sound.name << ": eight notes at velocity 127 held " << kFullChordHold << " s with the "
+                << kControlExtremes[c].name;
 }
 
 TEST_P(FactoryGroup, EachSitsAtTheSetsLoudnessAndInTheMiddle) {

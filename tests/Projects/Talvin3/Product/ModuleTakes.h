@@ -28,6 +28,11 @@ public:
         std::string log;
     };
 
+    // A channel message the musician sends before playing (a controller set to where the keys are played with).
+    struct Control {
+        uint8_t status = 0, data1 = 0, data2 = 0;
+    };
+
     // The module's folders, its log among them, go into a root of the takes' own before the module runs any
     // code, for the life of the process (the module chooses its log once and keeps it): the log reaches neither
     // the standard error nor a log file on the desktop, and only this process writes to it, so that what it
@@ -42,10 +47,11 @@ public:
     bool ready() const { return loaded; }
     const std::string& loadError() const { return error; }
 
-    // Plays `keys` at `velocity` for `hold` seconds and lets go for `release` seconds. `patch` is the program
-    // the host hands over; empty plays what a new instance sounds on its own (the default patch).
+    // Plays `keys` at `velocity` for `hold` seconds and lets go for `release` seconds; `controls` go with the
+    // first block of the wait. `patch` is the program the host hands over; empty plays what a new instance
+    // sounds on its own (the default patch).
     Take play(const std::string& patch, double rate, const std::vector<int>& keys, int velocity, double hold,
-              double release) {
+              double release, const std::vector<Control>& controls = {}) {
         Take take;
         take.rate = rate;
         const uintmax_t logStart = logSize(logFile);
@@ -58,8 +64,12 @@ public:
             return take;
         }
         if (!patch.empty()) host.setChunk(effect, patch.data(), patch.size(), true);
+        for (const Control& control : controls) host.queueMidi(control.status, control.data1, control.data2);
         std::vector<float> waitLeft, waitRight;
         render(effect, seconds(kWait, rate), waitLeft, waitRight);
+        // Whole from the start: a take grown block by block copies itself over and over.
+        take.left.reserve(seconds(hold, rate) + seconds(release, rate));
+        take.right.reserve(take.left.capacity());
         for (int key : keys) host.queueMidi(0x90, uint8_t(key), uint8_t(velocity));
         render(effect, seconds(hold, rate), take.left, take.right);
         take.released = take.left.size();
