@@ -3,13 +3,13 @@
 // second before the keys go down, so that what is measured is what is heard once the sound has settled.
 // - Headroom: eight notes across four octaves at full velocity, held 8 s as pads are held, stay at or below
 //   -1 dBFS sample peak at 44.1, 48 and 96 kHz (the default patch too).
-// - Controllers: so do they at 48 kHz with the mod wheel full up, with full channel pressure, and with the pitch
-//   bend at either end.
 // - Loudness: a four-note chord at velocity 100 held 4 s sits within 3 LU of the set's level by its loudest
 //   400 ms, K-weighted (so the whole set lies within 6 LU), and as loud on the left as on the right within 3 dB.
 // - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
 //   it says "an octave above the key" or below), and each falls below -90 dBFS within the release its features
 //   state once let go.
+// - Controllers: the eight notes of the headroom take stay at or below -1 dBFS at 48 kHz with the mod wheel full up,
+//   with full channel pressure, and with the pitch bend at either end.
 // - Voices: a chord of four notes sounds all four where the voice mode is poly and one where it is mono or legato
 //   (the default patch too), and the preset's features name that mode.
 // - Character: no DC, a clean log (what the module wrote to its log file while it played), and tags and names that
