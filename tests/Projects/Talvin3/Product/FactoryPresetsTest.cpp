@@ -8,7 +8,12 @@
 // - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
 //   it says "an octave above the key" or below), and each falls below -90 dBFS within the release its features
 //   state once let go.
-// - Character: no DC, a clean log, and tags and names that fit the sound.
+// - Controllers: the eight notes of the headroom take stay at or below -1 dBFS at 48 kHz with the mod wheel full up,
+//   with full channel pressure, and with the pitch bend at either end.
+// - Voices: a chord of four notes sounds all four where the voice mode is poly and one where it is mono or legato
+//   (the default patch too), and the preset's features name that mode.
+// - Character: no DC, a clean log (what the module wrote to its log file while it played), and tags and names that
+//   fit the sound.
 // One topic per folder of the set, and one for the default patch; each prints its presets' measurements.
 #include <gtest/gtest.h>
 
@@ -42,6 +47,23 @@ const std::vector<int> kFullChord = {36, 43, 48, 55, 60, 64, 67, 72};
 const std::vector<int> kChord = {48, 55, 60, 64};
 // C2, C4, A4 and C6.
 constexpr int kPitchKeys[] = {36, 60, 69, 84};
+// The ends of the controllers' travel that an instance does not start at (it starts with the wheel down, no
+// pressure and the bend centred, as the takes at every rate play it).
+struct ControlExtreme {
+    const char* name;
+    ModuleTakes::Control control;
+};
+const ControlExtreme kControlExtremes[] = {{"mod wheel full up", {0xB0, 1, 127}},
+                                           {"full channel pressure", {0xD0, 127, 0}},
+                                           {"pitch bend full up", {0xE0, 127, 127}},
+                                           {"pitch bend full down", {0xE0, 0, 0}}};
+// F3, A3, C4 and E4: no two an octave apart, so that each note has partials of its own to be heard by.
+const std::vector<int> kVoicingChord = {53, 57, 60, 64};
+constexpr double kVoicingHold = 1.5;
+// A note of that chord sounds in it when it is no more than this much softer there than alone; one that does not
+// sound is far below (only what the sounding notes leave in its partials).
+constexpr double kHeardInChordDb = -10.0;
+const char* const kVoiceModes[] = {"poly", "mono", "legato"};
 
 // Long enough for the slowest pad to reach its full level.
 constexpr double kFullChordHold = 8.0;
@@ -62,11 +84,20 @@ constexpr double kLongRelease = 10.0;
 // After the stated release the take goes on this long, to see the sound stay below the silence level.
 constexpr double kSilentAfter = 1.0;
 
-// The words the engine and the patch reader begin a complaint with.
-bool complains(const std::string& log) {
-    for (const char* word : {"ERROR", "Error", "error", "ALERT", "WARNING", "Warning", "not found", "unknown"})
-        if (log.find(word) != std::string::npos) return true;
-    return false;
+// The lines of a log that carry a word the engine and the patch reader begin a complaint with, each once.
+std::string complaintsIn(const std::string& log) {
+    std::istringstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        for (const char* word : {"ERROR", "Error", "error", "ALERT", "WARNING", "Warning", "not found", "unknown"})
+            if (line.find(word) != std::string::npos &&
+                std::find(lines.begin(), lines.end(), line) == lines.end()) {
+                lines.push_back(line);
+                break;
+            }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 // The text of one key of the preset's meta block (the key's line, then a quoted line).
@@ -107,6 +138,18 @@ int statedOctave(const std::string& description) {
     return 0;
 }
 
+// The voice mode a patch sets (0 poly, 1 mono, 2 legato): its voice circuit's "Mode"; poly without one, as the
+// default patch is.
+int voiceModeOf(const std::string& patch) {
+    std::istringstream in(patch);
+    bool voiceCircuit = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("#cm=", 0) == 0) voiceCircuit = line == "#cm=VCC";
+        else if (voiceCircuit && line.rfind("Mode=", 0) == 0) return std::atoi(line.c_str() + 5);
+    }
+    return 0;
+}
+
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -135,6 +178,61 @@ double tailSeconds(const ModuleTakes::Take& take) {
         if (sm::dbfs(peak) >= kSilenceDbfs) lastHeard = at + window;
     }
     return double(lastHeard - take.released) / take.rate;
+}
+
+// The power spectrum of both channels while the keys are held, from 0.1 s on: Hann windows of 8192 samples, half
+// overlapping, their powers summed.
+std::vector<double> heldSpectrum(const ModuleTakes::Take& take) {
+    constexpr size_t kSize = 8192;
+    std::vector<double> sum(kSize / 2, 0.0);
+    for (size_t at = size_t(0.1 * take.rate); at + kSize <= take.released; at += kSize / 2)
+        for (const std::vector<float>* channel : {&take.left, &take.right}) {
+            const std::vector<double> power = sm::powerSpectrum(*channel, at, kSize);
+            for (size_t k = 0; k < sum.size(); ++k) sum[k] += power[k];
+        }
+    return sum;
+}
+
+// The notes a chord sounds, told apart by the bins each has of its own: where, played alone, it stands at least
+// 20 dB above the chord's other notes played alone together (and within 60 dB of its own strongest bin). There a
+// note that sounds is about as loud in the chord as alone, and one that does not is far below. A sweep or a noise
+// covers the other notes' bins: when some note's own bins hold less than a tenth of its power, the chord is weighed
+// by its power against the mean of the notes alone instead, which tells one note from all of them and no finer (a
+// noise's level wanders by a few dB from take to take; two notes' worth lies midway between one and four).
+struct ChordNotes {
+    std::vector<double> levelsDb;  // each note in the chord against alone, in its own bins; NaN: it has none
+    double powerCount = 0.0;
+
+    int heard() const {
+        if (std::any_of(levelsDb.begin(), levelsDb.end(), [](double db) { return std::isnan(db); }))
+            return powerCount >= 2.0 ? int(levelsDb.size()) : powerCount >= 0.5 ? 1 : 0;
+        return int(std::count_if(levelsDb.begin(), levelsDb.end(), [](double db) { return db >= kHeardInChordDb; }));
+    }
+};
+
+ChordNotes notesInChord(const std::vector<double>& chord, const std::vector<std::vector<double>>& alone) {
+    ChordNotes notes;
+    double chordPower = 0.0, alonePower = 0.0;
+    for (double power : chord) chordPower += power;
+    for (size_t n = 0; n < alone.size(); ++n) {
+        const double strongest = *std::max_element(alone[n].begin(), alone[n].end());
+        double total = 0.0, own = 0.0, inChord = 0.0;
+        for (size_t k = 0; k < chord.size(); ++k) {
+            total += alone[n][k];
+            double others = 0.0;
+            for (size_t o = 0; o < alone.size(); ++o)
+                if (o != n) others += alone[o][k];
+            if (alone[n][k] < 100.0 * others || alone[n][k] < 1e-6 * strongest) continue;
+            own += alone[n][k];
+            inChord += chord[k];
+        }
+        alonePower += total;
+        notes.levelsDb.push_back(own > 0.0 && own >= 0.1 * total
+                                     ? 10.0 * std::log10(std::max(inChord, 1e-30) / own)
+                                     : std::nan(""));
+    }
+    if (alonePower > 0.0) notes.powerCount = chordPower / (alonePower / double(alone.size()));
+    return notes;
 }
 
 // Where the pitch of a held note is listened to: the end of the hold, once it has settled; a struck or plucked
@@ -169,6 +267,7 @@ struct PresetSound {
     std::vector<std::string> character;
     std::vector<std::string> features;
     int octave = 0;  // the octave its description says it sounds in
+    int voiceMode = 0;  // as the patch sets it (kVoiceModes)
     std::string log;
     bool finite = true;
     double fullPeak[3] = {};  // eight notes at velocity 127, per headroom rate
@@ -181,11 +280,17 @@ struct PresetSound {
     double harmonicPercent = 0.0;  // of its power, near the harmonics of the key played (low an octave down)
     double brightness = 0.0;       // in harmonics of the note
     double attackMs = 0.0;
+    double controlPeak[std::size(kControlExtremes)] = {};  // eight notes at 48 kHz, per controller at its extreme
+    ChordNotes chordNotes;                                 // of the voicing chord
 
     bool isDefaultPatch() const { return name == kDefaultPatch; }
     bool tagged(const std::string& word) const {
         return std::find(character.begin(), character.end(), word) != character.end();
     }
+    bool hasFeature(const std::string& feature) const {
+        return std::find(features.begin(), features.end(), feature) != features.end();
+    }
+    const char* voiceModeName() const { return kVoiceModes[std::clamp(voiceMode, 0, 2)]; }
     double statedRelease() const {
         return std::find(features.begin(), features.end(), "Long Release") != features.end() ? kLongRelease
                                                                                               : kRelease;
@@ -211,6 +316,7 @@ PresetSound measure(const std::string& name, const std::string& patch) {
     sound.character = metaTags(patch, "Character");
     sound.features = metaTags(patch, "Features");
     sound.octave = statedOctave(metaText(patch, "Description"));
+    sound.voiceMode = voiceModeOf(patch);
     ModuleTakes& takes = module();
     auto heard = [&](const ModuleTakes::Take& take) {
         sound.log += take.log;
@@ -222,6 +328,20 @@ PresetSound measure(const std::string& name, const std::string& patch) {
         heard(full);
         sound.fullPeak[r] = peakOf(full);
     }
+    for (size_t c = 0; c < std::size(kControlExtremes); ++c) {
+        const ModuleTakes::Take full =
+            takes.play(patch, kTakeRate, kFullChord, 127, kFullChordHold, 1.0, {kControlExtremes[c].control});
+        heard(full);
+        sound.controlPeak[c] = peakOf(full);
+    }
+    const auto heldKeys = [&](const std::vector<int>& keys) {
+        const ModuleTakes::Take take = takes.play(patch, kTakeRate, keys, 100, kVoicingHold, 0.0);
+        heard(take);
+        return heldSpectrum(take);
+    };
+    std::vector<std::vector<double>> alone;
+    for (int key : kVoicingChord) alone.push_back(heldKeys({key}));
+    sound.chordNotes = notesInChord(heldKeys(kVoicingChord), alone);
     if (sound.isDefaultPatch()) return sound;
 
     const ModuleTakes::Take chord = takes.play(patch, kTakeRate, kChord, 100, kChordHold, 1.0);
@@ -299,6 +419,18 @@ void printTable(const std::vector<PresetSound>& sounds) {
     }
 }
 
+void printPlayingTable(const std::vector<PresetSound>& sounds) {
+    std::printf("%-15s %-29s %-6s %-29s %s\n", "preset", "peak8 dBFS wheel/press/bend+-", "mode",
+                "chord/alone dB F3 A3 C4 E4", "by power");
+    for (const PresetSound& s : sounds) {
+        std::printf("%-15s", s.name.c_str());
+        for (double peak : s.controlPeak) std::printf(" %6.2f", sm::dbfs(peak));
+        std::printf("  %-6s", s.voiceModeName());
+        for (double db : s.chordNotes.levelsDb) std::printf(" %6.1f", db);
+        std::printf("  %5.2f\n", s.chordNotes.powerCount);
+    }
+}
+
 class FactoryGroup : public ::testing::TestWithParam<std::string> {
 protected:
     // The group's presets, each measured once for every test of its topic.
@@ -320,6 +452,7 @@ protected:
             for (const fs::path& preset : presets) sounds.push_back(measure(preset.stem().string(), readFile(preset)));
         }
         printTable(sounds);
+        printPlayingTable(sounds);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf("measured in %.1f s\n", took.count());
         return sounds;
@@ -335,7 +468,8 @@ TEST_P(FactoryGroup, EachLoadsCleanlyAndLeavesHeadroomAtEveryRate) {
     ASSERT_FALSE(group.empty());
     for (const PresetSound& sound : group) {
         SCOPED_TRACE(sound.name);
-        EXPECT_FALSE(complains(sound.log)) << sound.log;
+        EXPECT_FALSE(sound.log.empty()) << "the module's log file is where the takes read it";
+        EXPECT_EQ(complaintsIn(sound.log), "") << "the module's log while it played";
         EXPECT_TRUE(sound.finite);
         for (size_t r = 0; r < std::size(kHeadroomRates); ++r)
             EXPECT_LE(sm::dbfs(sound.fullPeak[r]), kCeilingDbfs)
@@ -343,6 +477,38 @@ TEST_P(FactoryGroup, EachLoadsCleanlyAndLeavesHeadroomAtEveryRate) {
         if (!sound.isDefaultPatch()) {
             EXPECT_GT(sm::dbfs(sound.chordPeak), -40.0) << "a chord is heard";
         }
+    }
+}
+
+TEST_P(FactoryGroup, EachLeavesHeadroomWithTheControllersAtTheirExtremes) {
+    for (const PresetSound& sound : sounds())
+        for (size_t c = 0; c < std::size(kControlExtremes); ++c)
+            EXPECT_LE(sm::dbfs(sound.controlPeak[c]), kCeilingDbfs)
+                << sound.name << ": eight notes at velocity 127 held " << kFullChordHold << " s with the "
+                << kControlExtremes[c].name;
+}
+
+// Poly sounds every note of the chord, each about as loud as alone; mono and legato sound one of them. The
+// features say the same mode.
+TEST_P(FactoryGroup, EachChordSoundsTheNotesItsVoiceModeSays) {
+    for (const PresetSound& sound : sounds()) {
+        SCOPED_TRACE(sound.name);
+        const bool poly = sound.voiceMode == 0;
+        if (!sound.isDefaultPatch()) {
+            EXPECT_TRUE(sound.hasFeature(poly ? "Poly" : "Mono") && !sound.hasFeature(poly ? "Mono" : "Poly"))
+                << "its features name another voice mode than its own, " << sound.voiceModeName();
+        }
+        std::string levels;
+        for (size_t n = 0; n < kVoicingChord.size(); ++n) {
+            char level[32];
+            std::snprintf(level, sizeof level, " key %d %.1f dB,", kVoicingChord[n], sound.chordNotes.levelsDb[n]);
+            levels += level;
+        }
+        char power[48];
+        std::snprintf(power, sizeof power, " by power %.2f notes' worth", sound.chordNotes.powerCount);
+        EXPECT_EQ(sound.chordNotes.heard(), poly ? int(kVoicingChord.size()) : 1)
+            << "notes heard of a chord of " << kVoicingChord.size() << " in voice mode " << sound.voiceModeName()
+            << "; in the chord against alone:" << levels << power;
     }
 }
 
