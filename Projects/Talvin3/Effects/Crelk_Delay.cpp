@@ -86,7 +86,8 @@ void Crelk_Delay::sizeLines(float sampleRate) {
     const bool fresh = mainLines_.resize(sizeof(float) * D::mainFloats(sampleRate));
     mainCapacity_ = D::mainCapacity(sampleRate);
     linesRate_ = sampleRate;
-    createLines(!fresh);
+    // Lines kept at a new rate hold what they held; fresh ones nothing.
+    createLines(!fresh && signalPath_->linesWritten != 0);
 }
 
 void Crelk_Delay::createLines(bool holdsSignal) {

@@ -71,7 +71,8 @@ void Crelk_Reverb::sizeLines(float sampleRate) {
     layout_ = R::layout(sampleRate);
     const bool fresh = lines_.resize(sizeof(float) * layout_.floats());
     linesRate_ = sampleRate;
-    createLines(!fresh);
+    // Lines kept at a new rate hold what they held; fresh ones nothing.
+    createLines(!fresh && signalPath_->linesWritten != 0);
 }
 
 void Crelk_Reverb::createLines(bool holdsSignal) {
