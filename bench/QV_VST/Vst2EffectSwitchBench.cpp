@@ -5,8 +5,10 @@
 // included), faults its minor page faults.
 // Counters: "switch_block_us" (the block the switch comes in), "worst_after_us" (the costliest block of the three
 // seconds after it), "steady_us" (the median block before it), "faults_after" (minor faults in those three seconds),
-// "start_faults" (minor faults in the first second of an instance whose effects are on from its start, its first
-// blocks aside), each the median of the rounds; the same with "reference_" in front for the reference module.
+// "again_worst_us" and "again_faults" (the costliest block and the faults of the quarter second after the effects,
+// off for a second, are switched on again: their written lines are cleared), "start_faults" (minor faults in the
+// first second of an instance whose effects are on from its start, its first blocks aside), each the median of the
+// rounds; the same with "reference_" in front for the reference module.
 // VST2_SWITCH_BENCH_MODULE=path measures another build of the plug-in, VST2_SWITCH_BENCH_REFERENCE=path names a
 // second one to measure in turns (a build before a change).
 #include <benchmark/benchmark.h>
@@ -33,10 +35,10 @@ constexpr int kFirstBlocks = kBlocksPerSecond / 10;
 constexpr int kRounds = 5;
 const int kChord[] = {48, 55, 60, 64, 67};
 
-enum Figure { kSwitchBlock, kWorstAfter, kSteady, kFaultsAfter, kStartFaults, kFigures };
+enum Figure { kSwitchBlock, kWorstAfter, kSteady, kFaultsAfter, kAgainBlock, kAgainFaults, kStartFaults, kFigures };
 using Figures = std::array<double, kFigures>;
-const char* const kNames[kFigures] = {"switch_block_us", "worst_after_us", "steady_us", "faults_after",
-                                      "start_faults"};
+const char* const kNames[kFigures] = {"switch_block_us", "worst_after_us", "steady_us",   "faults_after",
+                                      "again_worst_us",  "again_faults",   "start_faults"};
 
 double threadCpuMicroseconds() {
     timespec now{};
@@ -105,6 +107,17 @@ bool measureInThisProcess(const std::string& path, Figures& figures) {
         const Block after = play(host, effect);
         figures[kWorstAfter] = std::max(figures[kWorstAfter], after.us);
         figures[kFaultsAfter] += double(after.faults);
+    }
+    // Off for a second and on again: lines that were written are cleared for the new start.
+    effect->setParameter(effect, delay, 0.0f);
+    effect->setParameter(effect, reverb, 0.0f);
+    for (int b = 0; b < kBlocksPerSecond; ++b) play(host, effect);
+    effect->setParameter(effect, delay, 1.0f);
+    effect->setParameter(effect, reverb, 1.0f);
+    for (int b = 0; b < kBlocksPerSecond / 4; ++b) {
+        const Block again = play(host, effect);
+        figures[kAgainBlock] = std::max(figures[kAgainBlock], again.us);
+        figures[kAgainFaults] += double(again.faults);
     }
     const std::vector<uint8_t> chunk = host.getChunk(effect, true);
     host.destroy(effect);
