@@ -12,3 +12,10 @@ target_link_libraries(vst2_chord PRIVATE vst2_offline_host)
 if(NOT VOXARUM_SANITIZE AND NOT VOXARUM_TSAN)
   target_link_options(vst2_chord PRIVATE -static-libstdc++ -static-libgcc)
 endif()
+
+# `vst2_effect_switch PLUGIN.so automation|parameter|state`: the pages the audio thread meets for the first time when
+# the delay and reverb are switched on while a chord is held. Built without the sanitizers in the build of the module
+# as it ships, whose memory alone it counts.
+add_executable(vst2_effect_switch Vst2EffectSwitch.cpp)
+target_compile_options(vst2_effect_switch PRIVATE ${VOXARUM_WARNINGS})
+target_link_libraries(vst2_effect_switch PRIVATE vst2_offline_host Threads::Threads)

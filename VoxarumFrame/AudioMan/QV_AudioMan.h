@@ -166,6 +166,10 @@ public:
     void setAudioRunning(bool on);
     // True when a parameter change on the calling thread must leave its effect on the modules to the audio thread.
     bool changesWaitForAudioThread() const { return audioThreadState.changesWait(); }
+    bool isAudioRunning() override { return audioThreadState.isRunning(); }
+    bool onRunningAudioThread() override {
+        return audioThreadState.isRunning() && audioThreadState.onAudioThread();
+    }
     // Levels and peaks of the main inputs (which 0, input bank) or the outputs (which 1, output bank).
     void measureLevels(int32_t which, int32_t channels, int32_t samples) override;
     // Any thread: the next render broadcasts the engine reset once.

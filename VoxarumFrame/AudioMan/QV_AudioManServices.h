@@ -37,4 +37,10 @@ public:
     virtual QV_AudioObject* getModule(int32_t moduleIndex) { return nullptr; }
     // Overrides return the published name of a modulation source, null when there is none.
     virtual const char* getModSourceName(int32_t sourceIndex) { return nullptr; }
+    // Overrides answer whether the instance's audio runs (from the host's resume to its suspend): while it does,
+    // the render may read any module's memory, which nothing may then free.
+    virtual bool isAudioRunning() { return false; }
+    // Overrides answer whether the calling thread renders the instance while its audio runs: work there must
+    // neither wait nor meet fresh memory.
+    virtual bool onRunningAudioThread() { return false; }
 };

@@ -6,6 +6,7 @@
 
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/Parameters/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_LogAudioThread.h"
@@ -30,6 +31,8 @@ void QV_AudioMan::startAudioBlock() {
 }
 
 void QV_AudioMan::setAudioRunning(bool on) {
+    // From the start of the audio on, the audio thread must find the switched-on modules' memory resident.
+    if (on && mainCircuit) mainCircuit->prepareSwitchedOnModules();
     audioThreadState.setRunning(on);
     if (!on && parameterCore) parameterCore->applyDeferredChanges();
 }

@@ -146,6 +146,12 @@ public:
     virtual bool isModSource() { return numModSources > 0; }
     // Overrides adopt a new sample rate (delay lines and filters size themselves here).
     virtual void setSampleRate(QV_ProcessBlock* processBlock) {}
+    // A module that writes memory of its own while it renders (delay lines) may run only once that memory is
+    // resident. Overrides answer whether it is (any thread); make it so at once (not on the audio thread: it may
+    // take milliseconds); or ask a helper thread to (on the audio thread: returns at once).
+    virtual bool isReadyToRun() { return true; }
+    virtual void makeReadyToRun() {}
+    virtual void requestReadyToRun() {}
     // Overrides fill the published name of one of their modulation outputs.
     virtual void getModSourceName(int32_t output, QV_ModSourceName* slot);
 

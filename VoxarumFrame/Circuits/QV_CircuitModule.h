@@ -40,6 +40,8 @@ struct CircuitModule {
     // Set by a switch-on on the parameter thread; the render resets the module before its next run, so that
     // the reset never overlaps the module's processing.
     std::atomic<uint8_t> resetPending{0};
+    // Set while the switch is on but waits for the module to become ready to run (QV_CircuitObject).
+    std::atomic<uint8_t> startWhenReady{0};
 
     bool isSwitchedOn() const { return flags.load(std::memory_order_relaxed) & kSwitchedOn; }
     void setSwitchedOn(bool on) {

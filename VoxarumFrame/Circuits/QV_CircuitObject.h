@@ -4,6 +4,7 @@
 // parameters, applies the modulation that parameter processors attach to a child before it runs, and
 // collects the child's modulation-source values afterwards.
 
+#include <atomic>
 #include <vector>
 
 #include "VoxarumFrame/Circuits/QV_AudioObject.h"
@@ -87,6 +88,13 @@ public:
     static void runBypassFade(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock);
     // Resets a module that was switched on since its last run (on the render thread, before it runs).
     static void applyPendingReset(CircuitModule* record, QV_ProcessBlock* processBlock);
+    // Audio thread, at the start of the circuit's chunk: switches on, faded in, what was switched on while its
+    // module was not ready to run and has become so since.
+    void startReadySwitches(CircuitModule* ownRecord, QV_ProcessBlock* processBlock);
+    bool hasSwitchesWaiting() const { return switchesWaiting.load(std::memory_order_relaxed); }
+    // Not on the audio thread (before the host starts the audio): makes every switched-on module of the circuit
+    // and of the circuits in it ready to run.
+    void prepareSwitchedOnModules();
     // Copies the chunk's last value of every source of the module into the current values.
     static void collectSourceValues(QV_AudioObject* module, int32_t start, int32_t length,
                                     QV_ProcessBlock* processBlock);
@@ -123,6 +131,7 @@ protected:
     QV_ParameterProcessor* processorHead = nullptr;
     uint8_t syncTrigger = 0;
     bool runListOverflowReported = false;
+    std::atomic<bool> switchesWaiting{false};
 
 private:
     void setUpRecords();

@@ -53,7 +53,19 @@ void QV_CircuitObject::switchChanged(int32_t switchIndex) {
     if (pair.recordIndex < 0 || pair.recordIndex >= table->moduleCount) return;
     CircuitModule* record = &table->records[pair.recordIndex];
     bool on = pair.state != 0;
+    if (!on) record->startWhenReady.store(0, kRelaxed);
     if (on == record->isSwitchedOn() || !record->module) return;
+    if (on && !record->module->isReadyToRun()) {
+        // The audio thread may not wait for the module's memory: a helper thread makes it ready, and the switch
+        // goes on, faded in as ever, at the first chunk after that (startReadySwitches).
+        if (audioMan && audioMan->onRunningAudioThread()) {
+            record->module->requestReadyToRun();
+            record->startWhenReady.store(1, kRelaxed);
+            switchesWaiting.store(true, kRelaxed);
+            return;
+        }
+        record->module->makeReadyToRun();
+    }
     if (on) {
         startFadeOut(this, record);
         record->setSwitchedOn(true);
@@ -76,6 +88,41 @@ void QV_CircuitObject::switchChanged(int32_t switchIndex) {
             other->setSwitchedOn(on);
             break;
         }
+    }
+}
+
+void QV_CircuitObject::startReadySwitches(CircuitModule* ownRecord, QV_ProcessBlock* processBlock) {
+    CircuitRunTable* table = runTable();
+    if (!table || !table->activeSwitches) return;
+    bool waiting = false, started = false;
+    for (int32_t k = 0; k < table->activeSwitchCount; ++k) {
+        const int32_t index = table->activeSwitches[k].recordIndex;
+        if (index < 0 || index >= table->moduleCount) continue;
+        CircuitModule* record = &table->records[index];
+        if (!record->startWhenReady.load(kRelaxed) || !record->module) continue;
+        if (!record->module->isReadyToRun()) {
+            // Asked again: the module's memory may have been made anew meanwhile (a new sample rate).
+            record->module->requestReadyToRun();
+            waiting = true;
+            continue;
+        }
+        record->startWhenReady.store(0, kRelaxed);
+        switchChanged(k);
+        started = true;
+    }
+    switchesWaiting.store(waiting, kRelaxed);
+    if (started) buildRunList(ownRecord, processBlock);
+}
+
+void QV_CircuitObject::prepareSwitchedOnModules() {
+    CircuitRunTable* table = runTable();
+    if (!table || !table->records) return;
+    for (int32_t i = 0; i < table->moduleCount; ++i) {
+        QV_AudioObject* module = table->records[i].module;
+        if (!module) continue;
+        if (table->records[i].isSwitchedOn() && !module->isReadyToRun()) module->makeReadyToRun();
+        if (module->isContainer())
+            if (auto* child = dynamic_cast<QV_CircuitObject*>(module)) child->prepareSwitchedOnModules();
     }
 }
 
@@ -106,7 +153,15 @@ void QV_CircuitObject::runBypassFade(int32_t* start, int32_t* length, CircuitMod
         memcpy(scratch + c * QV_ProcessBlock::kFadeScratchFloats + first,
                chunk + (record->inputOffset + c) * QV_ProcessBlock::kChunkSamples + first, sizeof(float) * size_t(n));
 
-    if (record->processFunction) record->processFunction(start, length, record, processBlock);
+    if (towardsBypass && !module->isReadyToRun()) {
+        // A module switched off before it ever ran (a new instance's switches are on until its patch sets them)
+        // has no output to fade from: it is not run, which would take its memory, and gives its input.
+        for (int32_t c = 0; c < channels; ++c)
+            memcpy(chunk + (record->outputOffset + c) * QV_ProcessBlock::kChunkSamples + first,
+                   scratch + c * QV_ProcessBlock::kFadeScratchFloats + first, sizeof(float) * size_t(n));
+    } else if (record->processFunction) {
+        record->processFunction(start, length, record, processBlock);
+    }
 
     const int32_t fadeLength = static_cast<int32_t>(processBlock->sampleRate * record->fadeTime);
     if (fadeLength <= 0) {

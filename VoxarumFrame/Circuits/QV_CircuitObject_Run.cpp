@@ -149,6 +149,7 @@ void QV_CircuitObject::runAllSteps(int32_t start, int32_t length, uint8_t layout
 void QV_CircuitObject::process(int32_t* start, int32_t* length, CircuitModule* ownRecord, QV_ProcessBlock* pb) {
     auto* circuit = static_cast<QV_CircuitObject*>(ownRecord->module);
     if (!circuit->runTable()) return;
+    if (circuit->hasSwitchesWaiting()) circuit->startReadySwitches(ownRecord, pb);
     if (auto* state = static_cast<ChunkState*>(ownRecord->instanceState)) {
         state->length = *length;
         state->start = *start;

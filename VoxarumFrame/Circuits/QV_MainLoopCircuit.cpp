@@ -169,6 +169,7 @@ void QV_MainLoopCircuit::processRunList(int32_t* start, int32_t* length, Circuit
     CircuitRunTable* table = circuit->runTable();
     State* own = circuit->state();
     if (!table || !own) return;
+    if (circuit->hasSwitchesWaiting()) circuit->startReadySwitches(ownRecord, pb);
     own->chunk.length = *length;
     own->chunk.start = *start;
 
@@ -207,6 +208,7 @@ void QV_MainLoopCircuit::processAllSteps(int32_t* start, int32_t* length, Circui
     auto* circuit = static_cast<QV_MainLoopCircuit*>(ownRecord->module);
     State* own = circuit->state();
     if (!circuit->runTable() || !own) return;
+    if (circuit->hasSwitchesWaiting()) circuit->startReadySwitches(ownRecord, pb);
     circuit->trace("in");
     for (int32_t i = 0; i < kControllers; ++i)
         if (float* section = circuit->controllerSection(pb, i))

@@ -5,13 +5,13 @@
 // turns between the two modules; each figure is the median of its rounds.
 // Counters: "MB_per_added_instance" (from the first instance to the last, per instance), "first_instance_MB",
 // "MB_after_all", the same with "reference_" in front for the other module, and "ratio_to_reference" of the added
-// instance's cost.
+// instance's cost. With the argument 1 every instance plays six seconds with its delay and reverb switched on (its own
+// state with the two switches on, handed back to it before it plays; a module without them plays as it is).
 // The plug-in runs as installed: its resources and factory sounds in a product root of its own, laid out by
 // scripts/package-plugin into the temporary root, or the root VOXARUM_ROOT names when the caller set one.
 // VST2_MEMORY_BENCH_MODULE=path measures another build of the plug-in, VST2_MEMORY_BENCH_REFERENCE=path another
 // reference module (default: ZynAddSubFX's, where Debian installs it).
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FreshProcess.h"
+#include "PatchLines.h"
 #include "Vst2Host.h"
 
 namespace {
@@ -29,6 +32,9 @@ namespace {
 constexpr int kInstances = 8;
 constexpr int kRounds = 3;
 constexpr int kBlocks = 20;
+// With the effects on, long enough for delay lines that take memory as they are written to be written through (a
+// line of 2^19 frames at twice 48 kHz in 5.5 s).
+constexpr int kEffectBlocks = 6 * 48000 / 512;
 constexpr int kFrames = 512;
 
 using Residents = std::array<double, kInstances + 1>;  // MB after the load, then after each instance
@@ -47,8 +53,15 @@ double residentMB() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// A state of the plug-in with the delay and the reverb switched on; empty when it has no such switches.
+std::vector<uint8_t> withEffectsOn(const std::vector<uint8_t>& chunk) {
+    std::string text(chunk.begin(), chunk.end());
+    if (!setPatchLines(text, {{"main", "#Delay", "1"}, {"main", "#Reverb", "1"}})) return {};
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 // Runs in the child: the resident set after each step, or an empty answer when the module failed to load or play.
-bool measureInThisProcess(const std::string& path, Residents& residents) {
+bool measureInThisProcess(const std::string& path, bool effectsOn, Residents& residents) {
     Vst2Host host({.sampleRate = 48000, .blockSize = kFrames});
     std::string error;
     if (!host.loadModule(path, &error)) return false;
@@ -60,9 +73,14 @@ bool measureInThisProcess(const std::string& path, Residents& residents) {
         AEffect* effect = host.create();
         if (!effect) return false;
         effects.push_back(effect);
+        if (effectsOn) {
+            const std::vector<uint8_t> state = withEffectsOn(host.getChunk(effect, true));
+            if (!state.empty()) host.setChunk(effect, state.data(), state.size(), true);
+        }
         host.queueMidi(0x90, 60, 100);
         host.sendMidi(effect);
-        for (int block = 0; block < kBlocks; ++block) host.process(effect, nullptr, outputs, kFrames);
+        for (int block = 0; block < (effectsOn ? kEffectBlocks : kBlocks); ++block)
+            host.process(effect, nullptr, outputs, kFrames);
         host.queueMidi(0x80, 60, 0);
         host.sendMidi(effect);
         host.process(effect, nullptr, outputs, kFrames);
@@ -72,25 +90,12 @@ bool measureInThisProcess(const std::string& path, Residents& residents) {
     return true;
 }
 
-bool measureInChild(const std::string& path, Residents& residents) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
+bool measureInFreshProcess(const std::string& path, bool effectsOn, Residents& residents) {
+    const std::optional<std::string> reply = runInFreshProcess([&path, effectsOn] {
         Residents measured{};
-        const bool ok = measureInThisProcess(path, measured);
-        const ssize_t written = ok ? write(pipeEnds[1], measured.data(), sizeof measured) : 0;
-        _exit(written == ssize_t(sizeof measured) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    bool ok = false;
-    if (child > 0) {
-        ok = read(pipeEnds[0], residents.data(), sizeof residents) == ssize_t(sizeof residents);
-        waitpid(child, nullptr, 0);
-    }
-    close(pipeEnds[0]);
-    return ok;
+        return measureInThisProcess(path, effectsOn, measured) ? bytesOf(measured) : std::string();
+    });
+    return reply && fromBytes(*reply, residents);
 }
 
 double median(std::vector<double> values) {
@@ -136,7 +141,7 @@ void BM_Vst2InstanceMemory(benchmark::State& state) {
                 const bool productTurn = (k == 0) == (round % 2 == 0);
                 Residents residents{};
                 const std::string& path = productTurn ? product : reference;
-                if (!measureInChild(path, residents)) {
+                if (!measureInFreshProcess(path, state.range(0) != 0, residents)) {
                     state.SkipWithError(("could not load and play " + path).c_str());
                     return;
                 }
@@ -155,6 +160,6 @@ void BM_Vst2InstanceMemory(benchmark::State& state) {
     state.counters["reference_MB_after_all"] = median(referenceAll);
     state.counters["ratio_to_reference"] = median(referenceAdded) > 0 ? median(added) / median(referenceAdded) : 0;
 }
-BENCHMARK(BM_Vst2InstanceMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Vst2InstanceMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

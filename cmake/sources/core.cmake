@@ -49,7 +49,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Base/QV_STD_Unicode.cpp
   VoxarumFrame/Base/QV_STD_CodePage.cpp
   VoxarumFrame/Base/QV_STD_FileName.cpp
-  # Circuits: Modules and circuits: the module base, circuit objects, the main circuit, memory records.
+  # Circuits: Modules and circuits: the module base, circuit objects, the main circuit, memory records, the memory
+  # a module keeps resident for the audio thread.
   VoxarumFrame/Circuits/QV_ProcessorLevel.cpp
   VoxarumFrame/Circuits/QV_AudioObject.cpp
   VoxarumFrame/Circuits/QV_AudioObject_Names.cpp
@@ -63,6 +64,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Circuits/QV_MainLoopCircuit.cpp
   VoxarumFrame/Circuits/QV_ChannelRouting.cpp
   VoxarumFrame/Circuits/QV_MemoryRecord.cpp
+  VoxarumFrame/Circuits/QV_ResidentBlock.cpp
   VoxarumFrame/Circuits/QV_AudioBuffer.cpp
   VoxarumFrame/Circuits/QV_ModuleParameterTraits.cpp
   VoxarumFrame/Circuits/ParameterContainerModule.cpp

@@ -3,8 +3,9 @@
 # the sanitizer runtime and could load in no host), checked from outside.
 #   vst2-module.sh build|current|links|isolated|package|version SOURCE_DIR PLAIN_DIR WORK_DIR
 # build: makes the static dependencies (cached in SOURCE_DIR/build/static-deps, or STATIC_DEPS_CACHE) and the plain
-#        build of the module, the chord player, the resource tool and the browser list (ccache keeps it cheap). A
-#        warning of GCC's in our own sources fails it (the static dependencies are built apart, without our warnings).
+#        build of the module, the chord player, the effect-switch probe, the resource tool and the browser list
+#        (ccache keeps it cheap). A warning of GCC's in our own sources fails it (the static dependencies are built
+#        apart, without our warnings).
 #        A build step (the target pindra3_plain_module), not a test: from cold it costs some 600 CPU-seconds.
 # current: the plain build is there and no older than the sanitised build's module and tools, so that the checks
 #        below and the real-host tests play the module of the sources the other tests try.
@@ -21,7 +22,7 @@ set -uo pipefail
 check="$1" source="$2" plain="$3" work="$4"
 module="$plain/vst/Pindra3.so"
 chord="$plain/tools/vst2_chord"
-plain_targets=(pindra3_vst2 vst2_chord pindra3_resources pindra3_factory_soundset pindra3_browser_list)
+plain_targets=(pindra3_vst2 vst2_chord vst2_effect_switch pindra3_resources pindra3_factory_soundset pindra3_browser_list)
 
 # The libraries a module may need: the C library family, the X11 family, fontconfig, FreeType and cairo.
 allowed=(libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 librt.so.1 ld-linux-x86-64.so.2

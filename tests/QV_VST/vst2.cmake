@@ -18,6 +18,12 @@ voxarum_test(test_vst2_preset_switch SOURCES QV_VST/Vst2PresetSwitchTest.cpp LIB
 set_source_files_properties(QV_VST/Vst2PresetSwitchTest.cpp PROPERTIES COMPILE_DEFINITIONS
   "VST2_PLUGIN_PATH=\"$<TARGET_FILE:pindra3_vst2>\";PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\"")
 add_dependencies(test_vst2_preset_switch pindra3_vst2)
+# The delay and the reverb switched on while a chord plays, in the module as it ships: the audio thread meets no
+# fresh page (counted by the plain build's vst2_effect_switch, without the sanitizers' own memory).
+voxarum_test(test_vst2_effect_switch SOURCES QV_VST/Vst2EffectSwitchTest.cpp)
+set_source_files_properties(QV_VST/Vst2EffectSwitchTest.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PINDRA3_PLAIN_MODULE=\"${CMAKE_BINARY_DIR}/plugin-plain/vst/Pindra3.so\";\
+PINDRA3_EFFECT_SWITCH_TOOL=\"${CMAKE_BINARY_DIR}/plugin-plain/tools/vst2_effect_switch\"")
 
 # The real hosts' kits live in the shared folder beside the sources.
 set(VOXARUM_SHARED_DIR "" CACHE PATH "The shared folder with the host kits (default: ../shared or ../../shared)")
@@ -67,6 +73,7 @@ foreach(check chord two_instances)
 endforeach()
 set_tests_properties(vst2_in_ardour_chord vst2_in_ardour_two_instances PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
 voxarum_real_host_topics(vst2_in_ardour_chord vst2_in_ardour_two_instances)
+set_tests_properties(test_vst2_effect_switch PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
 
 # `make install-plugin` puts the plug-in where Ardour finds it with no settings, and `make uninstall-plugin` takes
 # it away again (vst2-install.sh: in a mount namespace of its own, with Ardour's own search path and scanner).

@@ -1,6 +1,7 @@
 #include "Projects/Talvin3/Effects/Crelk_Delay.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
@@ -63,21 +64,34 @@ QV_ValueString Crelk_Delay::getValueString(int32_t index, float value, int flags
 }
 
 void Crelk_Delay::memoryAssigned(QV_ProcessBlock* processBlock) {
-    sharedMemory_ = getSharedMemory(D::kSharedMemoryBytes);
     signalPath_ = Crelk::placeSignalPath<D>(this);
     // A new region after the lines existed (a second layout pass) gets them again at once.
-    if (signalPath_ && diffuserStorage_.data()) createLines();
+    if (signalPath_ && mainLines_.floats()) createLines(true);
 }
 
 void Crelk_Delay::setSampleRate(QV_ProcessBlock* processBlock) {
     if (!signalPath_) return;
-    if (!diffuserStorage_.data()) diffuserStorage_ = QV_AlignedBy(sizeof(float) * D::kDiffuserFloats);
-    if (!signalPath_->linesReady()) createLines();
+    // The lines are sized where the host sets the rate, before it starts the audio; calls while the audio runs (a
+    // switch turned on, a state loaded) keep them, which the render may be reading, and only ask for the reset.
+    if (processBlock->sampleRate != linesRate_ && !(audioMan && audioMan->isAudioRunning()))
+        sizeLines(processBlock->sampleRate);
     signalPath_->requestReset();
 }
 
-void Crelk_Delay::createLines() {
-    signalPath_->createLines(sharedMemory_, diffuserStorage_.as<float>());
+void Crelk_Delay::sizeLines(float sampleRate) {
+    // Once a process, before any audio thread runs the delay: its code is met there for the first time otherwise.
+    static std::once_flag warmed;
+    std::call_once(warmed, [sampleRate] { D::warmUp(sampleRate); });
+    if (!diffuserStorage_.data()) diffuserStorage_ = QV_AlignedBy(sizeof(float) * D::kDiffuserFloats);
+    const bool fresh = mainLines_.resize(sizeof(float) * D::mainFloats(sampleRate));
+    mainCapacity_ = D::mainCapacity(sampleRate);
+    linesRate_ = sampleRate;
+    // Lines kept at a new rate hold what they held; fresh ones nothing.
+    createLines(!fresh && signalPath_->linesWritten != 0);
+}
+
+void Crelk_Delay::createLines(bool holdsSignal) {
+    signalPath_->createLines(mainLines_.floats(), mainCapacity_, diffuserStorage_.as<float>(), holdsSignal);
 }
 
 void Crelk_Delay::process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock) {
@@ -93,6 +107,10 @@ void Crelk_Delay::process(int32_t* start, int32_t* length, CircuitModule* record
         values[index] = float(whole);
     }
     const Crelk::StereoRun run = Crelk::stereoRun(record, processBlock, *start);
+    if (!Crelk::linesResident(static_cast<Crelk_Delay*>(record->module)->mainLines_, record->module)) {
+        Crelk::passThrough(run, *length);
+        return;
+    }
     path->process(values, processBlock->sampleRate, processBlock->tempo, run.inLeft, run.inRight, run.outLeft,
                   run.outRight, *length);
 }

@@ -6,6 +6,7 @@
 
 #include "Projects/Talvin3/Effects/Crelk_DelayDSP.h"
 #include "Projects/Talvin3/Effects/Crelk_EffectModule.h"
+#include "VoxarumFrame/Circuits/QV_ResidentBlock.h"
 #include "VoxarumFrame/DSP/QV_AlignedBy.h"
 
 class Crelk_Delay : public Crelk_EffectModule {
@@ -20,10 +21,13 @@ public:
     QV_ValueString getValueString(int32_t index, float value, int flags) override;
     void parameterChanged(int32_t index) override {}
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Delay::process; }
-    // Marks the signal path for a reset on its next run; the first time, sets up its lines.
+    // Marks the signal path for a reset on its next run; at a new rate (off the audio thread), sizes its lines.
     void setSampleRate(QV_ProcessBlock* processBlock) override;
-    // Takes the shared memory for the main lines and starts the signal path record in the state region.
+    // Starts the signal path record in the state region.
     void memoryAssigned(QV_ProcessBlock* processBlock) override;
+    bool isReadyToRun() override { return mainLines_.isResident(); }
+    void makeReadyToRun() override { mainLines_.makeResident(); }
+    void requestReadyToRun() override { mainLines_.requestResident(); }
 
     // The circuit's entry: units *start .. *start + *length - 1 of the chunk.
     static void process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock);
@@ -32,9 +36,12 @@ public:
     static const QV_ValueName kNoteLengthNames[Crelk_DelayDSP::kNoteLengthCount];
 
 private:
-    void createLines();
+    void sizeLines(float sampleRate);
+    void createLines(bool holdsSignal);
 
     Crelk_DelayDSP* signalPath_ = nullptr;
-    void* sharedMemory_ = nullptr;
+    QV_ResidentBlock mainLines_;
+    float linesRate_ = 0.0f;
+    int32_t mainCapacity_ = 0;
     QV_AlignedBy diffuserStorage_;
 };

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "Projects/Talvin3/Oscillator/Talvin3_FastMath.h"
 
@@ -49,8 +52,22 @@ float Crelk_DelayDSP::rawDelayFrames(int32_t noteIndex, float timeScalePercent, 
     return kNoteFractions[noteIndex] * timeScalePercent * 0.01f * beatFrames;
 }
 
-float Crelk_DelayDSP::clampDelayFrames(float frames) {
-    if (!(frames <= kMaxDelayFrames)) return kMaxDelayFrames;
+int32_t Crelk_DelayDSP::mainCapacity(float sampleRate) {
+    // The read at d frames takes the samples d + 1 and d + 2 frames old: d must stay below capacity - 1.
+    const double longest = kLongestDelayAtReference * double(sampleRate) / kReferenceRate;
+    int32_t capacity = kDiffuserCapacity;
+    while (capacity < (1 << 30) && double(capacity) - 1.0 < std::floor(longest)) capacity *= 2;
+    return capacity;
+}
+
+float Crelk_DelayDSP::longestDelayFrames(float sampleRate, int32_t capacity) {
+    const float longest = static_cast<float>(kLongestDelayAtReference * double(sampleRate) / kReferenceRate);
+    const float room = std::nextafter(float(capacity - 1), 0.0f);
+    return longest < room ? longest : room;
+}
+
+float Crelk_DelayDSP::clampDelayFrames(float frames, float longest) {
+    if (!(frames <= longest)) return longest;
     return frames < kMinDelayFrames ? kMinDelayFrames : frames;
 }
 
@@ -77,20 +94,24 @@ float Crelk_DelayDSP::highPassHertz(float highPassPercent) {
     return hertz > 8000.0f ? 8000.0f : hertz;
 }
 
-void Crelk_DelayDSP::createLines(void* shared, float* diffuserStorage) {
-    sharedMemory = shared;
-    float* storage = static_cast<float*>(shared);
-    // The region comes zeroed and holds nothing until a block writes the lines: clearing it again would only
-    // take memory for pages a short delay never uses.
-    if (linesWritten) {
-        mainLeft.attach(storage, kMainCapacity, kMainCapacity - 1);
-        mainRight.attach(storage + kMainCapacity, kMainCapacity, kMainCapacity - 1);
-    } else {
-        mainLeft.attachZeroed(storage, kMainCapacity, kMainCapacity - 1);
-        mainRight.attachZeroed(storage + kMainCapacity, kMainCapacity, kMainCapacity - 1);
-    }
+void Crelk_DelayDSP::createLines(float* mainStorage, int32_t capacity, float* diffuserStorage, bool holdsSignal) {
+    mainLeft.attachZeroed(mainStorage, capacity, capacity - 1);
+    mainRight.attachZeroed(mainStorage + capacity, capacity, capacity - 1);
+    linesWritten = holdsSignal ? 1 : 0;
     for (int32_t i = 0; i < kDiffuserCount; ++i)
         diffusers[i].attach(diffuserStorage + i * kDiffuserCapacity, kDiffuserCapacity, kDiffuserCapacity - 1);
+}
+
+void Crelk_DelayDSP::warmUp(float sampleRate) {
+    constexpr int32_t kCapacity = 1 << 12;  // longer times are held to it
+    std::vector<float> main(2 * kCapacity), diffuserStorage(kDiffuserFloats);
+    auto path = std::make_unique<Crelk_DelayDSP>();
+    path->createLines(main.data(), kCapacity, diffuserStorage.data(), false);
+    // Every stage at work: diffusion, both loop filters, wow.
+    const float parameters[k_parameterCount] = {1, 7, 9, 100, 75, 20, 50, 20, 80, 50, 60, 0};
+    float in[Crelk::kSamplesPerChunk * Crelk::kMaxChunks] = {1.0f}, left[std::size(in)], right[std::size(in)];
+    for (int32_t call = 0; call < 3; ++call)
+        path->process(parameters, sampleRate, 120.0, in, in, left, right, Crelk::kMaxChunks);
 }
 
 void Crelk_DelayDSP::reset() {
@@ -135,9 +156,11 @@ void Crelk_DelayDSP::processCall(const float* p, float sr, double tempo, const f
     const float wow = p[k_wow] * 0.005f;
     wowPhase += (0.7f + 0.2f * wow) * float(frames) / sr;
     if (wowPhase > 1.0f) wowPhase -= 1.0f;
-    const float wowDepth = 150.0f * wow;
-    const float targetLeft = clampDelayFrames(rawLeft + wowDepth * std::sin(kTwoPi * wowPhase));
-    const float targetRight = clampDelayFrames(rawRight + wowDepth * std::sin(kTwoPi * (wowPhase + 0.66f)));
+    const float wowDepth = kWowFramesAtReference * wow * static_cast<float>(double(sr) / kReferenceRate);
+    const float longest = longestDelayFrames(sr, mainLeft.capacity);
+    const float targetLeft = clampDelayFrames(rawLeft + wowDepth * std::sin(kTwoPi * wowPhase), longest);
+    const float targetRight =
+        clampDelayFrames(rawRight + wowDepth * std::sin(kTwoPi * (wowPhase + 0.66f)), longest);
 
     const float lowPass = lowPassCoefficient(p[k_lowPass], sr);
     const float highPassOmega = kTwoPi * highPassHertz(p[k_highPass]);

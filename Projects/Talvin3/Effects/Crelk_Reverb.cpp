@@ -1,6 +1,7 @@
 #include "Projects/Talvin3/Effects/Crelk_Reverb.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "Projects/Talvin3/Effects/Crelk_ReverbDecay.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -45,25 +46,38 @@ QV_ValueString Crelk_Reverb::getValueString(int32_t index, float value, int flag
 }
 
 void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {
-    sharedMemory_ = getSharedMemory(R::kSharedMemoryBytes);
     signalPath_ = Crelk::placeSignalPath<R>(this);
     // A new region after the lines existed (a second layout pass) gets them again at once.
-    if (signalPath_ && highPassCoefficients_.data()) createLines();
+    if (signalPath_ && lines_.floats()) createLines(true);
 }
 
 void Crelk_Reverb::setSampleRate(QV_ProcessBlock* processBlock) {
     if (!signalPath_) return;
+    // The lines are sized where the host sets the rate, before it starts the audio; calls while the audio runs (a
+    // switch turned on, a state loaded) keep them, which the render may be reading, and only ask for the reset.
+    if (processBlock->sampleRate != linesRate_ && !(audioMan && audioMan->isAudioRunning()))
+        sizeLines(processBlock->sampleRate);
+    signalPath_->requestReset();
+}
+
+void Crelk_Reverb::sizeLines(float sampleRate) {
+    // Once a process, before any audio thread runs the reverb: its code is met there for the first time otherwise.
+    static std::once_flag warmed;
+    std::call_once(warmed, [sampleRate] { R::warmUp(sampleRate); });
     if (!highPassCoefficients_.data()) {
         highPassCoefficients_ = QV_AlignedBy(sizeof(DSP_SVF::Coefficients));
         lowPassCoefficients_ = QV_AlignedBy(sizeof(DSP_SVF::Coefficients));
     }
-    if (!signalPath_->linesReady()) createLines();
-    signalPath_->requestReset();
+    layout_ = R::layout(sampleRate);
+    const bool fresh = lines_.resize(sizeof(float) * layout_.floats());
+    linesRate_ = sampleRate;
+    // Lines kept at a new rate hold what they held; fresh ones nothing.
+    createLines(!fresh && signalPath_->linesWritten != 0);
 }
 
-void Crelk_Reverb::createLines() {
-    signalPath_->createLines(sharedMemory_, highPassCoefficients_.as<DSP_SVF::Coefficients>(),
-                             lowPassCoefficients_.as<DSP_SVF::Coefficients>());
+void Crelk_Reverb::createLines(bool holdsSignal) {
+    signalPath_->createLines(lines_.floats(), layout_, highPassCoefficients_.as<DSP_SVF::Coefficients>(),
+                             lowPassCoefficients_.as<DSP_SVF::Coefficients>(), holdsSignal);
 }
 
 void Crelk_Reverb::process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock) {
@@ -71,5 +85,9 @@ void Crelk_Reverb::process(int32_t* start, int32_t* length, CircuitModule* recor
     const auto* values = static_cast<const float*>(record->parameters);
     if (!path || !values || *length <= 0) return;
     const Crelk::StereoRun run = Crelk::stereoRun(record, processBlock, *start);
+    if (!Crelk::linesResident(static_cast<Crelk_Reverb*>(record->module)->lines_, record->module)) {
+        Crelk::passThrough(run, *length);
+        return;
+    }
     path->process(values, processBlock->sampleRate, run.inLeft, run.inRight, run.outLeft, run.outRight, *length);
 }

@@ -1,7 +1,11 @@
 #include "Projects/Talvin3/Effects/Crelk_ReverbDSP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "Projects/Talvin3/Oscillator/Talvin3_FastMath.h"
 
@@ -68,33 +72,85 @@ float Crelk_ReverbDSP::toneLowPassHertz(float tone) {
     return 110.0f * fastExp2(((note < 155.0f ? note : 155.0f) - 69.0f) / 12.0f);
 }
 
-void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassBlock,
-                                  DSP_SVF::Coefficients* lowPassBlock) {
-    sharedMemory = shared;
-    // The region comes zeroed and holds nothing until a block writes the lines: only lines already written are
-    // cleared, so that pages the lines never use take no memory.
-    const bool clearing = linesWritten != 0;
-    const auto attach = [clearing](QV_SampleDelay& line, float* storage, int32_t capacity) {
-        if (clearing) line.attach(storage, capacity, capacity - 1);
-        else line.attachZeroed(storage, capacity, capacity - 1);
+namespace {
+
+// The smallest power of two above `frames`.
+int32_t capacityAbove(int64_t frames) {
+    int32_t capacity = 16;
+    while (capacity <= frames && capacity < (1 << 30)) capacity *= 2;
+    return capacity;
+}
+
+}  // namespace
+
+size_t Crelk_ReverbDSP::Layout::floats() const {
+    size_t total = size_t(preDelay);
+    for (int32_t capacity : modulated) total += size_t(capacity);
+    for (int32_t capacity : inputDiffusers) total += size_t(capacity);
+    for (int32_t capacity : tank) total += size_t(capacity);
+    return total;
+}
+
+Crelk_ReverbDSP::Layout Crelk_ReverbDSP::layout(float sampleRate, float largestSize, float longestPreDelayMs) {
+    Layout lines;
+    lines.preDelay = capacityAbove(preDelayFrames(longestPreDelayMs, sampleRate));
+    const float modulation = scaledLength(16.0f, largestSize, sampleRate) + 1.0f;
+    for (int32_t b = 0; b < 2; ++b) {
+        const int64_t longest = int64_t(scaledLength(kModulatedLengths[b], largestSize, sampleRate) + modulation);
+        lines.modulated[b] = capacityAbove(longest + ModulatedDelay::kMaxDelayRoom - 1);
+    }
+    for (int32_t i = 0; i < 4; ++i)
+        lines.inputDiffusers[i] = capacityAbove(scaledLength(kInputDiffuserLengths[i], largestSize, sampleRate));
+    for (int32_t i = 0; i < k_tankLineCount; ++i) {
+        int64_t longest = scaledLength(kTankLengths[i], largestSize, sampleRate);
+        for (const Tap* taps : {kLeftTaps, kRightTaps})
+            for (int32_t t = 0; t < kTapsPerSide; ++t)
+                if (taps[t].line == i)
+                    longest = std::max<int64_t>(longest, scaledLength(taps[t].position, largestSize, sampleRate));
+        lines.tank[i] = capacityAbove(longest);
+    }
+    return lines;
+}
+
+void Crelk_ReverbDSP::warmUp(float sampleRate) {
+    // The smallest room, without pre-delay: every line a few frames long.
+    constexpr float kSize = 1.0f;
+    const Layout lines = layout(sampleRate, kSize, 0.0f);
+    std::vector<float> storage(lines.floats());
+    DSP_SVF::Coefficients highPassBlock{}, lowPassBlock{};
+    auto path = std::make_unique<Crelk_ReverbDSP>();
+    path->createLines(storage.data(), lines, &highPassBlock, &lowPassBlock, false);
+    float parameters[k_parameterCount] = {0, 80, 50, kSize, 0, 75, 20, 0};
+    float in[Crelk::kSamplesPerChunk * Crelk::kMaxChunks] = {1.0f}, left[std::size(in)], right[std::size(in)];
+    for (int32_t call = 0; call < 3; ++call) {
+        // The second call moves the tone, whose filters then ramp frame by frame.
+        parameters[k_tone] = call == 1 ? 50.0f : 0.0f;
+        path->process(parameters, sampleRate, in, in, left, right, Crelk::kMaxChunks);
+    }
+}
+
+void Crelk_ReverbDSP::createLines(float* lineStorage, const Layout& lines, DSP_SVF::Coefficients* highPassBlock,
+                                  DSP_SVF::Coefficients* lowPassBlock, bool holdsSignal) {
+    storage = lineStorage;
+    storageFloats = lines.floats();
+    linesWritten = holdsSignal ? 1 : 0;
+    float* cursor = lineStorage;
+    const auto next = [&cursor](int32_t capacity) {
+        float* slice = cursor;
+        cursor += capacity;
+        return slice;
     };
-    float* floats = static_cast<float*>(shared);
-    tankMemory = floats + kPreDelayCapacity;
-    float* cursor = tankMemory;
-    m1.attach(cursor, kTankCapacity);
-    cursor += kTankCapacity;
-    m2.attach(cursor, kTankCapacity);
-    cursor += kTankCapacity;
-    for (QV_SampleDelay& line : inputDiffusers) {
-        attach(line, cursor, kDiffuserCapacity);
-        cursor += kDiffuserCapacity;
+    preDelay.attachZeroed(next(lines.preDelay), lines.preDelay, lines.preDelay - 1);
+    m1.attach(next(lines.modulated[0]), lines.modulated[0]);
+    m2.attach(next(lines.modulated[1]), lines.modulated[1]);
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t capacity = lines.inputDiffusers[i];
+        inputDiffusers[i].attachZeroed(next(capacity), capacity, capacity - 1);
     }
-    for (QV_SampleDelay& line : tank) {
-        attach(line, cursor, kTankCapacity);
-        cursor += kTankCapacity;
+    for (int32_t i = 0; i < k_tankLineCount; ++i) {
+        const int32_t capacity = lines.tank[i];
+        tank[i].attachZeroed(next(capacity), capacity, capacity - 1);
     }
-    if (clearing) std::memset(tankMemory, 0, size_t(kTankBytes));
-    attach(preDelay, floats, kPreDelayCapacity);
 
     highPassCoefficients = highPassBlock;
     lowPassCoefficients = lowPassBlock;
@@ -111,8 +167,7 @@ void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassB
 void Crelk_ReverbDSP::reset() {
     resetPending = 0;
     if (linesWritten) {
-        std::memset(sharedMemory, 0, size_t(kPreDelayBytes));
-        std::memset(tankMemory, 0, size_t(kTankBytes));
+        std::memset(storage, 0, sizeof(float) * storageFloats);
         linesWritten = 0;
     }
     damping[0] = damping[1] = 0.0f;

@@ -5,9 +5,9 @@
 // the dry signal. Everything runs at twice the host rate, with line lengths given at 29,761 Hz and scaled by
 // the rate and "Size".
 //
-// The record lives in the module's state memory; the lines use the module's shared memory and the filters'
-// coefficient blocks belong to the module. process() runs on the audio thread: it allocates, locks and waits
-// for nothing and logs only a line clamp alert, once per distinct length.
+// The record lives in the module's state memory; the lines use one block the module sizes to the sample rate,
+// and the filters' coefficient blocks belong to the module. process() runs on the audio thread: it allocates,
+// locks and waits for nothing and logs only a line clamp alert, once per distinct length.
 
 #include <cstdint>
 
@@ -27,17 +27,32 @@ public:
     enum TankLine : int32_t { k_b0, k_b1, k_b2, k_b3, k_b4, k_b5, k_tankLineCount };
 
     static constexpr float kReferenceRate = 29761.0f;
-    static constexpr int32_t kPreDelayCapacity = 1 << 18;
-    static constexpr int32_t kDiffuserCapacity = 1 << 13;
-    static constexpr int32_t kTankCapacity = 1 << 16;
-    static constexpr int32_t kPreDelayBytes = kPreDelayCapacity * 4;
-    static constexpr int32_t kTankBytes = (2 + k_tankLineCount) * kTankCapacity * 4 + 4 * kDiffuserCapacity * 4;
-    static constexpr int32_t kSharedMemoryBytes = kPreDelayBytes + kTankBytes;
+    static constexpr float kLargestSize = 200.0f;
+    static constexpr float kLongestPreDelayMs = 250.0f;
 
-    // Attaches every line to sharedMemory (kSharedMemoryBytes, pre-delay first, then the tank from 1 MiB) and
-    // sets up the tone filters on the two coefficient blocks, clearing all of it. Not on the audio thread.
-    void createLines(void* sharedMemory, DSP_SVF::Coefficients* highPassBlock, DSP_SVF::Coefficients* lowPassBlock);
+    // The capacity in frames of every line at a sample rate: the power of two that holds it at the largest
+    // "Size" (the pre-delay at its longest; smaller ones for a path that never goes so far), with the taps that
+    // read it. The lines lie one after the other in this order in one block of floats().
+    struct Layout {
+        int32_t preDelay = 0;
+        int32_t modulated[2] = {};
+        int32_t inputDiffusers[4] = {};
+        int32_t tank[k_tankLineCount] = {};
+
+        size_t floats() const;
+    };
+    static Layout layout(float sampleRate, float largestSize = kLargestSize,
+                         float longestPreDelayMs = kLongestPreDelayMs);
+
+    // Attaches every line to `storage` (layout.floats() floats) and sets up the tone filters on the two
+    // coefficient blocks. The storage is not written here: it comes zeroed, or holds signal (holdsSignal) that
+    // the next reset clears. Not on the audio thread.
+    void createLines(float* storage, const Layout& layout, DSP_SVF::Coefficients* highPassBlock,
+                     DSP_SVF::Coefficients* lowPassBlock, bool holdsSignal);
     bool linesReady() const { return preDelay.buffer != nullptr; }
+    // Runs a signal path of its own on small lines for a few calls at the rate, so that its code and the library
+    // functions it calls are mapped before an audio thread first runs them. Not on the audio thread.
+    static void warmUp(float sampleRate);
     // The next process() starts from silence with every ramp at its target.
     void requestReset() { resetPending = 1; }
 
@@ -57,8 +72,8 @@ public:
     static float toneLowPassHertz(float tone);
 
     Crelk::Oversampler oversampler;
-    void* sharedMemory = nullptr;
-    float* tankMemory = nullptr;  // 1 MiB into the shared memory
+    float* storage = nullptr;
+    size_t storageFloats = 0;
     ModulatedDelay m1{}, m2{};
     QV_SampleDelay inputDiffusers[4];  // A0..A3
     QV_SampleDelay tank[k_tankLineCount];  // B0..B5

@@ -20,7 +20,7 @@ void ModulatedDelay::attach(float* slice, int32_t capacity) {
     std::memset(this, 0, sizeof *this);
     storage = slice;
     mask = capacity - 1;
-    maxDelay = kMaxDelay;
+    maxDelay = float(capacity - kMaxDelayRoom);
     minDelay = kMinDelay;
 }
 

@@ -21,7 +21,8 @@ struct ModulatedDelay {
     };
 
     static constexpr float kMinDelay = 2.0f;
-    static constexpr float kMaxDelay = 65533.0f;
+    // The longest delay leaves the interpolator's frames and the write position room in the line.
+    static constexpr int32_t kMaxDelayRoom = 3;
 
     float oldX, oldY;           // old interpolator input and output
     float dcInput, dcOutput;    // DC-blocker histories
@@ -30,7 +31,7 @@ struct ModulatedDelay {
     float level;                // smoothed RMS of what the line stores
     float lastDelay;            // after the -0.3 offset
     float lastTime;
-    float maxDelay, minDelay;
+    float maxDelay, minDelay;  // capacity - kMaxDelayRoom, kMinDelay
     int32_t writePosition;
     int32_t oldRead;
     int32_t mask;
@@ -39,9 +40,9 @@ struct ModulatedDelay {
     // Uses capacity floats (a power of two) at storage; the other fields start at zero.
     void attach(float* storage, int32_t capacity);
 
-    // Places the block's new tap for a delay of rate * time + offset frames (clamped to 2..65,533). An unchanged
-    // delay keeps the old tap. resetting restarts the line around the new tap; integerPosition puts the tap
-    // one frame later so the interpolator spans 0.3..1.3 frames.
+    // Places the block's new tap for a delay of rate * time + offset frames (clamped to minDelay..maxDelay). An
+    // unchanged delay keeps the old tap. resetting restarts the line around the new tap; integerPosition puts the
+    // tap one frame later so the interpolator spans 0.3..1.3 frames.
     void prepareBlock(View& view, float time, bool resetting, bool integerPosition, float rate, float offset);
 
     // One frame: crossfaded tap z, feedback v = input + c z through the DC blocker into the line (scaled by the

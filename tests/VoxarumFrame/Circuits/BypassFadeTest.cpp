@@ -20,7 +20,15 @@ public:
         out[0] = linked;
         return 1;
     }
+    bool isReadyToRun() override { return ready; }
+    void makeReadyToRun() override {
+        ++madeReady;
+        ready = true;
+    }
+    void requestReadyToRun() override { ++requested; }
     QV_AudioObject* linked = nullptr;
+    bool ready = true;
+    int32_t madeReady = 0, requested = 0;
 };
 
 class BypassFade : public ::testing::Test {
@@ -133,6 +141,68 @@ TEST_F(BypassFade, WithoutSampleRateTheSwitchActsAtOnce) {
     EXPECT_EQ(out[63], 0.0f);
     EXPECT_FALSE(record->isFading());
     EXPECT_EQ(record->fadePosition.load(), 1.0f);
+}
+
+// A module whose memory is not resident yet: switched on where no audio runs, it is made ready first; switched on
+// on the running audio thread, the thread only asks for it and the module neither runs nor waits, and once it is
+// ready the switch goes on, faded in from the saved input.
+TEST_F(BypassFade, AModuleIsReadyToRunBeforeItIsSwitchedOn) {
+    const auto settleOff = [&] {
+        setSwitch(0);
+        for (int i = 0; i < 4; ++i) run();
+        ASSERT_FALSE(record->isFading());
+        delay->ready = false;
+    };
+    settleOff();
+    setSwitch(1);
+    EXPECT_EQ(1, delay->madeReady);
+    EXPECT_TRUE(record->isSwitchedOn());
+
+    settleOff();
+    engine.audioMan.audioRunsOnThisThread = true;
+    setSwitch(1);
+    EXPECT_EQ(1, delay->madeReady);
+    EXPECT_EQ(1, delay->requested);
+    EXPECT_FALSE(record->isSwitchedOn());
+    const int32_t runs = delay->runs;
+    const float* out = run();
+    EXPECT_EQ(runs, delay->runs);
+    EXPECT_EQ(0.0f, out[63]);
+    EXPECT_EQ(2, delay->requested);  // asked again while it waits
+
+    delay->ready = true;
+    out = run();
+    EXPECT_TRUE(record->isSwitchedOn());
+    EXPECT_EQ(runs + 1, delay->runs);
+    EXPECT_EQ(0.0f, out[0]);
+    EXPECT_NEAR(out[63], 63 * kStep, 1e-6);
+
+    // Switched off again before it was ready, it stays off.
+    settleOff();
+    setSwitch(1);
+    setSwitch(0);
+    delay->ready = true;
+    run();
+    EXPECT_FALSE(record->isSwitchedOn());
+    EXPECT_FALSE(record->isFading());
+}
+
+// A module switched off before it was ever ready (a new instance's switches are on until its patch sets them) is
+// not run while its fade passes: it gives its input, and its memory stays untaken.
+TEST_F(BypassFade, AModuleNeverReadyIsNotRunToFadeOut) {
+    delay->ready = false;
+    const int32_t runs = delay->runs;
+    setSwitch(0);
+    EXPECT_TRUE(record->isFading());
+    for (int i = 0; i < 4; ++i) {
+        const float* out = run();
+        EXPECT_EQ(0.0f, out[0]);
+        EXPECT_EQ(0.0f, out[63]);
+    }
+    EXPECT_EQ(runs, delay->runs);
+    EXPECT_FALSE(record->isFading());
+    EXPECT_EQ(0, delay->madeReady);
+    EXPECT_EQ(0, delay->requested);
 }
 
 TEST(BypassFadeLinks, LinkedModulesSwitchTogether) {

@@ -62,6 +62,7 @@ public:
     void routingChanged(QV_CircuitObject* circuit, int32_t index, int32_t value) override {
         routingChanges.push_back({uint32_t(index), uint32_t(value)});
     }
+    bool onRunningAudioThread() override { return audioRunsOnThisThread; }
 
     int32_t addParameter(int32_t moduleId, int32_t local, const QV_ParameterInfo& record, float value) {
         parameters.push_back({moduleId, local, record, value});
@@ -72,6 +73,7 @@ public:
     std::vector<Parameter> parameters;
     std::vector<HostCall> hostCalls;
     std::vector<HostCall> routingChanges;
+    bool audioRunsOnThisThread = false;
     uint32_t z = 362436069, w = 521288629;
 };
 

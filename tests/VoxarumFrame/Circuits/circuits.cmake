@@ -9,3 +9,4 @@ voxarum_test(test_circuits SOURCES
 )
 voxarum_test(test_circuits_allocation SOURCES VoxarumFrame/Circuits/CircuitRenderAllocationTest.cpp)
 voxarum_test(test_circuits_threads SOURCES VoxarumFrame/Circuits/CircuitSwitchThreadsTest.cpp CONCURRENCY)
+voxarum_test(test_resident_block SOURCES VoxarumFrame/Circuits/ResidentBlockTest.cpp CONCURRENCY)

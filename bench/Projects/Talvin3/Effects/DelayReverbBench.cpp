@@ -28,10 +28,10 @@ struct Input {
 };
 
 void BM_DelayTenSecondsStereo(benchmark::State& state) {
-    QV_AlignedBy shared(Crelk_DelayDSP::kSharedMemoryBytes);
+    QV_AlignedBy main(sizeof(float) * Crelk_DelayDSP::mainFloats(kSampleRate));
     std::vector<float> diffusers(Crelk_DelayDSP::kDiffuserFloats);
     auto dsp = std::make_unique<Crelk_DelayDSP>();
-    dsp->createLines(shared.data(), diffusers.data());
+    dsp->createLines(main.as<float>(), Crelk_DelayDSP::mainCapacity(kSampleRate), diffusers.data(), false);
     // Defaults, with diffusion on so every stage does work.
     const float parameters[Crelk_DelayDSP::k_parameterCount] = {1, 7, 9, 100, 75, 20, 50, 20, 80, 50, 60, 0};
     Input io;
@@ -47,10 +47,12 @@ BENCHMARK(BM_DelayTenSecondsStereo)->Unit(benchmark::kMillisecond);
 // With sweepTone, "Tone" moves every block so both filters recompute their coefficients every frame: the
 // reverb's worst case.
 void runReverb(benchmark::State& state, bool sweepTone) {
-    QV_AlignedBy shared(Crelk_ReverbDSP::kSharedMemoryBytes);
+    const Crelk_ReverbDSP::Layout layout = Crelk_ReverbDSP::layout(kSampleRate);
+    QV_AlignedBy storage(sizeof(float) * layout.floats());
     QV_AlignedBy highPass(sizeof(DSP_SVF::Coefficients)), lowPass(sizeof(DSP_SVF::Coefficients));
     auto dsp = std::make_unique<Crelk_ReverbDSP>();
-    dsp->createLines(shared.data(), highPass.as<DSP_SVF::Coefficients>(), lowPass.as<DSP_SVF::Coefficients>());
+    dsp->createLines(storage.as<float>(), layout, highPass.as<DSP_SVF::Coefficients>(),
+                     lowPass.as<DSP_SVF::Coefficients>(), false);
     float parameters[Crelk_ReverbDSP::k_parameterCount] = {20, 80, 50, 100, 0, 75, 20, 0};
     Input io;
     for (auto _ : state) {

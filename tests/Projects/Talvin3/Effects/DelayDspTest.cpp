@@ -24,13 +24,16 @@ struct Parameters {
 
 // One delay with its storage, run in host blocks of 64 samples.
 struct DelayRig {
-    QV_AlignedBy shared{size_t(D::kSharedMemoryBytes)};
+    float sampleRate;
+    QV_AlignedBy main;
     std::vector<float> diffuserStorage = std::vector<float>(D::kDiffuserFloats);
     std::unique_ptr<D> dsp = std::make_unique<D>();
-    float sampleRate = 48000.0f;
     double tempo = 120.0;
 
-    DelayRig() { dsp->createLines(shared.data(), diffuserStorage.data()); }
+    // Lines sized for the rate.
+    explicit DelayRig(float rate = 48000.0f) : sampleRate(rate), main(sizeof(float) * D::mainFloats(rate)) {
+        dsp->createLines(main.as<float>(), D::mainCapacity(rate), diffuserStorage.data(), false);
+    }
 
     void run(const Parameters& p, const std::vector<float>& inL, const std::vector<float>& inR,
              std::vector<float>& outL, std::vector<float>& outR) {
@@ -70,28 +73,66 @@ TEST(DelayDsp, NoteLengthsFollowTheTempoAtTheDoubledRate) {
 }
 
 TEST(DelayDsp, DelayTimesAreClampedEvenWithoutAUsableTempo) {
+    // 262,143 frames at 48 kHz, held a hair under the 2^18 frames of the line that takes it.
+    const float longest = D::longestDelayFrames(48000.0f, D::mainCapacity(48000.0f));
+    EXPECT_EQ(1 << 18, D::mainCapacity(48000.0f));
+    EXPECT_NEAR(262143.0f, longest, 0.02f);
+    EXPECT_LT(longest, 262143.0f);
     struct Case {
         float frames;
         float clamped;
     };
     const Case cases[] = {
-        {288000.0f, 262143.0f},
-        {D::rawDelayFrames(9, 100.0f, 48000.0f, 0.0), 262143.0f},
-        {D::rawDelayFrames(9, 100.0f, 48000.0f, std::numeric_limits<double>::quiet_NaN()), 262143.0f},
+        {288000.0f, longest},
+        {D::rawDelayFrames(9, 100.0f, 48000.0f, 0.0), longest},
+        {D::rawDelayFrames(9, 100.0f, 48000.0f, std::numeric_limits<double>::quiet_NaN()), longest},
         {-5.0f, 1.0f},
         {0.25f, 1.0f},
         {1000.5f, 1000.5f},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.clamped, D::clampDelayFrames(c.frames)) << c.frames;
+    for (const Case& c : cases) EXPECT_EQ(c.clamped, D::clampDelayFrames(c.frames, longest)) << c.frames;
 
     for (const double tempo : {0.0, std::numeric_limits<double>::quiet_NaN(), -120.0}) {
         DelayRig rig;
         rig.tempo = tempo;
         std::vector<float> in = impulse(4096), outL, outR;
         rig.run(Parameters(), in, in, outL, outR);
-        EXPECT_EQ(tempo < 0 ? 1.0f : 262143.0f, rig.dsp->delayLeft.value) << tempo;
-        EXPECT_EQ(tempo < 0 ? 1.0f : 262143.0f, rig.dsp->delayRight.value) << tempo;
+        EXPECT_EQ(tempo < 0 ? 1.0f : longest, rig.dsp->delayLeft.value) << tempo;
+        EXPECT_EQ(tempo < 0 ? 1.0f : longest, rig.dsp->delayRight.value) << tempo;
         for (float v : outL) ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+// The longest echo and the depth of "Wow" are times: each rate from 22.05 to 192 kHz gives them alike, in lines
+// just large enough.
+TEST(DelayDsp, TheLongestEchoAndTheWowAreTheSameTimeAtEveryRate) {
+    for (const float rate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
+        SCOPED_TRACE(rate);
+        const double framesPerSecond = 2.0 * rate;
+        const int32_t capacity = D::mainCapacity(rate);
+        const float longest = D::longestDelayFrames(rate, capacity);
+        EXPECT_NEAR(262143.0 / 96000.0, longest / framesPerSecond, 1e-6);
+        EXPECT_LT(longest, float(capacity - 1));
+        EXPECT_GE(2.0f * longest, float(capacity - 1)) << "the line is no larger than it needs";
+
+        DelayRig rig(rate);
+        rig.tempo = 60.0;
+        float in[64] = {}, outL[64], outR[64];
+        // "1/2D" at 60 bpm (3 s) is longer than the longest echo.
+        rig.dsp->process(Parameters().with(D::k_leftDelay, 13).with(D::k_wow, 0).v, rate, 60.0, in, in, outL, outR, 4);
+        EXPECT_EQ(longest, rig.dsp->delayLeft.value);
+        // "1/2" (2 s) swings by the wow's depth, 75 frames at 48 kHz for "Wow" 100, over its cycle.
+        const Parameters swinging = Parameters().with(D::k_leftDelay, 12).with(D::k_wow, 100);
+        float lowest = longest, highest = 0.0f;
+        for (int call = 0; call < int(1.5 * rate / 64); ++call) {
+            rig.dsp->process(swinging.v, rate, 60.0, in, in, outL, outR, 4);
+            lowest = std::min(lowest, rig.dsp->delayLeft.value);
+            highest = std::max(highest, rig.dsp->delayLeft.value);
+        }
+        const float twoSeconds = D::rawDelayFrames(12, 100.0f, rate, 60.0);
+        EXPECT_NEAR(2.0, twoSeconds / framesPerSecond, 1e-6);
+        EXPECT_NEAR(75.0 / 96000.0, (highest - twoSeconds) / framesPerSecond, 0.05 * 75.0 / 96000.0);
+        EXPECT_NEAR(75.0 / 96000.0, (twoSeconds - lowest) / framesPerSecond, 0.05 * 75.0 / 96000.0);
     }
 }
 

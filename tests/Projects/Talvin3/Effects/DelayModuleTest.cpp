@@ -9,7 +9,6 @@
 #include "Projects/Talvin3/Effects/Crelk_Delay.h"
 #include "tests/Projects/Talvin3/Effects/EffectModuleSupport.h"
 #include "tests/Projects/Talvin3/Effects/EffectTestSignals.h"
-#include "VoxarumFrame/Circuits/QV_SharedMemoryRecord.h"
 
 namespace {
 
@@ -48,21 +47,22 @@ struct EngagedDelay {
     D* path() { return static_cast<D*>(delay->getStateForCopy(0)); }
 };
 
-TEST(DelayModule, TakesItsSharedMemoryAndSetsUpTheLines) {
+TEST(DelayModule, SizesItsLinesToTheRate) {
     EngagedDelay rig;
-    ASSERT_NE(nullptr, rig.delay->sharedMemory);
-    EXPECT_EQ(4202496, rig.delay->sharedMemory->size);
     D* path = rig.path();
     ASSERT_TRUE(path->linesReady());
-    auto* shared = static_cast<float*>(rig.delay->sharedMemory->data);
-    EXPECT_EQ(shared, path->mainLeft.buffer);
-    EXPECT_EQ(shared + (1 << 19), path->mainRight.buffer);
-    EXPECT_EQ(524287, path->mainLeft.length);
+    EXPECT_EQ(1 << 18, path->mainLeft.capacity);  // 2.73 s at 48 kHz, twice over
+    EXPECT_EQ(path->mainLeft.buffer + (1 << 18), path->mainRight.buffer);
+    EXPECT_EQ((1 << 18) - 1, path->mainLeft.length);
     for (const QV_SampleDelay& line : path->diffusers) {
         EXPECT_EQ(2047, line.mask);
         EXPECT_EQ(2047, line.length);
     }
     EXPECT_EQ(1, path->resetPending);
+
+    rig.engine.pb->sampleRate = 192000.0f;
+    rig.delay->setSampleRate(rig.engine.pb);
+    EXPECT_EQ(1 << 20, rig.path()->mainLeft.capacity);
 }
 
 TEST(DelayModule, ReadsListParametersAsWholeNumbers) {
@@ -81,9 +81,9 @@ TEST(DelayModule, RunsTheSignalPathOnItsChannels) {
     EngagedDelay rig;
     runThrough(rig.engine, inL, inR, outL, outR);
 
-    std::vector<float> shared(D::kSharedMemoryBytes / 4), diffusers(D::kDiffuserFloats);
+    std::vector<float> main(D::mainFloats(48000.0f)), diffusers(D::kDiffuserFloats);
     auto reference = std::make_unique<D>();
-    reference->createLines(shared.data(), diffusers.data());
+    reference->createLines(main.data(), D::mainCapacity(48000.0f), diffusers.data(), false);
     const float defaults[12] = {1, 7, 9, 100, 75, 20, 50, 0, 100, 50, 0, 0};
     std::vector<float> refL(inL.size()), refR(inR.size());
     for (size_t i = 0; i < inL.size(); i += 64)

@@ -27,12 +27,13 @@ constexpr int32_t kCallSamples = kChunks * 16;
 // The time the tail takes to fall by 60 dB at a decay (above 0, below 100) and size, from the signal path's
 // impulse response.
 float measure(float decayPercent, float sizePercent) {
-    QV_AlignedBy shared{size_t(R::kSharedMemoryBytes)};
+    const R::Layout layout = R::layout(kRate);
+    QV_AlignedBy storage{sizeof(float) * layout.floats()};
     QV_AlignedBy highPassBlock{sizeof(DSP_SVF::Coefficients)};
     QV_AlignedBy lowPassBlock{sizeof(DSP_SVF::Coefficients)};
     auto path = std::make_unique<R>();
-    path->createLines(shared.data(), highPassBlock.as<DSP_SVF::Coefficients>(),
-                      lowPassBlock.as<DSP_SVF::Coefficients>());
+    path->createLines(storage.as<float>(), layout, highPassBlock.as<DSP_SVF::Coefficients>(),
+                      lowPassBlock.as<DSP_SVF::Coefficients>(), false);
     // Undamped, no pre-delay, the tone stage open, all wet.
     float parameters[R::k_parameterCount] = {};
     parameters[R::k_decay] = decayPercent;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Projects/Talvin3/Effects/Crelk_ReverbDSP.h"
@@ -24,15 +25,18 @@ struct ReverbParameters {
 };
 
 struct ReverbRig {
-    QV_AlignedBy shared{size_t(R::kSharedMemoryBytes)};
+    float sampleRate;
+    R::Layout layout;
+    QV_AlignedBy storage;
     QV_AlignedBy highPassBlock{sizeof(DSP_SVF::Coefficients)};
     QV_AlignedBy lowPassBlock{sizeof(DSP_SVF::Coefficients)};
     std::unique_ptr<R> dsp = std::make_unique<R>();
-    float sampleRate = 48000.0f;
 
-    ReverbRig() {
-        dsp->createLines(shared.data(), highPassBlock.as<DSP_SVF::Coefficients>(),
-                         lowPassBlock.as<DSP_SVF::Coefficients>());
+    // Lines sized for the rate.
+    explicit ReverbRig(float rate = 48000.0f)
+        : sampleRate(rate), layout(R::layout(rate)), storage(sizeof(float) * layout.floats()) {
+        dsp->createLines(storage.as<float>(), layout, highPassBlock.as<DSP_SVF::Coefficients>(),
+                         lowPassBlock.as<DSP_SVF::Coefficients>(), false);
     }
     void run(const ReverbParameters& p, const std::vector<float>& inL, const std::vector<float>& inR,
              std::vector<float>& outL, std::vector<float>& outR) {
@@ -118,7 +122,8 @@ TEST(ReverbDsp, DecayZeroCutsTheTankFeedback) {
     EXPECT_GT(energy(outL, 0, 24000), 0.0);
     // Nothing passes the damping: the second half of each branch never carries signal.
     for (const int line : {R::k_b2, R::k_b3, R::k_b4, R::k_b5})
-        for (int32_t i = 0; i < R::kTankCapacity; ++i) ASSERT_EQ(0.0f, rig.dsp->tank[line].buffer[i]) << line;
+        for (int32_t i = 0; i < rig.dsp->tank[line].capacity; ++i)
+            ASSERT_EQ(0.0f, rig.dsp->tank[line].buffer[i]) << line;
 
     ReverbRig ringing;
     std::vector<float> ringL, ringR;
@@ -169,15 +174,31 @@ TEST(ReverbDsp, ToneChangesRampWithoutClicks) {
     for (float v : outL) ASSERT_TRUE(std::isfinite(v));
 }
 
-TEST(ReverbDsp, OverlongLinesAtVeryHighRatesAreClampedAndReportedOnce) {
-    ReverbRig rig;
-    rig.sampleRate = 192000.0f;  // Size 200: B0 = 4453 * 4 * 192000 / 29761 frames, beyond 65,535
-    LogCapture log;
+// Lines sized for every rate from 22.05 to 192 kHz hold the largest room and the longest pre-delay; lines sized for
+// one rate clamp what a higher one asks of them, and say so once.
+TEST(ReverbDsp, LinesSizedForTheRateHoldTheLargestRoom) {
+    const ReverbParameters largest = ReverbParameters().with(R::k_size, 200).with(R::k_pre, 250);
     std::vector<float> in(64 * 10), outL, outR;
-    rig.run(ReverbParameters().with(R::k_size, 200), in, in, outL, outR);
-    EXPECT_EQ(65535, rig.dsp->tank[R::k_b0].length);
+    for (const float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 176400.0f, 192000.0f}) {
+        SCOPED_TRACE(rate);
+        ReverbRig rig(rate);
+        LogCapture log;
+        rig.run(largest, in, in, outL, outR);
+        EXPECT_EQ(R::scaledLength(4453, 200.0f, rate), rig.dsp->tank[R::k_b0].length);
+        EXPECT_EQ(R::scaledLength(379, 200.0f, rate), rig.dsp->inputDiffusers[2].length);
+        EXPECT_EQ(R::preDelayFrames(250.0f, rate), rig.dsp->preDelay.length);
+        EXPECT_EQ(std::string(), log.text());
+        for (const ModulatedDelay* line : {&rig.dsp->m1, &rig.dsp->m2})
+            EXPECT_LT(line->lastDelay + 0.3f, line->maxDelay) << "the modulated tap never reaches the line's end";
+    }
+
+    ReverbRig rig(48000.0f);
+    rig.sampleRate = 192000.0f;
+    LogCapture log;
+    rig.run(largest, in, in, outL, outR);
+    EXPECT_EQ(rig.dsp->tank[R::k_b0].mask, rig.dsp->tank[R::k_b0].length);
     const std::string text = log.text();
-    const std::string line = "ALERT! sampleDelay::set(): inLen (114912) >= mask (65535)";
+    const std::string line = "ALERT! sampleDelay::set(): inLen (114912) >= mask (32767)";
     const size_t first = text.find(line);
     EXPECT_NE(std::string::npos, first) << text;
     EXPECT_EQ(std::string::npos, text.find(line, first + line.size())) << text;

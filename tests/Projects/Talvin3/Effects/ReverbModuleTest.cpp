@@ -9,7 +9,6 @@
 #include "tests/Projects/Talvin3/Effects/EffectModuleSupport.h"
 #include "tests/Projects/Talvin3/Effects/EffectTestSignals.h"
 #include "VoxarumFrame/DSP/QV_AlignedBy.h"
-#include "VoxarumFrame/Circuits/QV_SharedMemoryRecord.h"
 
 namespace {
 
@@ -34,30 +33,29 @@ struct EngagedReverb {
     R* path() { return static_cast<R*>(reverb->getStateForCopy(0)); }
 };
 
-TEST(ReverbModule, LaysItsLinesOutInTheSharedMemory) {
+TEST(ReverbModule, LaysItsLinesOutInOneBlockSizedToTheRate) {
     EngagedReverb rig;
-    ASSERT_NE(nullptr, rig.reverb->sharedMemory);
-    EXPECT_EQ(3276800, rig.reverb->sharedMemory->size);
     R* path = rig.path();
     ASSERT_TRUE(path->linesReady());
-    auto* shared = static_cast<float*>(rig.reverb->sharedMemory->data);
-    const int32_t tankStart = (1 << 20) / 4;
-    EXPECT_EQ(shared, path->preDelay.buffer);
-    EXPECT_EQ(262143, path->preDelay.length);
-    EXPECT_EQ(shared + tankStart, path->m1.storage);
-    EXPECT_EQ(shared + tankStart + 65536, path->m2.storage);
-    EXPECT_EQ(65535, path->m1.mask);
-    EXPECT_EQ(65533.0f, path->m1.maxDelay);
+    const R::Layout layout = R::layout(48000.0f);
+    EXPECT_EQ(path->storage, path->preDelay.buffer);
+    EXPECT_EQ(layout.floats(), path->storageFloats);
+    EXPECT_EQ(layout.preDelay - 1, path->preDelay.length);
+    EXPECT_EQ(path->preDelay.buffer + layout.preDelay, path->m1.storage);
+    EXPECT_EQ(path->m1.storage + layout.modulated[0], path->m2.storage);
+    EXPECT_EQ(layout.modulated[0] - 1, path->m1.mask);
+    EXPECT_EQ(float(layout.modulated[0] - 3), path->m1.maxDelay);
     EXPECT_EQ(2.0f, path->m1.minDelay);
-    EXPECT_EQ(shared + tankStart + 2 * 65536, path->inputDiffusers[0].buffer);
-    EXPECT_EQ(8191, path->inputDiffusers[3].length);
-    EXPECT_EQ(shared + tankStart + 2 * 65536 + 4 * 8192, path->tank[R::k_b0].buffer);
-    EXPECT_EQ(shared + (3276800 / 4) - 65536, path->tank[R::k_b5].buffer);  // the last slice ends the block
-    EXPECT_EQ(65535, path->tank[R::k_b5].length);
+    EXPECT_EQ(path->m2.storage + layout.modulated[1], path->inputDiffusers[0].buffer);
+    EXPECT_EQ(path->storage + layout.floats() - layout.tank[R::k_b5], path->tank[R::k_b5].buffer);
     EXPECT_EQ(DSP_SVF::k_highPass, path->highPassCoefficients->shape);
     EXPECT_EQ(DSP_SVF::k_lowPass, path->lowPassCoefficients->shape);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(path->highPassCoefficients) & 15);
     EXPECT_EQ(path->highPassCoefficients, path->highPass.coefficients);
+
+    rig.engine.pb->sampleRate = 192000.0f;
+    rig.reverb->setSampleRate(rig.engine.pb);
+    EXPECT_EQ(R::layout(192000.0f).floats(), rig.path()->storageFloats);
 }
 
 TEST(ReverbModule, RunsTheSignalPathOnItsChannels) {
@@ -68,10 +66,12 @@ TEST(ReverbModule, RunsTheSignalPathOnItsChannels) {
     EngagedReverb rig;
     runThrough(rig.engine, inL, inR, outL, outR);
 
-    QV_AlignedBy shared(R::kSharedMemoryBytes), high(sizeof(DSP_SVF::Coefficients)),
+    const R::Layout layout = R::layout(48000.0f);
+    QV_AlignedBy storage(sizeof(float) * layout.floats()), high(sizeof(DSP_SVF::Coefficients)),
         low(sizeof(DSP_SVF::Coefficients));
     auto reference = std::make_unique<R>();
-    reference->createLines(shared.data(), high.as<DSP_SVF::Coefficients>(), low.as<DSP_SVF::Coefficients>());
+    reference->createLines(storage.as<float>(), layout, high.as<DSP_SVF::Coefficients>(),
+                           low.as<DSP_SVF::Coefficients>(), false);
     const float defaults[8] = {0, 80, 50, 100, 0, 75, 20, 0};
     std::vector<float> refL(inL.size()), refR(inR.size());
     for (size_t i = 0; i < inL.size(); i += 64)

@@ -2,7 +2,7 @@
 // them: through the VST 2 module as it ships, each take a fresh instance that is handed the preset and left half a
 // second before the keys go down, so that what is measured is what is heard once the sound has settled.
 // - Headroom: eight notes across four octaves at full velocity, held 8 s as pads are held, stay at or below
-//   -1 dBFS sample peak at 44.1, 48 and 96 kHz (the default patch too).
+//   -1 dBFS sample peak at 44.1, 48, 96 and 192 kHz (the default patch too).
 // - Loudness: a four-note chord at velocity 100 held 4 s sits within 3 LU of the set's level by its loudest
 //   400 ms, K-weighted (so the whole set lies within 6 LU), and as loud on the left as on the right within 3 dB.
 // - Pitch: C2, C4, A4 and C6 each play in tune in the octave the preset's description says (the key's own unless
@@ -42,7 +42,7 @@ const fs::path kFactoryPresets = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Fact
 const std::string kDefaultPatch = "DefaultPatch";
 
 constexpr double kTakeRate = 48000.0;
-constexpr double kHeadroomRates[] = {44100.0, 48000.0, 96000.0};
+constexpr double kHeadroomRates[] = {44100.0, 48000.0, 96000.0, 192000.0};
 const std::vector<int> kFullChord = {36, 43, 48, 55, 60, 64, 67, 72};
 const std::vector<int> kChord = {48, 55, 60, 64};
 // C2, C4, A4 and C6.
@@ -270,7 +270,7 @@ struct PresetSound {
     int voiceMode = 0;  // as the patch sets it (kVoiceModes)
     std::string log;
     bool finite = true;
-    double fullPeak[3] = {};  // eight notes at velocity 127, per headroom rate
+    double fullPeak[std::size(kHeadroomRates)] = {};  // eight notes at velocity 127, per headroom rate
     double chordPeak = 0.0;   // four notes at velocity 100
     double loudness = 0.0;    // LUFS, the loudest 400 ms of that chord
     double balanceDb = 0.0;   // left against right while it is held
@@ -392,11 +392,11 @@ std::vector<std::string> factoryGroups() {
 }
 
 void printTable(const std::vector<PresetSound>& sounds) {
-    std::printf("%-15s %-22s %6s %6s  %-27s %-16s %5s %6s %5s %6s %6s\n", "preset", "peak8 dBFS 44.1/48/96", "LUFS",
+    std::printf("%-15s %-29s %6s %6s  %-27s %-16s %5s %6s %5s %6s %6s\n", "preset", "peak8 dBFS 44.1/48/96/192", "LUFS",
                 "bal dB", "cents C2 C4 A4 C6", "octave heard", "tail", "stated", "DC %", "bright", "att ms");
     for (const PresetSound& s : sounds) {
-        std::printf("%-15s %6.2f %6.2f %6.2f   ", s.name.c_str(), sm::dbfs(s.fullPeak[0]), sm::dbfs(s.fullPeak[1]),
-                    sm::dbfs(s.fullPeak[2]));
+        std::printf("%-15s %6.2f %6.2f %6.2f %6.2f   ", s.name.c_str(), sm::dbfs(s.fullPeak[0]),
+                    sm::dbfs(s.fullPeak[1]), sm::dbfs(s.fullPeak[2]), sm::dbfs(s.fullPeak[3]));
         if (s.isDefaultPatch()) {
             std::printf("\n");
             continue;

@@ -35,3 +35,9 @@ foreach(group ${factory_groups} DefaultPatch)
     set_tests_properties(${topic} PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
   endif()
 endforeach()
+# Every rate a host may set from 22.05 to 192 kHz, through the module as it ships: echoes, tails and a chord's first
+# milliseconds as at 48 kHz, and a clean log.
+voxarum_test(test_module_sample_rates SOURCES Projects/Talvin3/Product/SampleRatesTest.cpp LIBS vst2_offline_host)
+set_source_files_properties(Projects/Talvin3/Product/SampleRatesTest.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PINDRA3_PLAIN_MODULE=\"${CMAKE_BINARY_DIR}/plugin-plain/vst/Pindra3.so\"")
+set_tests_properties(test_module_sample_rates PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
