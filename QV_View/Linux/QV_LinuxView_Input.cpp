@@ -121,7 +121,10 @@ bool QV_LinuxView::handleEvent(const AK::InputEvent& event) {
             else if (currentMouseButton_ == 2)
                 rightMouseDragged(p);
             return true;
-        case AK::EventKind::Leave: return true;
+        case AK::EventKind::Leave:
+            // With no button held the pointer has left the editor; a drag that leaves it goes on.
+            if (pressedButtons_ == 0 && viewMan_) viewMan_->handleMouseExited();
+            return true;
         case AK::EventKind::Wheel:
             scrollWheel(p, pointerModifiers(event.modifiers), event.wheelDx, event.wheelDy, false, false);
             return true;

@@ -422,6 +422,7 @@ public:
     QV_InfoDisplayRecord* getInfoDisplayRecord(int index) override;
     void postInfoDisplayRecord(int index, bool active) override;
     bool isValueHintSuppressed() override { return false; }
+    bool isInfoRecordUnderPointer(int index) override;
     bool isKeyControlOn() override;
     bool showsKeyFocusFrame() override { return true; }
     QV_ViewControl* getHoverControl() override;
@@ -570,6 +571,8 @@ public:
     virtual void handleMouseDrag(vecT<float>* point);
     virtual void handleMouseUp(vecT<float>* point);
     virtual void handleMouseMoved(vecT<float>* point);
+    // The pointer left the editor's view: the control under it no longer is.
+    void handleMouseExited();
     virtual bool wantsDoubleClick(vecT<float>* point, uint32_t modifiers);
     virtual void handleDoubleClick(vecT<float>* point, uint32_t modifiers);
     virtual void handleMouseWheel(vecT<float>* point, uint32_t modifiers, float dx, float dy, int32_t phase);
@@ -766,6 +769,10 @@ private:
     uint32_t lastModifiers_ = 0;
     uint32_t lastKeyModifiers_ = 0;
     bool hoverAccepted_ = false;
+    // The control the pointer event being handled is delivered to (null outside pointer events), and the one whose
+    // pointer event posted each info record (null for a record posted otherwise).
+    QV_ViewControl* pointerEventControl_ = nullptr;
+    std::array<QV_ViewControl*, 2> infoRecordPointerControl_{};
     std::array<QV_ParameterInfo*, kRecentParameterCount> recentParameters_{};
     uint32_t recentParameterCount_ = 0;
     QV_ViewControl* wheelControl_ = nullptr;

@@ -37,6 +37,22 @@ struct InputEventScope {
     ~InputEventScope() { kind = QV_ViewMan::InputEvent::None; }
 };
 
+// The control a pointer event is delivered to, for as long as the event is handled (an event handled inside another
+// one, in a menu's loop, gives the outer one its control back).
+class PointerEventScope {
+public:
+    PointerEventScope(QV_ViewControl*& current, QV_ViewControl* control) : current_(current), outer_(current) {
+        current_ = control;
+    }
+    ~PointerEventScope() { current_ = outer_; }
+    PointerEventScope(const PointerEventScope&) = delete;
+    PointerEventScope& operator=(const PointerEventScope&) = delete;
+
+private:
+    QV_ViewControl*& current_;
+    QV_ViewControl* outer_;
+};
+
 }  // namespace
 
 vecT<float> QV_ViewMan::convertPoint(vecT<float> point) const { return globalToLocal(point); }
@@ -179,9 +195,11 @@ bool QV_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
     }
     mouseDown_ = false;
     sweepSelect_ = false;
+    QV_ViewControl* hit = rootControl_ ? rootControl_->getControlInPoint(*point, false, nullptr) : nullptr;
+    const PointerEventScope pointer{pointerEventControl_, hit};
     if (rootControl_) {
         keyNavigationDirection_ = 0;
-        setMouseControl(rootControl_->getControlInPoint(*point, false, nullptr), true);
+        setMouseControl(hit, true);
     }
     if (!mouseControl_) return stop();
 
@@ -250,6 +268,7 @@ void QV_ViewMan::handleMouseDrag(vecT<float>* point) {
     *point = convertPoint(*point);
     lastMousePosition_ = *point;
     if (mouseControl_) {
+        const PointerEventScope pointer{pointerEventControl_, mouseControl_};
         // Controls answer the pointer hiding their drag wants.
         const int32_t mode = mouseControl_->handleMouseDrag(*point, lastModifiers_) ? 1 : 0;
         if (!(context_ && context_->mouseHidingSuppressed)) {
@@ -274,7 +293,10 @@ void QV_ViewMan::handleMouseUp(vecT<float>* point) {
     if (modal_) return;
     *point = convertPoint(*point);
     lastMousePosition_ = *point;
-    if (mouseControl_) mouseControl_->handleMouseUp(*point, lastModifiers_);
+    if (mouseControl_) {
+        const PointerEventScope pointer{pointerEventControl_, mouseControl_};
+        mouseControl_->handleMouseUp(*point, lastModifiers_);
+    }
     if (mouseHideMode_ != 0) {
         setMouseHidden(0, mouseControl_);
         mouseHideMode_ = 0;
@@ -289,7 +311,10 @@ void QV_ViewMan::handleMouseUp(vecT<float>* point) {
 void QV_ViewMan::enterHover(QV_ViewControl* hit, vecT<float> from, vecT<float> to) {
     currentInputEvent_ = InputEvent::HoverEnter;
     (void)from;
-    hoverAccepted_ = hit->mouseEnter(to, lastModifiers_);
+    {
+        const PointerEventScope pointer{pointerEventControl_, hit};
+        hoverAccepted_ = hit->mouseEnter(to, lastModifiers_);
+    }
     if (context_) context_->hoverControl = hit;
 }
 
@@ -326,8 +351,26 @@ void QV_ViewMan::handleMouseMoved(vecT<float>* point) {
     }
     if (hover && hover == hit) {
         currentInputEvent_ = InputEvent::HoverMove;
+        const PointerEventScope pointer{pointerEventControl_, hover};
         if (hoverAccepted_) hover->mouseHover(p, lastModifiers_);
     }
+}
+
+void QV_ViewMan::handleMouseExited() {
+    if (!context_ || !context_->hoverControl || mouseDown_) return;
+    currentInputEvent_ = InputEvent::HoverExit;
+    InputEventScope scope{currentInputEvent_};
+    if (hoverAccepted_) context_->hoverControl->mouseLeave();
+    context_->hoverControl = nullptr;
+    hoverAccepted_ = false;
+}
+
+bool QV_ViewMan::isInfoRecordUnderPointer(int index) {
+    if (index < 0 || size_t(index) >= infoRecordPointerControl_.size()) return false;
+    const QV_ViewControl* control = infoRecordPointerControl_[size_t(index)];
+    // Compared, never reached through: the control may be gone.
+    return control && (control == pointerEventControl_ || (context_ && control == context_->hoverControl) ||
+                       (mouseDown_ && control == mouseControl_));
 }
 
 // --- Double clicks.
@@ -352,6 +395,7 @@ void QV_ViewMan::handleDoubleClick(vecT<float>* point, uint32_t modifiers) {
     *point = convertPoint(*point);
     if (rootControl_) {
         if (QV_ViewControl* hit = rootControl_->getControlInPoint(*point, false, nullptr)) {
+            const PointerEventScope pointer{pointerEventControl_, hit};
             const char* type = hit->getTypeName();
             if ((hit->getEditFlags() & QV_ViewControl::kEditable) == 0) {
                 hit->handleDoubleClick(*point, modifiers);
@@ -389,6 +433,8 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
     }
     const float stepX = std::trunc(dx);
     const float stepY = std::trunc(dy);
+    QV_ViewControl* hit = rootControl_ ? rootControl_->getControlInPoint(*point, false, nullptr) : nullptr;
+    const PointerEventScope pointer{pointerEventControl_, hit};
     bool continued = false;
     if (wheelControl_) {
         if (rectContains(wheelControl_->getRect(), *point)) {
@@ -399,12 +445,10 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
             endWheelEdit();
         }
     }
-    if (!continued && rootControl_) {
-        if (QV_ViewControl* hit = rootControl_->getControlInPoint(*point, false, nullptr)) {
-            hit->mouseWheelBegin();
-            hit->mouseWheelRaw(*point, stepX, stepY, modifiers, phase);
-            if (QV_ViewControl* target = hit->getWheelTarget()) setWheelControl(target);
-        }
+    if (!continued && hit) {
+        hit->mouseWheelBegin();
+        hit->mouseWheelRaw(*point, stepX, stepY, modifiers, phase);
+        if (QV_ViewControl* target = hit->getWheelTarget()) setWheelControl(target);
     }
     if (hasOpenUndoStep() && !wheelUndoOpen_) closeUndoStep();
     eventInProgress_ = false;

@@ -109,6 +109,8 @@ void QV_ViewMan::postInfoDisplayRecord(int index, bool active) {
     QV_InfoDisplayRecord* record = getInfoDisplayRecord(index);
     if (!record) return;
     record->active = active;
+    if (index >= 0 && size_t(index) < infoRecordPointerControl_.size())
+        infoRecordPointerControl_[size_t(index)] = pointerEventControl_;
     if (displayChain_) displayChain_->receiveMessage(this, QV_ControlMessage::kInfoRecord, index, record);
 }
 

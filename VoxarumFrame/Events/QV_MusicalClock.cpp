@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
-
-#include <unistd.h>
 
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -22,18 +19,11 @@ constexpr double kJumpWindow = 0.01;
 // Hosts report positions with noise below a microsecond of a quarter note.
 inline double roundedDown(double quarters) { return std::floor(quarters * 1000000.0) / 1000000.0; }
 
-// The audio thread reports a host that starts playing on the standard output. Through stdio, the first text on a
-// stream nobody has written yet allocates the stream's buffer there: the line is formatted on the stack and written
-// to the descriptor itself.
+// A host that starts playing is worth a line of the log, never of the host's terminal: the plug-in writes nothing
+// there. On the audio thread the log only queues the line, without allocating or locking.
 void reportHostStarted(double hostQuarter, double lastQuarter, double currentQuarter) {
-    char line[256];
-    const int length = std::snprintf(line, sizeof line,
-                                     "HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n",
-                                     hostQuarter, lastQuarter, currentQuarter);
-    if (length <= 0) return;
-    std::fflush(stdout);
-    const size_t count = std::min<size_t>(size_t(length), sizeof line - 1);
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, count);
+    QV_STD::printMessage("HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f", hostQuarter,
+                         lastQuarter, currentQuarter);
 }
 
 // One bad report (a stopped host sending NaN) would otherwise poison every synced module.
@@ -72,11 +62,9 @@ void QV_ProcessBlock::setCurrentQuarter(bool hostPlaying, double hostQuarter, do
         lastHostPosition = position = hostQuarter;
         for (int32_t steps = 0; hostQuarter < barStart; ++steps) {
             if (steps == kMaxBarWalk) {
-                std::printf("setCurrentQuarter - this must be endless\n");
-                std::printf("UpBeatQuarter %f\n", barStartQuarter);
-                std::printf("inQuarter %f\n", hostQuarter);
-                std::printf("QuartersPerBar %f\n", double(quartersPerBar));
-                std::fflush(stdout);
+                QV_STD::printMessage("setCurrentQuarter - this must be endless: UpBeatQuarter %.6f, inQuarter %.6f, "
+                                     "QuartersPerBar %.6f",
+                                     barStartQuarter, hostQuarter, double(quartersPerBar));
                 break;
             }
             barStart -= quartersPerBar;

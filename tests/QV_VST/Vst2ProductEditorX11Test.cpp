@@ -1,8 +1,9 @@
 // The plug-in's own editor (the product skin, installed where the plug-in finds its resources) in a host's X11
 // window under the test's own Xvfb: the size the host is given, the picture the window shows against the offscreen
 // harness's picture of the same editor, a key to the focused control, host automation on the next tick, no redraw
-// at all once it has settled, and repeated opening and two instances at once (the sanitizers' leak check covers what
-// they leave behind); on screens of several sizes, the scale it opens at and the sizes its menu offers.
+// at all once it has settled, a hovered or turned control's name and value in the header, and repeated opening and
+// two instances at once (the sanitizers' leak check covers what they leave behind); on screens of several sizes, the
+// scale it opens at and the sizes its menu offers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -633,6 +634,129 @@ int32_t redrawsAskedFor(QV_VST_Editor& editor) {
     ProductEditor::visitControls(editor.getViewMan()->getRootViewControl(),
                                  [&](QV_ViewControl& control) { redraws += control.getRedrawCount(); });
     return redraws;
+}
+
+// The texts the header paints in its name field (each in a line that starts in it), in the order it paints them,
+// from one paint of the whole editor.
+std::vector<std::string> headerTexts(QV_VST_Editor& editor) {
+    QV_ViewMan* viewMan = editor.getViewMan();
+    QV_ViewControl* root = viewMan ? viewMan->getRootViewControl() : nullptr;
+    QV_ViewControl* header = productControlNamed(editor, "PresetInfo");
+    if (!root || !header) return {};
+    const QV_Rect whole = root->getBounds();
+    ProductEditor::PlacedTextRecorder recorder(int(whole.w), int(whole.h));
+    recorder.setUpdateRect(whole);
+    recorder.setClipRect(whole);
+    root->paintInRect(&recorder, whole, true, true, true);
+    return recorder.textsStartingIn(header->getBounds());
+}
+
+// The value text a control shows for its parameter: the skin's converter's, else the engine's.
+std::string valueTextOf(QV_VST_Editor& editor, QV_ViewControl& control) {
+    const QV_ParameterPort* port = control.getPort(0);
+    QV_View_Interface* view = editor.getViewMan()->getViewInterface();
+    if (!port || !port->parameter || !view) return {};
+    if (port->converter)
+        return port->converter->convertByStyle(nullptr, port->parameter, control.getParameterValue(0), 0).format();
+    return view->getParameterText(view, port->parameter->ParamID, 0).format();
+}
+
+// A musician's pointer on the FX page, the host idling the editor at 60 Hz on the test's clock. The header names
+// the control under the pointer (its group, its caption's words) and shows its value for as long as the pointer
+// rests on it, 3 s here, also when the pointer came straight from the page's tab; a wheel step and a drag show the
+// value they set, again for as long as the pointer rests there. The preset's name comes back a while after the
+// pointer left the control for the page's background, or left the editor's window.
+TEST_F(ProductEditorInAHostWindow, AControlsNameAndValueStayInTheHeaderWhileThePointerRestsOnIt) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    const Window parent = host.makeParent(1200, 600);
+    QV_VST_Editor* opened = openOnTheOscPage(instance, parent);
+    ASSERT_NE(opened, nullptr);
+    QV_VST_Editor& editor = *opened;
+    idleFrames({&instance}, 2);
+    const std::vector<Window> children = host.children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    X11Pointer pointer{host.display, children[0]};
+    const std::vector<std::string> presetName = headerTexts(editor);
+    ASSERT_FALSE(presetName.empty());
+
+    const auto centreOf = [](const QV_Rect& b) { return std::array<int, 2>{int(b.x + b.w / 2), int(b.y + b.h / 2)}; };
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
+    ASSERT_TRUE(tabs && tabs->buttonRects.size() == 4);
+    const auto [tabX, tabY] = centreOf(tabs->buttonRects[3]);
+    pointer.moveTo(tabX, tabY);
+    idleFrames({&instance}, 1);
+    pointer.press(tabX, tabY);
+    pointer.release(tabX, tabY);
+    idleFrames({&instance}, 1);
+    ASSERT_NE(productControlNamed(editor, "FxPage"), nullptr);
+    ASSERT_TRUE(productControlNamed(editor, "FxPage")->isVisible(true)) << "the tab did not show the FX page";
+
+    constexpr int kThreeSeconds = 180;
+    // The header shows the group, the words and the value on every idle call of 3 s with the pointer at rest.
+    const auto restsFor3s = [&](const char* what, const std::vector<std::string>& shown) {
+        int lost = -1;
+        for (int frame = 0; frame < kThreeSeconds && lost < 0; ++frame) {
+            idleFrames({&instance}, 1);
+            if (frame % 30 == 29 || frame == kThreeSeconds - 1)
+                if (headerTexts(editor) != shown) lost = frame + 1;
+        }
+        EXPECT_EQ(lost, -1) << what << ": the header showed " << ::testing::PrintToString(headerTexts(editor))
+                            << " after " << lost << " idle calls with the pointer at rest, not "
+                            << ::testing::PrintToString(shown);
+    };
+    const std::vector<std::string> panAtCentre = {"Delay", "Pan", "Center"};
+    QV_ViewControl* pan = productControlNamed(editor, "DelayPan");
+    ASSERT_NE(pan, nullptr);
+    const auto [panX, panY] = centreOf(pan->getBounds());
+    pointer.moveTo(panX, panY);
+    idleFrames({&instance}, 1);
+    EXPECT_EQ(headerTexts(editor), panAtCentre) << "hovered straight from the tab";
+    restsFor3s("hovered", panAtCentre);
+
+    // A wheel step turns the knob under the pointer; a drag turns it back.
+    pointer.wheel(panX, panY, true);
+    idleFrames({&instance}, 1);
+    const std::string stepped = valueTextOf(editor, *pan);
+    ASSERT_NE(stepped, "Center") << "the wheel did not turn the knob";
+    EXPECT_EQ(headerTexts(editor), (std::vector<std::string>{"Delay", "Pan", stepped})) << "after a wheel step";
+    restsFor3s("after a wheel step", {"Delay", "Pan", stepped});
+    pointer.press(panX, panY);
+    idleFrames({&instance}, 1);
+    for (int i = 0; i < 3; ++i) {
+        pointer.moveBy(0, 10);
+        idleFrames({&instance}, 1);
+    }
+    pointer.release(panX, panY);
+    idleFrames({&instance}, 1);
+    const std::string dragged = valueTextOf(editor, *pan);
+    ASSERT_NE(dragged, stepped) << "the drag did not turn the knob";
+    EXPECT_EQ(headerTexts(editor), (std::vector<std::string>{"Delay", "Pan", dragged})) << "after a drag";
+    restsFor3s("after a drag", {"Delay", "Pan", dragged});
+
+    // Off the control, onto the page's background: the preset's name after a while. The same after the pointer
+    // left the editor's window from the delay's switch.
+    QV_ViewControl* delayPane = productControlNamed(editor, "DelayPane");
+    ASSERT_NE(delayPane, nullptr);
+    pointer.moveTo(int(delayPane->getBounds().x + delayPane->getBounds().w / 2), int(delayPane->getBounds().y) + 8);
+    idleFrames({&instance}, kThreeSeconds);
+    EXPECT_EQ(headerTexts(editor), presetName) << "the pointer left the knob";
+    QV_ViewControl* delaySwitch = productControlNamed(editor, "DelayActive");
+    ASSERT_NE(delaySwitch, nullptr);
+    const auto [switchX, switchY] = centreOf(delaySwitch->getBounds());
+    pointer.moveTo(switchX, switchY);
+    idleFrames({&instance}, 1);
+    EXPECT_EQ(headerTexts(editor), (std::vector<std::string>{"Delay", "Delay", "Off"})) << "the delay's switch";
+    // Below the window, which stands in the screen's top left corner.
+    pointer.moveTo(switchX, int(editor.getViewMan()->getRootViewControl()->getBounds().h) + 100);
+    idleFrames({&instance}, kThreeSeconds);
+    EXPECT_EQ(headerTexts(editor), presetName) << "the pointer left the window";
+
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
 }
 
 TEST_F(ProductEditorInAHostWindow, ASettledEditorRedrawsNothingAtItsIdleCalls) {

@@ -1,8 +1,8 @@
 // What the plug-in writes to the host's terminal (its standard output and error) through a session a musician has on
-// a first start: the instance made, its editor (the product skin) opened in a host's X11 window and idled, a context
-// menu shown and dismissed, presets loaded, the theme switched, the editor closed and the instance deleted. The
-// terminal gets nothing unless the user asks for the log there; the log goes to the user's state folder, or to the
-// file the user made on the desktop.
+// a first start: the instance made, its editor (the product skin) opened in a host's X11 window and idled, the
+// host's transport started and played, a context menu shown and dismissed, presets loaded, the theme switched, the
+// editor closed and the instance deleted. The terminal gets nothing unless the user asks for the log there; the log
+// goes to the user's state folder, or to the file the user made on the desktop.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -153,6 +153,24 @@ struct PluginInAHostTerminal : ::testing::Test {
         syncVst2PluginConnection();
     }
 
+    // The musician presses play: the host's transport runs for some blocks of the host's audio calls (made here
+    // from the test's thread, which the plug-in takes for its audio thread while they last).
+    static void playTransport(Vst2Instance& instance, int blocks) {
+        constexpr int32_t kFrames = 512;
+        VstTimeInfo& time = instance.host.timeInfo();
+        time.tempo = 120.0;
+        time.timeSigNumerator = 4;
+        time.timeSigDenominator = 4;
+        time.flags |= Vst2::kTransportPlaying | Vst2::kTransportChanged | Vst2::kPpqPosValid | Vst2::kTempoValid;
+        std::vector<float> left(kFrames), right(kFrames);
+        float* outputs[2] = {left.data(), right.data()};
+        for (int block = 0; block < blocks; ++block) {
+            instance.host.process(instance.effect, nullptr, outputs, kFrames);
+            time.flags &= ~Vst2::kTransportChanged;
+        }
+        time.flags &= ~Vst2::kTransportPlaying;
+    }
+
     // A musician's first session; nothing in it may speak on the terminal, so it asserts nothing itself. A full
     // session also loads presets and switches the theme with the editor open.
     Session runSession(const std::string& displayName, bool full = false) {
@@ -165,6 +183,8 @@ struct PluginInAHostTerminal : ::testing::Test {
             session.opened = instance.host.openEditor(instance.effect, parent);
             if (session.opened) {
                 idleFrames(instance, int(std::ceil(QV_Linux_ViewMan::kFirstTickDelay * 60.0)) + 20);
+                playTransport(instance, 20);
+                idleFrames(instance, 10);
                 auto& editor = *static_cast<QV_VST_Editor*>(instance.plugin().getEditor());
                 QV_ViewMan* viewMan = editor.getViewMan();
                 QV_ViewControl* root = viewMan ? viewMan->getRootViewControl() : nullptr;
@@ -250,6 +270,7 @@ TEST_F(PluginInAHostTerminal, ASessionWritesNothingToTheTerminalAndLogsToTheStat
     EXPECT_EQ(err, "") << std::count(err.begin(), err.end(), '\n') << " lines on the standard error";
     const std::string log = fileText(std::string(std::getenv("VOXARUM_ROOT")) + "/state/Pindra3/Pindra3.log");
     EXPECT_NE(log.find("QV_ViewMan::initialize"), std::string::npos) << "the session's log went elsewhere";
+    EXPECT_NE(log.find("HostPlaying changed"), std::string::npos) << "the transport's start is not in the log";
     for (const char* fault : kFaultLines) EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 

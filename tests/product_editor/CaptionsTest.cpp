@@ -226,21 +226,27 @@ bool namesASide(const std::string& text) {
     return text == "Center" || (text.size() > 4 && (text.ends_with(" % L") || text.ends_with(" % R")));
 }
 
-// The module the header's top line names while the control's value is shown: what the info display draws
-// besides the label and the value.
-std::string headerModuleLine(EditorHarness::Harness& harness, const QV_InfoDisplayRecord& record) {
-    std::string module;
-    for (const std::string& text : infoDisplayTexts(harness))
-        if (text != record.getLabel() && text != record.getValueText()) module = text;
-    return module;
+// The module the header's top line names while a control's value is shown: the first of the three lines the info
+// display draws then (the module, the label, the value), each in a line that starts in the display.
+std::string headerModuleLine(EditorHarness::Harness& harness) {
+    QV_ViewControl* root = rootOf(harness);
+    QV_ViewControl* info = controlNamed(harness, "PresetInfo");
+    if (!root || !info) return {};
+    const QV_Rect whole = root->getBounds();
+    PlacedTextRecorder recorder(int(whole.w), int(whole.h));
+    recorder.setUpdateRect(whole);
+    recorder.setClipRect(whole);
+    root->paintInRect(&recorder, whole, true, true, true);
+    const std::vector<std::string> lines = recorder.textsStartingIn(info->getBounds());
+    return lines.size() == 3 ? lines.front() : std::string();
 }
 
 // Every captioned control of every page, hovered: the header's info display names it by its caption and shows its
 // value in the unit of its kind. A continuous value carries its unit, and one with a physical quantity behind it
 // reads in that quantity's unit, not as a share of its range; a pan names its side; a switch says its state in a
-// word; a whole number carries its unit too, unless it counts something or is a code of its own (a seed, a key
-// mask). A control that shows nothing while hovered fails, as does an effect slot's control whose header does not
-// name its slot.
+// word, hovered and clicked; a whole number carries its unit too, unless it counts something or is a code of its
+// own (a seed, a key mask). A control that shows nothing while hovered fails, as does a control of an effect slot,
+// the delay or the reverb whose header does not name its group.
 TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndTheValuesUnit) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -255,16 +261,23 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
         {"VoicePorta", time},     {"ReverbDecay", time},   {"Lfo1Dly", time},        {"Lfo2Dly", time},
         {"OscDetune", {"ct"}},    {"VoiceTrsp", semitones}, {"VoicePB", semitones}, {"VoicePBD", semitones},
     };
-    const std::map<std::string, std::string> slots = {{"OscFX1Pane", "Effect Slot 1"}, {"OscFX2Pane", "Effect Slot 2"}};
+    const std::map<std::string, std::string> groups = {{"OscFX1Pane", "Effect Slot 1"},
+                                                       {"OscFX2Pane", "Effect Slot 2"},
+                                                       {"DelayPane", "Delay"},
+                                                       {"ReverbPane", "Reverb"}};
     std::set<std::string> seen;
     std::ostringstream wrong, hovered;
-    int checked = 0, pans = 0, switches = 0, slotControls = 0;
+    int checked = 0, pans = 0, switches = 0;
+    std::map<std::string, int> grouped;
     for (const char* page : {"OSC", "MOD", "VOICE", "FX"}) {
         ASSERT_TRUE(tabs->selectLayerByName(page));
         harness.tick(12);
         std::vector<QV_ViewControl*> controls;
         visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
-            if (!control.isVisible(true) || !isPlayingControl(control) || !control.wantsValueHint()) return;
+            // A control without a parameter (a curve editor's zoom) sets no value the header could show.
+            if (!control.isVisible(true) || !isPlayingControl(control) || control.getNumPorts() == 0 ||
+                !control.getPort(0)->parameter)
+                return;
             if (!captionOf(harness, control).empty()) controls.push_back(&control);
         });
         for (QV_ViewControl* control : controls) {
@@ -302,6 +315,15 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
             } else if (std::string(control->getTypeName()) == "Button On-Off") {
                 ++switches;
                 if (isABareNumber(value)) wrong << name << ": \"" << shown << "\" is a switch shown as a number\n";
+                // A click shows the state it switches to, and a second one switches back.
+                for (int click = 0; click < 2; ++click) {
+                    std::ostringstream press;
+                    press << "press " << move.x << " " << move.y << "\nrelease " << move.x << " " << move.y << "\ntick 2\n";
+                    ASSERT_EQ(harness.run(press.str()), "");
+                    const std::string clicked = info->getValueText();
+                    if (clicked.empty() || isABareNumber(clicked))
+                        wrong << name << ": clicked, \"" << info->getLabel() << " " << clicked << "\" is no state\n";
+                }
             } else if (!numbersOfTheirOwn.count(name) && (parameter->style == QV_ParamStyle::k_float || isABareNumber(value)) &&
                        !endsInAUnit(value)) {
                 wrong << name << ": \"" << shown << "\" has no unit\n";
@@ -311,11 +333,11 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
                 if (!physical->second.count(unitOf(value)))
                     wrong << name << ": \"" << shown << "\" is not in its physical unit\n";
             }
-            for (const auto& [pane, slot] : slots)
+            for (const auto& [pane, group] : groups)
                 if (isInside(*control, controlNamed(harness, pane.c_str()))) {
-                    ++slotControls;
-                    if (const std::string module = headerModuleLine(harness, *info); module != slot)
-                        wrong << name << ": the header names \"" << module << "\", not \"" << slot << "\"\n";
+                    ++grouped[pane];
+                    if (const std::string module = headerModuleLine(harness); module != group)
+                        wrong << name << ": the header names \"" << module << "\", not \"" << group << "\"\n";
                 }
         }
     }
@@ -324,7 +346,10 @@ TEST(ProductEditorCaptions, HoveringAnyCaptionedControlShowsTheCaptionsWordsAndT
     // Each kind was met: a rule that meets nothing passes by finding nothing.
     EXPECT_EQ(pans, 3);
     EXPECT_GE(switches, 8);
-    EXPECT_GE(slotControls, 2 * 18);
+    EXPECT_GE(grouped["OscFX1Pane"], 18);
+    EXPECT_GE(grouped["OscFX2Pane"], 18);
+    EXPECT_GE(grouped["DelayPane"], 9);
+    EXPECT_GE(grouped["ReverbPane"], 7);
     EXPECT_EQ(wrong.str(), "");
     std::printf("%s", hovered.str().c_str());
 }

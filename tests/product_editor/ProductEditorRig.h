@@ -171,6 +171,16 @@ public:
         }
         return within;
     }
+    // The texts drawn in rectangles that start within the area's width and reach into its height (an info
+    // display's lines are rectangles of its own height, moved up or down), in the order drawn.
+    std::vector<std::string> textsStartingIn(const QV_Rect& area) const {
+        std::vector<std::string> within;
+        for (const Placed& placed : texts)
+            if (placed.rect.x >= area.x && placed.rect.x < area.x + area.w && placed.rect.y < area.y + area.h &&
+                area.y < placed.rect.y + placed.rect.h)
+                within.push_back(placed.text);
+        return within;
+    }
     std::vector<Placed> texts;
 };
 

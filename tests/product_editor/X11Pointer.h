@@ -28,11 +28,16 @@ struct X11Pointer {
         settle();
     }
     // state: the modifier keys held (ShiftMask, ControlMask, Mod1Mask for Alt, Mod4Mask for Super).
-    void press(int x, int y, unsigned int state = 0) { button(ButtonPress, x, y, state); }
-    void release(int x, int y, unsigned int state = 0) { button(ButtonRelease, x, y, state); }
+    void press(int x, int y, unsigned int state = 0) { button(ButtonPress, Button1, x, y, state); }
+    void release(int x, int y, unsigned int state = 0) { button(ButtonRelease, Button1, x, y, state); }
+    // One step of the wheel at a point of the window, up or down: a press and a release of button 4 or 5.
+    void wheel(int x, int y, bool up) {
+        button(ButtonPress, up ? Button4 : Button5, x, y, 0);
+        button(ButtonRelease, up ? Button4 : Button5, x, y, 0);
+    }
 
 private:
-    void button(int type, int x, int y, unsigned int state) {
+    void button(int type, unsigned int which, int x, int y, unsigned int state) {
         editorDone();
         XEvent event{};
         event.xbutton.type = type;
@@ -40,8 +45,8 @@ private:
         event.xbutton.root = DefaultRootWindow(display);
         event.xbutton.x = x;
         event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = state | (type == ButtonRelease ? Button1Mask : 0);
+        event.xbutton.button = which;
+        event.xbutton.state = state | (type == ButtonRelease ? (Button1Mask << (which - Button1)) : 0);
         event.xbutton.same_screen = True;
         XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
         settle();

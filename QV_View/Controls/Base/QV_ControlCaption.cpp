@@ -6,6 +6,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlLabel.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -76,4 +77,14 @@ std::string QV_moduleNameInWords(QV_ViewControl& control, const QV_ModuleInfo& m
 const char* QV_valueHintLabel(const QV_ViewControl& control, const QV_ParameterInfo& parameter) {
     const char* caption = QV_captionText(control);
     return caption ? caption : parameter.longName;
+}
+
+const QV_ModuleInfo* QV_valueHintModule(QV_View_Interface* engine, const QV_ParameterInfo& parameter) {
+    if (!engine) return nullptr;
+    // A circuit names the switch of one of its modules "#" and that module's short name; no other parameter's
+    // name starts so.
+    const size_t length = strnlen(parameter.shortName, sizeof parameter.shortName);
+    if (length > 1 && parameter.shortName[0] == '#')
+        if (const QV_ModuleInfo* switched = engine->findModuleInfo(parameter.shortName + 1, length - 1)) return switched;
+    return engine->getModuleInfo(parameter.moduleID);
 }

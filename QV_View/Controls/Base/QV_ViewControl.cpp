@@ -3,6 +3,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
 #include "QV_View/Controls/Base/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_ControlCaption.h"
 #include "QV_View/Controls/Base/QV_ControlLabel.h"
 
 #include <algorithm>
@@ -264,7 +265,7 @@ void QV_ViewControl::drawTree(QV_Context* context, bool withSiblings) {
 const void* QV_ViewControl::moduleOfPort(int port) {
     QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ParameterInfo* parameter = getParamInfo(port);
-    return engine && parameter ? engine->getModuleInfo(parameter->moduleID) : nullptr;
+    return parameter ? QV_valueHintModule(engine, *parameter) : nullptr;
 }
 
 bool QV_ViewControl::hasKeyboardFocus() const {

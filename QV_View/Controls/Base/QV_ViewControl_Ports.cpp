@@ -239,7 +239,7 @@ void QV_ViewControl::showValueHint(int port, void* value) {
     }
     QV_InfoDisplayRecord* info = host_->getInfoDisplayRecord(0);
     if (!info) return;
-    info->source = viewInterface ? viewInterface->getModuleInfo(parameter.moduleID) : nullptr;
+    info->source = QV_valueHintModule(viewInterface, parameter);
     info->setLabel(QV_valueHintLabel(*this, parameter));
     const int mode = host_->preferences().getConvertUnitsMode();
     std::string alternative;

@@ -170,7 +170,7 @@ void QV_View_Display::postHint() {
     QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!param || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
-    record->source = engine ? engine->getModuleInfo(param->moduleID) : nullptr;
+    record->source = QV_valueHintModule(engine, *param);
     record->setLabel(QV_valueHintLabel(*this, *param));
     record->setValueText(getValueText());
     controlHost().postInfoDisplayRecord(0, true);

@@ -112,8 +112,10 @@ int32_t QV_View_InfoDisplay::readPortInteger(int port) {
 void QV_View_InfoDisplay::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
         case QV_ControlMessage::kInfoRecord:
-            if ((argument == 1 || presetQuiet == 0) && argument >= 0 && argument < 32 &&
-                (infoTypeMask >> argument & 1) != 0) {
+            // The quiet ticks after a preset message keep out the records its own value changes post, not what the
+            // user's pointer shows.
+            if ((argument == 1 || presetQuiet == 0 || controlHost().isInfoRecordUnderPointer(argument)) &&
+                argument >= 0 && argument < 32 && (infoTypeMask >> argument & 1) != 0) {
                 shownRecord = argument;
                 infoTicks = kInfoTicks;
                 redraw();
@@ -227,7 +229,9 @@ void QV_View_InfoDisplay::pollProgress() {
 
 void QV_View_InfoDisplay::timer() {
     if (presetQuiet > 0) --presetQuiet;
-    if (infoTicks > 0 && --infoTicks == 0) redraw();
+    // A record the pointer's hover or gesture posted stays while the pointer rests on its control; its while on
+    // show runs from when the pointer leaves.
+    if (infoTicks > 0 && !controlHost().isInfoRecordUnderPointer(shownRecord) && --infoTicks == 0) redraw();
     if (versionPoll-- < 1) {
         if (getParamInfo(kVersionPort) && isVisible(true)) {
             const int32_t value = readPortInteger(kVersionPort);

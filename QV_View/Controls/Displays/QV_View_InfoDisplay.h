@@ -1,6 +1,7 @@
 #pragma once
-// The editor's status display: the loaded preset's name in a large font; for a while after a control moved, the
-// info record the editor posted for it; the progress of a long operation; the hover texts of a drag or a button.
+// The editor's status display: the loaded preset's name in a large font; the info record the editor posted for a
+// control, while the pointer rests on the control whose hover or gesture posted it and for a while after that or
+// after a control moved; the progress of a long operation; the hover texts of a drag or a button.
 // A click opens the current folder's presets and "init"; a Control-click the MIDI controller, output channel and
 // engine version options. It offers buttons the actions that reset the plug-in to the init patch, and loads a preset
 // file dropped on it.

@@ -123,6 +123,9 @@ public:
 
     // --- Info display and hints.
     virtual bool isValueHintSuppressed() = 0;
+    // Whether the info record (0 or 1) was posted by the pointer's hover, press, drag or wheel on a control the
+    // pointer still rests on: the info display keeps such a record on show while it does.
+    virtual bool isInfoRecordUnderPointer(int index) = 0;
     virtual void setHintText(const char* text, QV_ViewControl* source) = 0;
 
     // --- Pointer, wheel and keys.

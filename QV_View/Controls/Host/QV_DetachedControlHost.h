@@ -119,6 +119,7 @@ public:
     int32_t getCloneMode() const override { return 0; }
     bool isKeepingParameters() const override { return false; }
     bool isValueHintSuppressed() override { return false; }
+    bool isInfoRecordUnderPointer(int) override { return false; }
     QV_DragDrop::Session* startDragFromControl(QV_ViewControl*, vecT<float>) override { return nullptr; }
     QV_ModifierKey::StateRecord* getModifierKeys() override { return nullptr; }
     bool useTwoDimensionalWheeling() override { return false; }

@@ -87,7 +87,7 @@ void QV_View_KnobInt::fillInfoRecord() {
     QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!parameter || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
-    const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
+    const QV_ModuleInfo* module = QV_valueHintModule(engine, *parameter);
     record->source = module;
     record->setLabel(QV_KnobMenuEntry::cutUtf8(QV_valueHintLabel(*this, *parameter), 31).c_str());
     const double index = std::floor(double(current) - double(parameter->minValue) + 0.5);

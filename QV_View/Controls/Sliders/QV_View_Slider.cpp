@@ -137,7 +137,7 @@ void QV_View_Slider::postStepInfo() {
     QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!parameter || !record) return;
     QV_View_Interface* engine = controlHost().getViewInterface();
-    record->source = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
+    record->source = QV_valueHintModule(engine, *parameter);
     record->setLabel(QV_KnobMenuEntry::cutUtf8(QV_valueHintLabel(*this, *parameter), 31).c_str());
     std::string text;
     const QV_ParameterPort* port = portAt(kValuePort);

@@ -55,9 +55,8 @@ TEST_F(MusicalClock, ChunkAdvancesByTheTempo) {
 }
 
 TEST_F(MusicalClock, ClockRunsWhileTheHostStandsStill) {
-    testing::internal::CaptureStdout();
+    LogCapture log;
     hostBlock(true, 9.0);
-    testing::internal::GetCapturedStdout();
     const double afterFirst = block->position;
     EXPECT_NEAR(afterFirst, 9.0 + 8 * kChunkQuarters, 1e-9);
     hostBlock(true, 9.0);
@@ -65,11 +64,13 @@ TEST_F(MusicalClock, ClockRunsWhileTheHostStandsStill) {
     EXPECT_EQ(block->barStart, 8.0);
 }
 
+// The start is a line of the log, never of the host's terminal.
 TEST_F(MusicalClock, StartingPlayResyncsWithoutABarFlag) {
+    LogCapture log;
     testing::internal::CaptureStdout();
     block->setCurrentQuarter(true, 3.999, 0.0);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "HostPlaying changed: inQuarter: 3.999000, lastQuarter 0.000000 currentQuarter 0.000000 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text(), "HostPlaying changed: inQuarter: 3.999000, lastQuarter 0.000000 currentQuarter 0.000000\n");
     EXPECT_EQ(block->resync, 1);
     EXPECT_FALSE(chunk());
     EXPECT_EQ(block->resync, 0);
@@ -80,11 +81,10 @@ TEST_F(MusicalClock, StartingPlayResyncsWithoutABarFlag) {
 }
 
 TEST_F(MusicalClock, BarsAreFlaggedOncePerBarWhilePlaying) {
-    testing::internal::CaptureStdout();
+    LogCapture log;
     int bars = 0;
     double quarter = 3.5;
     for (int i = 0; i < 250; ++i, quarter += 8 * kChunkQuarters) bars += hostBlock(true, quarter);
-    testing::internal::GetCapturedStdout();
     EXPECT_GT(quarter, 8.5);
     EXPECT_EQ(bars, 2);  // the bars at 4 and 8
 
@@ -127,16 +127,15 @@ TEST_F(MusicalClock, SwingCurve) {
 }
 
 TEST_F(MusicalClock, BadHostReportsAreContained) {
+    LogCapture log;
     block->quartersPerBar = 0;
     testing::internal::CaptureStdout();
     block->setCurrentQuarter(true, -1.0e9, 0.0);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("setCurrentQuarter - this must be endless\nUpBeatQuarter 0.000000\n"
-                           "inQuarter -1000000000.000000\nQuartersPerBar 4.000000\n"),
-              std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(log.contains("setCurrentQuarter - this must be endless: UpBeatQuarter 0.000000, "
+                             "inQuarter -1000000000.000000, QuartersPerBar 4.000000\n"));
     EXPECT_EQ(block->quartersPerBar, 4.0f);
 
-    LogCapture log;
     block->setCurrentQuarter(true, 12.0, 12.0);
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         block->setCurrentQuarter(true, bad, 0.0);
