@@ -26,6 +26,10 @@
 #include "FreshProcess.h"
 #include "Vst2Host.h"
 
+// Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
+// the sanitised build's unity batches.
+namespace Vst2EffectSwitchBenches {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -176,3 +180,5 @@ void BM_Vst2EffectSwitch(benchmark::State& state) {
 BENCHMARK(BM_Vst2EffectSwitch)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+}  // namespace Vst2EffectSwitchBenches
