@@ -52,6 +52,10 @@ build)
       -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
     env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target "${plain_targets[@]}" \
       >"$plain.log" 2>&1 || { tail -20 "$plain.log" >&2; fail "the plain build failed"; }
+  # Ninja leaves an output alone when none of its own inputs changed, while the sanitised build may relink for a
+  # source only it compiles (the commit stamped into the help text): the times say that this step ran to its end
+  # after the sanitised build, which is what `current` asks.
+  touch "$module" "$chord" "$plain/tools/pindra3_browser_list"
   echo "built $module ($(stat -c %s "$module") bytes)"
   ;;
 current)
