@@ -28,6 +28,25 @@ size_t residentPages(const QV_ResidentBlock& block, size_t* pages) {
     return count;
 }
 
+// ThreadSanitizer's allocator writes a zeroed allocation's zeros itself, so that its fresh blocks come resident: that
+// a block holds no page before it is made resident is seen only under the system's allocator (and AddressSanitizer's).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RESIDENT_BLOCK_ALLOCATOR_WRITES_ZEROS 1
+#endif
+#endif
+#ifdef RESIDENT_BLOCK_ALLOCATOR_WRITES_ZEROS
+constexpr bool kFreshPagesSeen = false;
+#else
+constexpr bool kFreshPagesSeen = true;
+#endif
+
+void expectNoPageResident(const QV_ResidentBlock& block) {
+    size_t pages = 0;
+    const size_t resident = residentPages(block, &pages);
+    if (kFreshPagesSeen) EXPECT_EQ(0u, resident);
+}
+
 bool allZero(const QV_ResidentBlock& block) {
     for (size_t i = 0; i < block.size() / sizeof(float); ++i)
         if (block.floats()[i] != 0.0f) return false;
@@ -40,8 +59,8 @@ TEST(ResidentBlock, HoldsNoPageUntilItIsMadeResident) {
     block.allocate(kBytes);
     ASSERT_NE(nullptr, block.floats());
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block.floats()) & 15);
+    expectNoPageResident(block);
     size_t pages = 0;
-    EXPECT_EQ(0u, residentPages(block, &pages));
     EXPECT_FALSE(block.isResident());
 
     block.makeResident();
@@ -59,7 +78,7 @@ TEST(ResidentBlock, HoldsNoPageUntilItIsMadeResident) {
     // A new block comes fresh.
     block.allocate(kBytes);
     EXPECT_FALSE(block.isResident());
-    EXPECT_EQ(0u, residentPages(block, &pages));
+    expectNoPageResident(block);
     block.release();
     EXPECT_EQ(nullptr, block.floats());
     EXPECT_FALSE(block.isResident());
@@ -88,7 +107,7 @@ TEST(ResidentBlock, TheHelperThreadMakesItResidentWhenAskedFromAnotherThread) {
         EXPECT_TRUE(allZero(blocks[i]));
     }
     EXPECT_FALSE(blocks[1].isResident());
-    EXPECT_EQ(0u, residentPages(blocks[1], &pages));
+    expectNoPageResident(blocks[1]);
 }
 
 }  // namespace

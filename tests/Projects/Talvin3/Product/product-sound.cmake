@@ -40,4 +40,6 @@ endforeach()
 voxarum_test(test_module_sample_rates SOURCES Projects/Talvin3/Product/SampleRatesTest.cpp LIBS vst2_offline_host)
 set_source_files_properties(Projects/Talvin3/Product/SampleRatesTest.cpp PROPERTIES COMPILE_DEFINITIONS
   "PINDRA3_PLAIN_MODULE=\"${CMAKE_BINARY_DIR}/plugin-plain/vst/Pindra3.so\"")
-set_tests_properties(test_module_sample_rates PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
+if(TEST test_module_sample_rates)
+  set_tests_properties(test_module_sample_rates PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
+endif()
