@@ -25,6 +25,7 @@
 
 #include "FreshProcess.h"
 #include "Vst2Host.h"
+#include "bench/Median.h"
 
 // Inside a namespace of the file's own, so that nothing of it meets the names of other benchmarks' files in
 // the sanitised build's unity batches.
@@ -148,11 +149,6 @@ bool measureInFreshProcess(const std::string& path, Figures& figures) {
     return reply && fromBytes(*reply, figures);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void BM_Vst2EffectSwitch(benchmark::State& state) {
     const char* named = std::getenv("VST2_SWITCH_BENCH_MODULE");
     const std::string module = named && *named ? named : VST2_MODULE_PATH;
@@ -175,7 +171,7 @@ void BM_Vst2EffectSwitch(benchmark::State& state) {
     }
     for (size_t which = 0; which < modules.size(); ++which)
         for (int f = 0; f < kFigures; ++f)
-            state.counters[std::string(which ? "reference_" : "") + kNames[f]] = median(rounds[which][size_t(f)]);
+            state.counters[std::string(which ? "reference_" : "") + kNames[f]] = medianOf(rounds[which][size_t(f)]);
 }
 BENCHMARK(BM_Vst2EffectSwitch)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -26,6 +26,7 @@
 #include "FreshProcess.h"
 #include "PatchLines.h"
 #include "Vst2Host.h"
+#include "bench/Median.h"
 
 namespace {
 
@@ -98,11 +99,6 @@ bool measureInFreshProcess(const std::string& path, bool effectsOn, Residents& r
     return reply && fromBytes(*reply, residents);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // The plug-in's resources and factory sounds where an installed plug-in finds them, unless the root has them.
 bool installProduct(std::string& error) {
     const char* root = std::getenv("VOXARUM_ROOT");
@@ -152,13 +148,13 @@ void BM_Vst2InstanceMemory(benchmark::State& state) {
             }
         }
     }
-    state.counters["MB_per_added_instance"] = median(added);
-    state.counters["first_instance_MB"] = median(first);
-    state.counters["MB_after_all"] = median(all);
-    state.counters["reference_MB_per_added_instance"] = median(referenceAdded);
-    state.counters["reference_first_instance_MB"] = median(referenceFirst);
-    state.counters["reference_MB_after_all"] = median(referenceAll);
-    state.counters["ratio_to_reference"] = median(referenceAdded) > 0 ? median(added) / median(referenceAdded) : 0;
+    state.counters["MB_per_added_instance"] = medianOf(added);
+    state.counters["first_instance_MB"] = medianOf(first);
+    state.counters["MB_after_all"] = medianOf(all);
+    state.counters["reference_MB_per_added_instance"] = medianOf(referenceAdded);
+    state.counters["reference_first_instance_MB"] = medianOf(referenceFirst);
+    state.counters["reference_MB_after_all"] = medianOf(referenceAll);
+    state.counters["ratio_to_reference"] = medianOf(referenceAdded) > 0 ? medianOf(added) / medianOf(referenceAdded) : 0;
 }
 BENCHMARK(BM_Vst2InstanceMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 

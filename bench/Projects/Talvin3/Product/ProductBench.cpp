@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OfflineHost.h"
+#include "bench/Median.h"
 #include "bench/ReferenceRatio.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -172,15 +173,10 @@ void BM_ProductFirstBlock(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const size_t n = values.size();
-        return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-    };
-    const double steadyMedian = median(steady);
-    state.counters["first_us"] = 1e6 * median(first);
+    const double steadyMedian = medianOf(steady);
+    state.counters["first_us"] = 1e6 * medianOf(first);
     state.counters["steady_us"] = 1e6 * steadyMedian;
-    state.counters["ratio_to_steady"] = steadyMedian > 0.0 ? median(first) / steadyMedian : 0.0;
+    state.counters["ratio_to_steady"] = steadyMedian > 0.0 ? medianOf(first) / steadyMedian : 0.0;
 }
 BENCHMARK(BM_ProductFirstBlock)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
