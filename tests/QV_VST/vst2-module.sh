@@ -155,8 +155,16 @@ package)
   ;;
 package_tmpfs)
   [ "$(id -u)" = 0 ] || { echo "SKIP: a tmpfs at /tmp of the check's own needs a mount namespace, which needs root"; exit 3; }
-  TMPDIR=/tmp unshare -m --propagation private -- sh -c 'mount -t tmpfs -o size=2g tmpfs /tmp && exec bash "$@"' \
-    package-on-tmpfs "$0" package "$source" "$plain" "$work"
+  # /tmp itself where it holds none of the check's folders; a clone under /tmp (a CI's mktemp -d) would vanish beneath
+  # it, so there the temporary folders go to a tmpfs of the check's own, through TMPDIR.
+  temporary=/tmp
+  for folder in "$source" "$plain" "$work"; do
+    case "$(realpath -m "$folder")/" in /tmp/*) temporary="$work.tmpfs" ;; esac
+  done
+  mkdir -p "$temporary"
+  TMPDIR="$temporary" unshare -m --propagation private -- \
+    sh -c 'mount -t tmpfs -o size=2g tmpfs "$TMPDIR" && exec bash "$@"' package-on-tmpfs "$0" package "$source" \
+    "$plain" "$work"
   ;;
 version)
   # MusE keeps the vendor version's byte 2 as the major version and its low 16 bits as the minor, minor and patch a
