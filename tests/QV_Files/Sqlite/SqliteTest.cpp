@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -39,21 +38,24 @@ bool caughtAsBusy(int code) {
     }
 }
 
-// The record locks this process holds on the file, as the kernel lists them.
-int locksOnFile(const std::string& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) return -1;
-    const std::string pid = std::to_string(::getpid()), inode = ":" + std::to_string(file.st_ino);
-    std::ifstream listed("/proc/locks");
-    int count = 0;
-    for (std::string line; std::getline(listed, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, owner, device;
-        if (fields >> number >> kind >> mode >> access >> owner >> device && kind == "POSIX" && owner == pid &&
-            device.ends_with(inode))
-            ++count;
+// Whether this process holds a record lock anywhere in the file, as another process sees it. Asked from a child:
+// a process is never shown its own locks, and a descriptor of the file opened here and closed again would drop
+// them. The kernel's list of every lock in /proc/locks is no witness: read while other processes lock and unlock,
+// it can show a line twice or not at all.
+bool lockedByThisProcess(const std::string& path) {
+    const pid_t self = ::getpid(), child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) ::_exit(2);
+        ::_exit(probe.l_type != F_UNLCK && probe.l_pid == self ? 1 : 0);
     }
-    return count;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        throw std::runtime_error("could not ask a child process for the locks on " + path);
+    return WEXITSTATUS(status) == 1;
 }
 
 }  // namespace
@@ -134,10 +136,9 @@ TEST(SqliteDatabase, AConnectionOpenedAndClosedBesideAnotherLeavesItsLockInPlace
     ASSERT_EQ(sqlite3_exec(first.handle(), "PRAGMA journal_mode=WAL; CREATE TABLE t(x); SELECT * FROM t;", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-    const int held = locksOnFile(path);
-    ASSERT_GT(held, 0) << "a connection in WAL mode holds a lock on its file while it is open";
+    ASSERT_TRUE(lockedByThisProcess(path)) << "a connection in WAL mode holds a lock on its file while it is open";
     { Database second(path.c_str()); }
-    EXPECT_EQ(locksOnFile(path), held);
+    EXPECT_TRUE(lockedByThisProcess(path));
 }
 
 TEST(SqliteStatement, CompilesOnlyTheFirstStatementAndThrowsOnBadText) {
