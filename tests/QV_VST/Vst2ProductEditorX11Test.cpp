@@ -192,6 +192,11 @@ float engineValue(QV_AudioMan& engine, const char* name) {
     return value ? *value : -100.0f;
 }
 
+// The window pixel nearest a rectangle's centre.
+std::array<int, 2> centreOf(const QV_Rect& b) {
+    return {int(std::lround(b.x + b.w / 2)), int(std::lround(b.y + b.h / 2))};
+}
+
 struct ProductEditorInAHostWindow : ::testing::Test {
     using RunLoop = Platform::CoreFoundation::RunLoop;
     ProductEditorInAHostWindow() : loop([this] { return now; }), current(loop) {}
@@ -238,6 +243,20 @@ struct ProductEditorInAHostWindow : ::testing::Test {
     }
     QV_VST_Editor* openOnTheOscPage(Vst2Instance& instance, Window parent) {
         return openOnPage(instance, parent, "OSC");
+    }
+    // The mouse brought to (x, y), pressed, moved down by each step in turn (up where negative) and let go, the host
+    // idling the editor after each.
+    void drag(X11Pointer& pointer, Vst2Instance& instance, int x, int y, std::initializer_list<int> steps) {
+        pointer.moveTo(x, y);
+        idleFrames({&instance}, 1);
+        pointer.press(x, y);
+        idleFrames({&instance}, 1);
+        for (int dy : steps) {
+            pointer.moveBy(0, dy);
+            idleFrames({&instance}, 1);
+        }
+        pointer.release(x, y);
+        idleFrames({&instance}, 1);
     }
 
     RunLoop::TimePoint now{};
@@ -518,26 +537,13 @@ TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {
     // The host idles the editor between the mouse's steps, as it does at 60 Hz. The knob hides the pointer while it
     // turns and puts it back after every move: each move of the mouse counts from there.
     X11Pointer pointer{host.display, children[0]};
-    const QV_Rect b = knob->getBounds();
-    const int x = int(std::lround(b.x + b.w / 2)), y = int(std::lround(b.y + b.h / 2));
-    const auto turn = [&](std::initializer_list<int> moves) {
-        pointer.moveTo(x, y);
-        idleFrames({&instance}, 1);
-        pointer.press(x, y);
-        idleFrames({&instance}, 1);
-        for (int dy : moves) {
-            pointer.moveBy(0, dy);
-            idleFrames({&instance}, 1);
-        }
-        pointer.release(x, y);
-        idleFrames({&instance}, 1);
-    };
+    const auto [x, y] = centreOf(knob->getBounds());
     const float before = knob->getValue(0);
     ASSERT_EQ(engineValue(), before);
-    turn({-10, -10, -10, -10});
+    drag(pointer, instance, x, y, {-10, -10, -10, -10});
     EXPECT_GT(knob->getValue(0), before) << "the knob did not turn up";
     EXPECT_EQ(engineValue(), knob->getValue(0)) << "the engine has another value";
-    turn({40});
+    drag(pointer, instance, x, y, {40});
     EXPECT_EQ(knob->getValue(0), before) << "40 pixels down did not undo 40 pixels up";
     EXPECT_EQ(engineValue(), before);
     instance.host.closeEditor(instance.effect);
@@ -683,7 +689,6 @@ TEST_F(ProductEditorInAHostWindow, AControlsNameAndValueStayInTheHeaderWhileTheP
     const std::vector<std::string> presetName = headerTexts(editor);
     ASSERT_FALSE(presetName.empty());
 
-    const auto centreOf = [](const QV_Rect& b) { return std::array<int, 2>{int(b.x + b.w / 2), int(b.y + b.h / 2)}; };
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
     ASSERT_TRUE(tabs && tabs->buttonRects.size() == 4);
     const auto [tabX, tabY] = centreOf(tabs->buttonRects[3]);
@@ -724,14 +729,7 @@ TEST_F(ProductEditorInAHostWindow, AControlsNameAndValueStayInTheHeaderWhileTheP
     ASSERT_NE(stepped, "Center") << "the wheel did not turn the knob";
     EXPECT_EQ(headerTexts(editor), (std::vector<std::string>{"Delay", "Pan", stepped})) << "after a wheel step";
     restsFor3s("after a wheel step", {"Delay", "Pan", stepped});
-    pointer.press(panX, panY);
-    idleFrames({&instance}, 1);
-    for (int i = 0; i < 3; ++i) {
-        pointer.moveBy(0, 10);
-        idleFrames({&instance}, 1);
-    }
-    pointer.release(panX, panY);
-    idleFrames({&instance}, 1);
+    drag(pointer, instance, panX, panY, {10, 10, 10});
     const std::string dragged = valueTextOf(editor, *pan);
     ASSERT_NE(dragged, stepped) << "the drag did not turn the knob";
     EXPECT_EQ(headerTexts(editor), (std::vector<std::string>{"Delay", "Pan", dragged})) << "after a drag";
