@@ -18,9 +18,9 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "VoxarumFrame/Filesystem/QV_WaitingFileLock.h"
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
 #include "tests/QV_Files/Sqlite/SqliteFaultVfs.h"
 #include "support/ChildProcess.h"
-#include "support/TempFolder.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace first_starts_test {
@@ -70,12 +70,7 @@ bool readable(int fd) {
     return ::poll(&entry, 1, 0) > 0;
 }
 
-struct Library {
-    Library() {
-        fs::create_directories(presets);
-        std::ofstream(definition) << "Favourites: 3\nCategories:\n'Bass:Sub, Deep'\nCharacter:\n'Warm, Cold'\n";
-        std::ofstream(mapping) << "";
-    }
+struct Library : preset_database_test::LibraryFiles {
     void clear() {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename().string().rfind("Test_Presets.", 0) == 0 && entry.path() != definition)
@@ -83,9 +78,9 @@ struct Library {
     }
     // A start as the plug-in's preset world makes it: what it finds of the library once initialised.
     std::string start() const {
-        QV_Presets::Database database(folder.file("Test_Presets.presetsdb"));
+        QV_Presets::Database database(databasePath);
         database.addRootFolder("/User", presets);
-        database.initialize(definition, mapping, false, false, false, folder.file("Test_Presets.tagsdb"));
+        database.initialize(definition, mapping, false, false, false, tagsPath);
         QV_Sqlite::Database& connection = database.getSqliteDatabase();
         long groups = 0, tags = 0;
         const QV_Tags::Description& vocabulary = database.getTagDescription();
@@ -95,11 +90,6 @@ struct Library {
                ", tagMap " + std::to_string(QV_Sqlite::schemaEntryExists(connection, "main.tagMap", "table")) +
                ", " + std::to_string(groups) + " groups, " + std::to_string(tags) + " tags";
     }
-
-    TempFolder folder;
-    std::string presets = folder.file("Presets");
-    std::string definition = folder.file("Test_Presets.tags");
-    std::string mapping = folder.file("Test.nksmap");
 };
 
 }  // namespace
@@ -151,7 +141,7 @@ TEST(FirstStarts, TwoAtOnceBothComeUpWithTheWholeLibrary) {
         ::close(waiting[1]);
         // Until the second waits for the first (on the set-up lock file, or at its schema's write transaction) or has
         // ended.
-        const std::string setUpLock = library.folder.file("Test_Presets.presetsdb.setup");
+        const std::string setUpLock = library.databasePath + ".setup";
         while (!child_process::holdsOpen(second.pid, setUpLock) && !readable(waiting[0]) && !second.ended())
             ::usleep(1000);
         ASSERT_EQ(::write(release[1], "g", 1), 1);

@@ -25,7 +25,6 @@
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace other_process_holds_test {
@@ -36,8 +35,6 @@ using preset_database_test::RecordingDelegate;
 using preset_database_test::TimerOnlyViewMan;
 
 namespace {
-
-const char* const kDefinition = "Favourites: 3\nCategories:\n'Bass:Sub, Deep'\nCharacter:\n'Warm, Cold'\n";
 
 // Far above what an opening and its scan take on a loaded machine (two minutes and more of ticks); only a start
 // that never opens runs into it.
@@ -98,12 +95,7 @@ private:
     pid_t pid = -1;
 };
 
-struct Library {
-    Library() {
-        fs::create_directories(presets);
-        std::ofstream(definition) << kDefinition;
-        std::ofstream(mapping) << "";
-    }
+struct Library : preset_database_test::LibraryFiles {
     // A start as the preset world makes it, with an editor whose timer the caller ticks.
     struct Start {
         explicit Start(const Library& library) : database(library.databasePath), list(&editor) {
@@ -137,13 +129,6 @@ struct Library {
             .end()
             .answer;
     }
-
-    TempFolder folder;
-    std::string presets = folder.file("Presets");
-    std::string definition = folder.file("Test_Presets.tags");
-    std::string mapping = folder.file("Test.nksmap");
-    std::string databasePath = folder.file("Test_Presets.presetsdb");
-    std::string tagsPath = folder.file("Test_Presets.tagsdb");
 };
 
 }  // namespace
@@ -226,7 +211,7 @@ TEST(AnotherProcessHolds, ATagsDatabaseAnotherInstanceHasOpenIsNeverReplaced) {
         {"not whole", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
          "kept, waits"},
     };
-    const std::string newer = std::string(kDefinition) + "Mood:\n'Dark, Bright'\n";
+    const std::string newer = std::string(preset_database_test::kLibraryDefinition) + "Mood:\n'Dark, Bright'\n";
     const std::string older = Library().vocabularyOfAStart();
     Library fresh;
     std::ofstream(fresh.definition) << newer;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,27 @@ inline void writeVocabulary(const std::string& tagsDatabasePath) {
         sql += "INSERT INTO tags VALUES(" + std::to_string(20000 + tag) + ",'B" + std::to_string(tag) + "',2,NULL);";
     QV_Sqlite::execute(tags, sql.c_str());
 }
+
+// A tags definition of two groups.
+inline const char* const kLibraryDefinition =
+    "Favourites: 3\nCategories:\n'Bass:Sub, Deep'\nCharacter:\n'Warm, Cold'\n";
+
+// A library's own files in a fresh folder, as its first start finds them: an empty presets folder, the definition
+// above and an empty mapping; the names the databases take, not made yet.
+struct LibraryFiles {
+    LibraryFiles() {
+        std::filesystem::create_directories(presets);
+        std::ofstream(definition) << kLibraryDefinition;
+        std::ofstream(mapping) << "";
+    }
+
+    TempFolder folder;
+    std::string presets = folder.file("Presets");
+    std::string definition = folder.file("Test_Presets.tags");
+    std::string mapping = folder.file("Test.nksmap");
+    std::string databasePath = folder.file("Test_Presets.presetsdb");
+    std::string tagsPath = folder.file("Test_Presets.tagsdb");
+};
 
 // Only the timer list is used here.
 class TimerOnlyViewMan : public HeadlessViewMan {
